@@ -1,0 +1,37 @@
+# Shared flags and helpers for every Parasol target.
+
+add_library(parasol_options INTERFACE)
+target_compile_options(parasol_options INTERFACE -Wall -Wextra)
+target_compile_definitions(parasol_options INTERFACE GLM_FORCE_CTOR_INIT GLM_ENABLE_EXPERIMENTAL)
+if(PARASOL_SANITIZE)
+  # Without -fno-sanitize-recover UBSan reports a fault but the process still exits 0.
+  target_compile_options(parasol_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(parasol_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# parasol_module(NAME SOURCES... [DEPS targets...]) — one static library per engine/game module,
+# its headers reached from the repository root ("engine/core/World.h").
+function(parasol_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC parasol_options ${ARG_DEPS})
+endfunction()
+
+# parasol_test(NAME SOURCES... [DEPS targets...]) — one GoogleTest executable, its cases
+# registered with ctest one by one.
+function(parasol_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE parasol_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "PARASOL_CONTENT=${PROJECT_SOURCE_DIR}/content")
+endfunction()
+
+# parasol_benchmark(NAME SOURCES... [DEPS targets...]) — a Google Benchmark executable.
+function(parasol_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

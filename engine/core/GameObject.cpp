@@ -1,0 +1,70 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) {
+    _name = std::move(name);
+    auto transform = std::make_unique<Transform>();
+    transform->_gameObject = this;
+    _transform = transform.get();
+    _components.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components last to first, so nothing sees a half-gone parent.
+    _children.clear();
+    while (!_components.empty()) _components.pop_back();
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    bool parentActive = !_parent || _parent->_activeInHierarchy;
+    bool nowActive = active && parentActive;
+    if (nowActive == _activeInHierarchy) return;
+    if (!_world) {
+        _activeInHierarchy = nowActive;  // template objects only keep the flag
+        return;
+    }
+    if (nowActive) _world->OnActivated(*this);
+    else _world->OnDeactivated(*this);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->_gameObject = this;
+    _components.push_back(std::move(component));
+    if (_world) _world->OnComponentAdded(*this, *raw);
+    return raw;
+}
+
+void GameObject::RemoveComponentAt(size_t index) {
+    if (index == 0 || index >= _components.size()) return;  // the Transform stays
+    _components.erase(_components.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+GameObject* GameObject::FindChild(const std::string& path) const {
+    const GameObject* current = this;
+    size_t start = 0;
+    while (current && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const GameObject* next = nullptr;
+        for (const auto& child : current->_children) {
+            if (child->name() == part) {
+                next = child.get();
+                break;
+            }
+        }
+        current = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(current);
+}
+
+}  // namespace engine

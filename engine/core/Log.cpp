@@ -1,0 +1,72 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+namespace {
+
+struct SinkEntry {
+    int token;
+    Log::Sink sink;
+};
+
+struct LogState {
+    std::vector<SinkEntry> sinks;
+    int nextToken = 1;
+    bool consoleEnabled = true;
+    LogLevel consoleLevel = LogLevel::Info;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+const char* Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Info(std::string_view message, const Object* context) { Write(LogLevel::Info, message, context); }
+void Log::Warning(std::string_view message, const Object* context) { Write(LogLevel::Warning, message, context); }
+void Log::Error(std::string_view message, const Object* context) { Write(LogLevel::Error, message, context); }
+
+void Log::Write(LogLevel level, std::string_view message, const Object* context) {
+    LogEntry entry{level, std::string(message), context ? context->name() : std::string()};
+    LogState& state = State();
+    if (state.consoleEnabled && level >= state.consoleLevel) {
+        if (entry.contextName.empty())
+            std::fprintf(stderr, "[%s] %s\n", LevelName(level), entry.message.c_str());
+        else
+            std::fprintf(stderr, "[%s] %s (%s)\n", LevelName(level), entry.message.c_str(), entry.contextName.c_str());
+    }
+    // A sink may remove itself while it runs: walk a copy (sinks are owned by long-lived objects).
+    std::vector<SinkEntry> sinks = state.sinks;
+    for (const SinkEntry& sink : sinks) sink.sink(entry);
+}
+
+int Log::AddSink(Sink sink) {
+    LogState& state = State();
+    int token = state.nextToken++;
+    state.sinks.push_back({token, std::move(sink)});
+    return token;
+}
+
+void Log::RemoveSink(int token) {
+    auto& sinks = State().sinks;
+    std::erase_if(sinks, [token](const SinkEntry& entry) { return entry.token == token; });
+}
+
+void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/core/MainThread.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct HookEntry {
+    int token;
+    MainThread::FrameHook hook;
+};
+
+struct MainThreadState {
+    std::mutex queueMutex;
+    std::vector<std::function<void()>> queue;
+    std::vector<HookEntry> hooks;
+    int nextToken = 1;
+};
+
+MainThreadState& State() {
+    static MainThreadState state;
+    return state;
+}
+
+}  // namespace
+
+void MainThread::Post(std::function<void()> callback) {
+    MainThreadState& state = State();
+    std::lock_guard lock(state.queueMutex);
+    state.queue.push_back(std::move(callback));
+}
+
+int MainThread::AddFrameHook(FrameHook hook) {
+    MainThreadState& state = State();
+    int token = state.nextToken++;
+    state.hooks.push_back({token, std::move(hook)});
+    return token;
+}
+
+void MainThread::RemoveFrameHook(int token) {
+    std::erase_if(State().hooks, [token](const HookEntry& entry) { return entry.token == token; });
+}
+
+void MainThread::RunFrame(double realtimeSinceStartup) {
+    MainThreadState& state = State();
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(state.queueMutex);
+        ready.swap(state.queue);
+    }
+    for (auto& callback : ready) callback();
+    // A hook may add or remove hooks (its owner may even be destroyed by it): walk the tokens
+    // present at the start and skip any removed since.
+    std::vector<int> tokens;
+    tokens.reserve(state.hooks.size());
+    for (const HookEntry& entry : state.hooks) tokens.push_back(entry.token);
+    for (int token : tokens) {
+        for (const HookEntry& entry : state.hooks) {
+            if (entry.token != token) continue;
+            FrameHook hook = entry.hook;  // the entry may move while the hook runs
+            hook(realtimeSinceStartup);
+            break;
+        }
+    }
+}
+
+void MainThread::ClearQueue() {
+    MainThreadState& state = State();
+    std::lock_guard lock(state.queueMutex);
+    state.queue.clear();
+}
+
+}  // namespace engine

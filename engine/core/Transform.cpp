@@ -1,0 +1,208 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::unique_ptr<GameObject>>* OwnerList(GameObject& object, World* world,
+                                                    std::vector<std::unique_ptr<GameObject>>* worldRoots) {
+    if (object.parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&object.parent()->children());
+    return world ? worldRoots : nullptr;
+}
+
+}  // namespace
+
+Vector3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::setPosition(const Vector3& position) {
+    const Transform* p = parent();
+    _localPosition = p ? p->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * _localRotation : _localRotation;
+}
+
+void Transform::setRotation(const Quaternion& rotation) {
+    const Transform* p = parent();
+    _localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * rotation : rotation);
+}
+
+Vector3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    setPosition(position);
+    setRotation(rotation);
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 direction = target - position();
+    if (math::SqrMagnitude(direction) < 1e-12f) return;
+    setRotation(math::LookRotation(direction, worldUp));
+}
+
+void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
+    Quaternion turn = math::Euler(degrees);
+    if (relativeTo == Space::Self) _localRotation = glm::normalize(_localRotation * turn);
+    else setRotation(turn * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
+    if (relativeTo == Space::Self) _localRotation = glm::normalize(_localRotation * math::AngleAxis(degrees, axis));
+    else setRotation(math::AngleAxis(degrees, axis) * rotation());
+}
+
+void Transform::Translate(const Vector3& offset, Space relativeTo) {
+    setPosition(position() + (relativeTo == Space::Self ? TransformDirection(offset) : offset));
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+    Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(Matrix4(1.0f), _localScale);
+    const Transform* p = parent();
+    return p ? p->localToWorldMatrix() * local : local;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::TransformPoint(const Vector3& point) const {
+    Vector3 local = _localRotation * (_localScale * point) + _localPosition;
+    const Transform* p = parent();
+    return p ? p->TransformPoint(local) : local;
+}
+
+Vector3 Transform::TransformVector(const Vector3& vector) const {
+    Vector3 local = _localRotation * (_localScale * vector);
+    const Transform* p = parent();
+    return p ? p->TransformVector(local) : local;
+}
+
+static Vector3 SafeDivide(const Vector3& v, const Vector3& scale) {
+    Vector3 result;
+    for (int axis = 0; axis < 3; ++axis) result[axis] = scale[axis] == 0.0f ? 0.0f : v[axis] / scale[axis];
+    return result;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+    const Transform* p = parent();
+    Vector3 inParent = p ? p->InverseTransformPoint(point) : point;
+    return SafeDivide(glm::inverse(_localRotation) * (inParent - _localPosition), _localScale);
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
+    return glm::inverse(rotation()) * direction;
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
+    const Transform* p = parent();
+    Vector3 inParent = p ? p->InverseTransformVector(vector) : vector;
+    return SafeDivide(glm::inverse(_localRotation) * inParent, _localScale);
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject().parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+    const Transform* current = this;
+    while (current->parent()) current = current->parent();
+    return const_cast<Transform*>(current);
+}
+
+size_t Transform::childCount() const { return gameObject().childCount(); }
+
+Transform* Transform::GetChild(size_t index) const {
+    GameObject* child = gameObject().child(index);
+    return child ? &child->transform() : nullptr;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    GameObject* found = gameObject().FindChild(path);
+    return found ? &found->transform() : nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* current = this; current; current = current->parent())
+        if (current == &ancestor) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject& self = gameObject();
+    GameObject* target = newParent ? &newParent->gameObject() : nullptr;
+    if (target == self.parent()) return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        Log::Error("SetParent: an object cannot become a child of its own descendant", &self);
+        return;
+    }
+    World* world = self.world();
+    if (!world && !self.parent()) {
+        Log::Error("SetParent: a template's root cannot be moved", &self);
+        return;
+    }
+    Vector3 worldPosition = position();
+    Quaternion worldRotation = rotation();
+    Vector3 worldScale = lossyScale();
+
+    if (world) {
+        world->Attach(world->Detach(self), target, target ? target->childCount() : world->roots().size());
+    } else {
+        auto* from = OwnerList(self, nullptr, nullptr);
+        auto it = std::find_if(from->begin(), from->end(), [&](const auto& owned) { return owned.get() == &self; });
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        from->erase(it);
+        self._parent = target;
+        target->_children.push_back(std::move(owned));
+    }
+
+    if (worldPositionStays) {
+        setPosition(worldPosition);
+        setRotation(worldRotation);
+        Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3(1);
+        _localScale = SafeDivide(worldScale, parentScale);
+    }
+}
+
+size_t Transform::GetSiblingIndex() const {
+    GameObject& self = gameObject();
+    const auto& siblings = self.parent() ? self.parent()->children()
+                                         : (self.world() ? self.world()->roots() : self.children());
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == &self) return i;
+    return 0;
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+    GameObject& self = gameObject();
+    std::vector<std::unique_ptr<GameObject>>* siblings =
+        self.parent() ? &self.parent()->_children : (self.world() ? &self.world()->_roots : nullptr);
+    if (!siblings) return;
+    auto it = std::find_if(siblings->begin(), siblings->end(), [&](const auto& owned) { return owned.get() == &self; });
+    if (it == siblings->end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    siblings->erase(it);
+    index = std::min(index, siblings->size());
+    siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
+
+void Transform::DetachChildren() {
+    while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+}  // namespace engine

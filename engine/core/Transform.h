@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+/// Position, rotation and scale of a game object relative to its parent, and the hierarchy.
+/// World values are computed from the chain of parents when asked.
+class Transform : public Component {
+public:
+    const Vector3& localPosition() const { return _localPosition; }
+    void setLocalPosition(const Vector3& position) { _localPosition = position; }
+    const Quaternion& localRotation() const { return _localRotation; }
+    void setLocalRotation(const Quaternion& rotation) { _localRotation = glm::normalize(rotation); }
+    const Vector3& localScale() const { return _localScale; }
+    void setLocalScale(const Vector3& scale) { _localScale = scale; }
+    Vector3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
+    void setLocalEulerAngles(const Vector3& degrees) { _localRotation = math::Euler(degrees); }
+
+    Vector3 position() const;
+    void setPosition(const Vector3& position);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& rotation);
+    Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void setEulerAngles(const Vector3& degrees) { setRotation(math::Euler(degrees)); }
+    /// World scale, ignoring the skew that rotated, unevenly scaled parents would add.
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 forward() const { return rotation() * math::kForward; }
+    Vector3 right() const { return rotation() * math::kRight; }
+    Vector3 up() const { return rotation() * math::kUp; }
+    void setForward(const Vector3& direction) { setRotation(math::LookRotation(direction)); }
+
+    /// Turns so that forward points at `target` and up is as close to `worldUp` as it can be.
+    void LookAt(const Vector3& target, const Vector3& worldUp = math::kUp);
+    void LookAt(const Transform& target, const Vector3& worldUp = math::kUp) { LookAt(target.position(), worldUp); }
+    /// Rotates by Euler angles in degrees, about the object's own axes or the world's.
+    void Rotate(const Vector3& degrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+    void Translate(const Vector3& offset, Space relativeTo = Space::Self);
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& point) const;
+    Vector3 TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+    Vector3 TransformVector(const Vector3& vector) const;
+    Vector3 InverseTransformPoint(const Vector3& point) const;
+    Vector3 InverseTransformDirection(const Vector3& direction) const;
+    Vector3 InverseTransformVector(const Vector3& vector) const;
+
+    Transform* parent() const;
+    /// Moves under `parent` (null: the scene root). With worldPositionStays the world pose is
+    /// kept; without it the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    size_t childCount() const;
+    Transform* GetChild(size_t index) const;
+    /// A descendant by a path of names separated by '/', or null.
+    Transform* Find(const std::string& path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+    size_t GetSiblingIndex() const;
+    void SetSiblingIndex(size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+private:
+    Vector3 _localPosition{0, 0, 0};
+    Quaternion _localRotation{1, 0, 0, 0};
+    Vector3 _localScale{1, 1, 1};
+};
+
+}  // namespace engine
