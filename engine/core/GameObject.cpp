@@ -47,6 +47,14 @@ void GameObject::RemoveComponentAt(size_t index) {
     _components.erase(_components.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    GameObject* raw = child.get();
+    if (_world) return _world->Adopt(std::move(child), this);
+    raw->_parent = this;
+    _children.push_back(std::move(child));
+    return raw;
+}
+
 GameObject* GameObject::FindChild(const std::string& path) const {
     const GameObject* current = this;
     size_t start = 0;

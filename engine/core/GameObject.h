@@ -60,6 +60,9 @@ public:
     size_t childCount() const { return _children.size(); }
     GameObject* child(size_t index) const { return index < _children.size() ? _children[index].get() : nullptr; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
+    /// Appends a built object as the last child. In a World this is SetParent without keeping the
+    /// world pose (activation follows); outside one it only builds the tree of a template.
+    GameObject* AddChild(std::unique_ptr<GameObject> child);
     /// A descendant by a path of names separated by '/', or null.
     GameObject* FindChild(const std::string& path) const;
 

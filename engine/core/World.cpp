@@ -63,34 +63,41 @@ GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
     return Adopt(std::make_unique<GameObject>(std::move(name)), parent);
 }
 
-void World::SetWorldRecursive(GameObject& object) {
+// An adopted tree joins this World and counts as inactive until OnActivated walks it.
+void World::PrepareAdopted(GameObject& object) {
     object._world = this;
-    for (auto& child : object._children) SetWorldRecursive(*child);
+    object._activeInHierarchy = false;
+    for (auto& child : object._children) PrepareAdopted(*child);
 }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
     GameObject* raw = root.get();
-    SetWorldRecursive(*raw);
-    // Flags first: the tree counts as inactive until OnActivated walks it.
-    std::vector<GameObject*> stack{raw};
-    while (!stack.empty()) {
-        GameObject* object = stack.back();
-        stack.pop_back();
-        object->_activeInHierarchy = false;
-        for (auto& child : object->_children) stack.push_back(child.get());
-    }
+    PrepareAdopted(*raw);
     // Attaching activates it when it and its new parent are active.
     Attach(std::move(root), parent, parent ? parent->childCount() : _roots.size());
     return raw;
 }
 
-void World::Attach(std::unique_ptr<GameObject> object, GameObject* parent, size_t index) {
+void World::AdoptRoots(std::vector<std::unique_ptr<GameObject>> roots) {
+    std::vector<GameObject*> adopted;
+    for (auto& root : roots) {
+        GameObject* raw = root.get();
+        PrepareAdopted(*raw);
+        Attach(std::move(root), nullptr, _roots.size(), false);
+        adopted.push_back(raw);
+    }
+    for (GameObject* root : adopted)
+        if (root->_activeSelf && !root->_activeInHierarchy && !root->_destroyPending) OnActivated(*root);
+}
+
+void World::Attach(std::unique_ptr<GameObject> object, GameObject* parent, size_t index, bool activate) {
     GameObject& raw = *object;
     raw._parent = parent;
     auto& list = parent ? parent->_children : _roots;
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
     if (parent) raw._persistent = false;
+    if (!activate) return;
     bool shouldBeActive = raw._activeSelf && (!parent || parent->_activeInHierarchy);
     if (shouldBeActive != raw._activeInHierarchy) {
         if (shouldBeActive) OnActivated(raw);

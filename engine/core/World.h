@@ -57,6 +57,9 @@ public:
     /// runs Awake and OnEnable of its active behaviours, parents before children, components in
     /// order. Instantiate builds on this.
     GameObject* Adopt(std::unique_ptr<GameObject> root, GameObject* parent = nullptr);
+    /// Takes several root trees in at once (a scene): all are in the World before the first Awake
+    /// runs, then each is activated in order.
+    void AdoptRoots(std::vector<std::unique_ptr<GameObject>> roots);
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
 
     /// Destroys a game object (with its children) or a component at the end of the frame, or
@@ -148,8 +151,8 @@ private:
     void RunDestructionSteps(GameObject& object);
     void RunDestructionStep(Behaviour& behaviour);
     std::unique_ptr<GameObject> Detach(GameObject& object);
-    void Attach(std::unique_ptr<GameObject> object, GameObject* parent, size_t index);
-    void SetWorldRecursive(GameObject& object);
+    void Attach(std::unique_ptr<GameObject> object, GameObject* parent, size_t index, bool activate = true);
+    void PrepareAdopted(GameObject& object);
     template <class F> void ForEachObject(F&& visit) const;
 
     std::shared_ptr<Clock> _clock;
