@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// Logs one error about authored content, naming the file, the JSON path (e.g.
+/// "/children/2/components/0/speed") and what is wrong, in one line:
+/// "Content error in Prefabs/Door.json at /components/1/openAngle: expected a number, got a string".
+void ContentError(const std::string& file, const std::string& jsonPath, const std::string& problem);
+
+/// Number of content errors logged since start (or the last reset), for --validate-content.
+int ContentErrorCount();
+void ResetContentErrorCount();
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+/// The file a loader is asked to read.
+struct AssetSource {
+    std::string path;             ///< content path without extension, e.g. "Prefabs/Bullet"
+    std::filesystem::path file;   ///< the file found for it
+};
+
+/// Authored resources by path under the content root, cached by type and path.
+/// Paths have no extension; each asset type has a loader that says which extensions it reads.
+/// A missing or broken file logs one error naming it and answers null.
+class Resources {
+public:
+    template <class T>
+    using Loader = std::function<std::shared_ptr<T>(const AssetSource& source)>;
+
+    /// The content root: set by the application (--content, PARASOL_CONTENT, or next to the
+    /// executable) or by tests.
+    static void SetRoot(const std::filesystem::path& root);
+    static const std::filesystem::path& Root();
+    /// --content if given, else $PARASOL_CONTENT, else "content" next to the executable or in one of
+    /// its parent folders.
+    static std::filesystem::path FindRoot(const std::string& executablePath, const std::string& override);
+
+    template <class T>
+    static void RegisterLoader(std::vector<std::string> extensions, Loader<T> loader) {
+        RegisterUntyped(typeid(T), std::move(extensions),
+                        [loader = std::move(loader)](const AssetSource& source) -> std::shared_ptr<void> {
+                            return loader(source);
+                        });
+    }
+
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& path) {
+        return std::static_pointer_cast<T>(LoadUntyped(typeid(T), path));
+    }
+
+    /// Every asset of the type directly in `folder`, ordered by file name.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder) {
+        std::vector<std::shared_ptr<T>> assets;
+        for (auto& asset : LoadAllUntyped(typeid(T), folder)) assets.push_back(std::static_pointer_cast<T>(asset));
+        return assets;
+    }
+
+    /// Drops cached assets nothing else holds.
+    static void UnloadUnusedAssets();
+    /// Drops the whole cache.
+    static void Clear();
+    /// Number of cached assets.
+    static size_t cachedCount();
+
+    static std::shared_ptr<void> LoadUntyped(std::type_index type, const std::string& path);
+    static std::vector<std::shared_ptr<void>> LoadAllUntyped(std::type_index type, const std::string& folder);
+    static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
+                                std::function<std::shared_ptr<void>(const AssetSource&)> loader);
+    static bool HasLoader(std::type_index type);
+};
+
+}  // namespace engine
