@@ -12,19 +12,29 @@
 namespace engine {
 namespace {
 
-// Appends the hit graphics of a canvas's tree in draw order (parents before children).
-void CollectHits(GameObject& object, const Vector2& point, Canvas& canvas, int& depth,
-                 std::vector<RaycastResult>& hits) {
+// Appends the hit graphics of a canvas's tree in draw order (parents before children), placing
+// each rectangle once from its parent's placement.
+void CollectHits(GameObject& object, const RectTransform::Placement& parent, const Vector2& point, Canvas& canvas,
+                 int& depth, std::vector<RaycastResult>& hits) {
     if (!object.activeInHierarchy()) return;
+    // isBehaviour() sorts the components before the (costlier) casts: a rectangle is never a
+    // behaviour, a graphic always is.
+    RectTransform* rect = nullptr;
+    for (const auto& component : object.components())
+        if (!component->isBehaviour())
+            if ((rect = dynamic_cast<RectTransform*>(component.get()))) break;
+    RectTransform::Placement placed = RectTransform::ScreenPlacement();
+    if (&object == &canvas.gameObject()) placed = RectTransform::ScreenPlacement(canvas.scaleFactor);
+    else if (rect) placed = rect->PlaceIn(parent);
     for (const auto& component : object.components()) {
+        if (!component->isBehaviour()) continue;
         auto* graphic = dynamic_cast<Graphic*>(component.get());
         if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
         const int order = depth++;
-        RectTransform* rect = graphic->rectTransform();
-        if (!rect || !rect->screenRect().Contains(point)) continue;
+        if (!rect || !placed.pixels.Contains(point)) continue;
         hits.push_back({&object, graphic, &canvas, point, canvas.sortingOrder, order});
     }
-    for (const auto& child : object.children()) CollectHits(*child, point, canvas, depth, hits);
+    for (const auto& child : object.children()) CollectHits(*child, placed, point, canvas, depth, hits);
 }
 
 }  // namespace
@@ -49,7 +59,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) c
     for (Canvas* canvas : canvases) {
         canvasHits.clear();
         int depth = 0;
-        CollectHits(canvas->gameObject(), screenPoint, *canvas, depth, canvasHits);
+        CollectHits(canvas->gameObject(), RectTransform::ScreenPlacement(), screenPoint, *canvas, depth, canvasHits);
         hits.insert(hits.end(), canvasHits.rbegin(), canvasHits.rend());
     }
     return hits;

@@ -14,23 +14,26 @@ const RectTransform* RectTransform::parentRectTransform() const {
     return parent ? parent->GetComponent<RectTransform>() : nullptr;
 }
 
-RectTransform::Placement RectTransform::Place() const {
-    Placement parent;
-    const RectTransform* parentRect = parentRectTransform();
+RectTransform::Placement RectTransform::ScreenPlacement(float scaleFactor) {
+    const float factor = scaleFactor > 0 ? scaleFactor : 1;
+    return {Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+            Vector2(factor, factor)};
+}
+
+bool RectTransform::isScreenCanvas() const {
     const Canvas* canvas = GetComponent<Canvas>();
-    if (canvas && canvas->isScreenSpace() && canvas->isRootCanvas()) {
-        // A screen-space root canvas covers the screen whatever its own fields say.
-        float factor = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;
-        return {Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-                Vector2(factor, factor)};
-    }
-    if (parentRect) {
-        parent = parentRect->Place();
-    } else {
-        // An element outside any canvas, or a world-space canvas: placed as if on the screen.
-        parent = {Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-                  Vector2(1, 1)};
-    }
+    return canvas && canvas->isScreenSpace() && canvas->isRootCanvas();
+}
+
+RectTransform::Placement RectTransform::Place() const {
+    // A screen-space root canvas covers the screen whatever its own fields say.
+    if (isScreenCanvas()) return ScreenPlacement(GetComponent<Canvas>()->scaleFactor);
+    // An element outside any canvas, or a world-space canvas, is placed as if on the screen.
+    const RectTransform* parent = parentRectTransform();
+    return PlaceIn(parent ? parent->Place() : ScreenPlacement());
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
     const Vector2 parentMin = parent.pixels.min();
     const Vector2 parentSize = parent.pixels.size();
     const Vector2 anchorLow = parentMin + anchorMin * parentSize;

@@ -42,11 +42,20 @@ public:
     /// The rectangle of the parent element, or of the canvas, in its own units (not pixels).
     Rect parentRect() const;
 
-private:
+    /// Where a rectangle lies on the screen, and how many pixels a unit inside it spans.
     struct Placement {
-        Rect pixels;        // in screen pixels
-        Vector2 scale;      // screen pixels per unit inside this rectangle
+        Rect pixels;
+        Vector2 scale{1, 1};
     };
+    /// The placement of the whole screen, at a canvas's scale factor.
+    static Placement ScreenPlacement(float scaleFactor = 1);
+    /// This rectangle's placement inside a parent placed at `parent`, for walks down a tree that
+    /// place each element once.
+    Placement PlaceIn(const Placement& parent) const;
+    /// This rectangle's own placement when it is the rectangle of a screen-space root canvas.
+    bool isScreenCanvas() const;
+
+private:
     Placement Place() const;
     const RectTransform* parentRectTransform() const;
 };
