@@ -213,4 +213,9 @@ const TypeInfo& TypeRegistry::RegisterPlain(const std::string& name) {
     return Add(std::move(info));
 }
 
+template <class T>
+const TypeInfo* detail::RecordTypeOf() {
+    return &TypeRegistry::Register<T>();
+}
+
 }  // namespace engine

@@ -32,8 +32,6 @@ bool EnumInfo::ValueOf(const std::string& memberName, int& value) const {
     return false;
 }
 
-const TypeInfo* detail::FindRecordType(std::type_index type) { return TypeRegistry::Find(type); }
-
 #define ENGINE_BUILTIN_VALUE_TYPE(T, kind, name)             \
     template <> const ValueType& ValueTypeOf<T>() {          \
         static const ValueType type = Builtin<T>(kind, name); \
