@@ -140,24 +140,30 @@ std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, const std::st
     return nullptr;
 }
 
-std::vector<std::shared_ptr<void>> Resources::LoadAllUntyped(std::type_index type, const std::string& folder) {
-    std::vector<std::shared_ptr<void>> assets;
+std::vector<std::string> Resources::ListUntyped(std::type_index type, const std::string& folder) {
+    std::vector<std::string> paths;
     LoaderEntry recordLoader;
     const LoaderEntry* loader = FindLoader(type, recordLoader);
-    if (!loader || (!folder.empty() && !SafeContentPath(folder))) return assets;
-    std::vector<std::string> paths;
+    std::string base = folder;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    if (!loader || (!base.empty() && !SafeContentPath(base))) return paths;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(State().root / folder, error)) {
+    for (const auto& entry : fs::directory_iterator(State().root / base, error)) {
         if (!entry.is_regular_file()) continue;
         std::string extension = entry.path().extension().string();
         if (std::find(loader->extensions.begin(), loader->extensions.end(), extension) == loader->extensions.end())
             continue;
         std::string stem = entry.path().stem().string();
-        paths.push_back(folder.empty() ? stem : (fs::path(folder) / stem).generic_string());
+        paths.push_back(base.empty() ? stem : (fs::path(base) / stem).generic_string());
     }
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    for (const std::string& path : paths)
+    return paths;
+}
+
+std::vector<std::shared_ptr<void>> Resources::LoadAllUntyped(std::type_index type, const std::string& folder) {
+    std::vector<std::shared_ptr<void>> assets;
+    for (const std::string& path : ListUntyped(type, folder))
         if (auto asset = LoadUntyped(type, path)) assets.push_back(std::move(asset));
     return assets;
 }
