@@ -14,7 +14,7 @@ struct KeyboardOptions {
     bool multiline = false;
     bool secure = false;        ///< typed text is hidden (and masked in the journal)
     bool alert = false;
-    std::string placeholder;    ///< text shown while empty
+    std::string placeholder{};  ///< text shown while empty
     int characterLimit = 0;     ///< 0: no limit
 };
 
