@@ -86,8 +86,10 @@ void Journal::Flush() {
 
 std::string Journal::Mask(std::string_view secret) {
     if (secret.empty()) return {};
-    std::string masked = "<" + std::to_string(secret.size()) + " chars>";
-    if (secret.size() >= 12) masked += "..." + std::string(secret.substr(secret.size() - 4));
+    // Built by appending: g++ 12 reports a false -Wrestrict on "<" + std::to_string(...).
+    std::string masked("<");
+    masked.append(std::to_string(secret.size())).append(" chars>");
+    if (secret.size() >= 12) masked.append("...").append(secret.substr(secret.size() - 4));
     return masked;
 }
 
