@@ -14,7 +14,7 @@ namespace {
 
 enum class Kind { Bool, Number, Int, Text, Reachability };
 
-struct KeySpec {
+struct KeyRule {
     const char* key;
     Kind kind;
     const char* defaultValue;
@@ -25,7 +25,7 @@ struct KeySpec {
 constexpr double kBig = 1e9;
 
 // Keep in step with platform/README.md.
-constexpr KeySpec kKeys[] = {
+constexpr KeyRule kKeys[] = {
     {"ads.initialize", Kind::Bool, "true", 0, 0},
     {"ads.initLatency", Kind::Number, "0.25", 0, kBig},
     {"ads.fillRate", Kind::Number, "1", 0, 1},
@@ -61,9 +61,9 @@ constexpr KeySpec kKeys[] = {
 // Free-form text keys: every key under these prefixes is accepted as text.
 constexpr const char* kPrefixes[] = {"partners.deeplink.data."};
 
-const KeySpec* FindKey(std::string_view key) {
-    for (const KeySpec& spec : kKeys)
-        if (key == spec.key) return &spec;
+const KeyRule* FindKey(std::string_view key) {
+    for (const KeyRule& rule : kKeys)
+        if (key == rule.key) return &rule;
     return nullptr;
 }
 
@@ -89,33 +89,33 @@ bool ParseBool(std::string_view text, bool& out) {
     return false;
 }
 
-std::string Expectation(const KeySpec& spec) {
+std::string Expectation(const KeyRule& rule) {
     std::ostringstream text;
-    switch (spec.kind) {
+    switch (rule.kind) {
         case Kind::Bool: return "true or false";
         case Kind::Text: return "text";
         case Kind::Reachability: return "auto, none, mobile or local";
         case Kind::Number: text << "a number"; break;
         case Kind::Int: text << "a whole number"; break;
     }
-    if (spec.max < kBig) text << " from " << spec.min << " to " << spec.max;
-    else text << " of at least " << spec.min;
+    if (rule.max < kBig) text << " from " << rule.min << " to " << rule.max;
+    else text << " of at least " << rule.min;
     return text.str();
 }
 
-bool Fits(const KeySpec& spec, const std::string& value) {
+bool Fits(const KeyRule& rule, const std::string& value) {
     bool flag = false;
     double number = 0;
-    switch (spec.kind) {
+    switch (rule.kind) {
         case Kind::Text: return true;
         case Kind::Bool: return ParseBool(value, flag);
         case Kind::Reachability:
             return value == "auto" || value == "none" || value == "mobile" || value == "local";
         case Kind::Number:
-            return ParseNumber(value, number) && number >= spec.min && number <= spec.max;
+            return ParseNumber(value, number) && number >= rule.min && number <= rule.max;
         case Kind::Int:
-            return ParseNumber(value, number) && number == std::floor(number) && number >= spec.min &&
-                   number <= spec.max;
+            return ParseNumber(value, number) && number == std::floor(number) && number >= rule.min &&
+                   number <= rule.max;
     }
     return false;
 }
@@ -146,7 +146,7 @@ void Flatten(SimSettings& settings, const nlohmann::json& node, const std::strin
 }  // namespace
 
 SimSettings::SimSettings() {
-    for (const KeySpec& spec : kKeys) _values.emplace(spec.key, spec.defaultValue);
+    for (const KeyRule& rule : kKeys) _values.emplace(rule.key, rule.defaultValue);
 }
 
 bool SimSettings::LoadFile(const std::string& path) {
@@ -180,15 +180,15 @@ bool SimSettings::Set(std::string_view key, std::string_view value, std::string_
         _values[std::string(key)] = text;
         return true;
     }
-    const KeySpec* spec = FindKey(key);
-    if (!spec) {
+    const KeyRule* rule = FindKey(key);
+    if (!rule) {
         engine::Log::Error("Simulation settings " + std::string(origin) + ": unknown key '" +
                            std::string(key) + "'; ignored");
         return false;
     }
-    if (!Fits(*spec, text)) {
+    if (!Fits(*rule, text)) {
         engine::Log::Error("Simulation settings " + std::string(origin) + ": '" + std::string(key) +
-                           "' = '" + text + "' is not " + Expectation(*spec) + "; keeping '" +
+                           "' = '" + text + "' is not " + Expectation(*rule) + "; keeping '" +
                            Raw(key) + "'");
         return false;
     }
