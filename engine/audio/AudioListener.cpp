@@ -5,6 +5,8 @@
 #include "engine/math/Math.h"
 
 namespace engine {
+
+void AudioListener::Reflect(TypeBuilder<AudioListener>&) {}
 namespace {
 Static<float> masterVolume(1.0f);
 Static<bool> globalPause(false);

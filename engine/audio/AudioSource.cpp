@@ -9,6 +9,27 @@
 
 namespace engine {
 
+const EnumInfo& EnumTraits<AudioRolloffMode>::Info() {
+    static const EnumInfo info{"AudioRolloffMode", {{"Logarithmic", 0}, {"Linear", 1}, {"Custom", 2}}};
+    return info;
+}
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {
+    type.Field("clip", &AudioSource::_clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("mute", &AudioSource::mute)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("rolloffMode", &AudioSource::rolloffMode)
+        .Field("customRolloffCurve", &AudioSource::customRolloffCurve)
+        .Method("Play", &AudioSource::Play)
+        .Method("Stop", &AudioSource::Stop);
+}
+
 AudioBackend* AudioSource::backend() const {
     AudioSystem* system = AudioSystem::Of(gameObject());
     return system ? &system->backend() : nullptr;

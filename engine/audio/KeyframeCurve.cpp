@@ -4,6 +4,12 @@
 
 namespace engine {
 
+void Keyframe::Reflect(TypeBuilder<Keyframe>& type) {
+    type.Field("time", &Keyframe::time).Field("value", &Keyframe::value);
+}
+
+void KeyframeCurve::Reflect(TypeBuilder<KeyframeCurve>& type) { type.Field("keys", &KeyframeCurve::keys); }
+
 float KeyframeCurve::Evaluate(float time) const {
     if (keys.empty()) return 0;
     // Authored keys are usually in order already; sort a copy only when they are not.

@@ -2,6 +2,8 @@
 
 namespace engine {
 
+void Button::Reflect(TypeBuilder<Button>& type) { type.Method("Press", &Button::Press); }
+
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
 }

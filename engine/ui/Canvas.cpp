@@ -6,6 +6,19 @@
 
 namespace engine {
 
+const EnumInfo& EnumTraits<RenderMode>::Info() {
+    static const EnumInfo info{"RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}}};
+    return info;
+}
+
+void Canvas::Reflect(TypeBuilder<Canvas>& type) {
+    type.Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("planeDistance", &Canvas::planeDistance);
+}
+
 bool Canvas::isRootCanvas() const {
     GameObject* parent = gameObject().parent();
     return !parent || !parent->GetComponentInParent<Canvas>();

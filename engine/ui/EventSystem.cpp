@@ -10,6 +10,8 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
+
+void EventSystem::Reflect(TypeBuilder<EventSystem>&) {}
 namespace {
 
 // Appends the hit graphics of a canvas's tree in draw order (parents before children), placing

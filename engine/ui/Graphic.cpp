@@ -5,6 +5,10 @@
 
 namespace engine {
 
+void Graphic::Reflect(TypeBuilder<Graphic>& type) {
+    type.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+}
+
 Color Graphic::drawnColor() const {
     return Color{color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, color.a * _tint.a};
 }

@@ -4,6 +4,27 @@
 
 namespace engine {
 
+const EnumInfo& EnumTraits<ImageType>::Info() {
+    static const EnumInfo info{"ImageType", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}}};
+    return info;
+}
+
+const EnumInfo& EnumTraits<FillMethod>::Info() {
+    static const EnumInfo info{
+        "FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}}};
+    return info;
+}
+
+void Image::Reflect(TypeBuilder<Image>& type) {
+    type.Field("sprite", &Image::sprite)
+        .Field("imageType", &Image::type)  // "type" names the component in content
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillAmount", &Image::_fillAmount)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("preserveAspect", &Image::preserveAspect);
+}
+
 float Image::fillAmount() const { return math::Clamp01(_fillAmount); }
 
 void Image::setFillAmount(float amount) { _fillAmount = math::Clamp01(amount); }

@@ -22,7 +22,7 @@ class Image : public Graphic {
     ENGINE_REFLECT(Image, engine::Graphic)
 public:
     std::shared_ptr<Sprite> sprite;
-    ImageType type = ImageType::Simple;
+    ImageType type = ImageType::Simple;  ///< authored as "imageType": "type" names the component
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
     bool fillClockwise = true;

@@ -4,6 +4,19 @@
 
 namespace engine {
 
+const EnumInfo& EnumTraits<AxisOptions>::Info() {
+    static const EnumInfo info{"AxisOptions", {{"Both", 0}, {"Horizontal", 1}, {"Vertical", 2}}};
+    return info;
+}
+
+void Joystick::Reflect(TypeBuilder<Joystick>& type) {
+    type.Field("handleRange", &Joystick::handleRange)
+        .Field("deadZone", &Joystick::deadZone)
+        .Field("axisOptions", &Joystick::axisOptions)
+        .Field("background", &Joystick::background)
+        .Field("handle", &Joystick::handle);
+}
+
 const RectTransform* Joystick::area() const {
     if (const RectTransform* authored = background.get()) return authored;
     return GetComponent<RectTransform>();

@@ -9,6 +9,14 @@
 
 namespace engine {
 
+void RectTransform::Reflect(TypeBuilder<RectTransform>& type) {
+    type.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
 const RectTransform* RectTransform::parentRectTransform() const {
     GameObject* parent = gameObject().parent();
     return parent ? parent->GetComponent<RectTransform>() : nullptr;

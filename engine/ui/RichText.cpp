@@ -4,6 +4,13 @@
 #include <cstdlib>
 
 namespace engine {
+
+void RichText::Reflect(TypeBuilder<RichText>& type) {
+    type.Field("text", &RichText::text)
+        .Field("fontSize", &RichText::fontSize)
+        .Field("alignment", &RichText::alignment)
+        .Field("richText", &RichText::richText);
+}
 namespace {
 
 struct Style {

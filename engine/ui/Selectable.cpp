@@ -2,6 +2,18 @@
 
 namespace engine {
 
+void ColorBlock::Reflect(TypeBuilder<ColorBlock>& type) {
+    type.Field("normalColor", &ColorBlock::normalColor)
+        .Field("pressedColor", &ColorBlock::pressedColor)
+        .Field("disabledColor", &ColorBlock::disabledColor);
+}
+
+void Selectable::Reflect(TypeBuilder<Selectable>& type) {
+    type.Field("interactable", &Selectable::_interactable)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("colors", &Selectable::colors);
+}
+
 void Selectable::setInteractable(bool interactable) {
     _interactable = interactable;
     if (!interactable) _pressed = false;

@@ -33,7 +33,7 @@ std::shared_ptr<Sprite> Sprite::Load(const AssetSource& source) {
     }
     if (got >= 3 && header[0] == 0xFF && header[1] == 0xD8 && header[2] == 0xFF)
         return std::make_shared<Sprite>(source.path, source.file, 0, 0);  // JPEG: size found when decoded
-    ContentError(source.file.filename().string(), "", "not a PNG or JPEG picture");
+    ContentError(source.path + source.file.extension().string(), "", "not a PNG or JPEG picture");
     return nullptr;
 }
 

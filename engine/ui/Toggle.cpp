@@ -2,6 +2,10 @@
 
 namespace engine {
 
+void Toggle::Reflect(TypeBuilder<Toggle>& type) {
+    type.Field("isOn", &Toggle::_isOn).Field("graphic", &Toggle::graphic);
+}
+
 void Toggle::setIsOn(bool on) {
     if (on == _isOn) return;
     SetIsOnWithoutNotify(on);
