@@ -24,6 +24,7 @@ void UiSystem::AddEventSystem(EventSystem& eventSystem) {
 void UiSystem::RemoveEventSystem(EventSystem& eventSystem) { std::erase(_eventSystems, &eventSystem); }
 
 UiSystem* UiSystem::Of(const GameObject* object) {
+    // An object of a template has no World and no UI system of its own.
     World* world = object ? object->world() : World::Current();
     return world ? &world->GetSystem<UiSystem>() : nullptr;
 }

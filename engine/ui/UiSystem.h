@@ -27,7 +27,8 @@ public:
     void AddEventSystem(EventSystem& eventSystem);
     void RemoveEventSystem(EventSystem& eventSystem);
 
-    /// The system of the World of an object, or of the current World; null when there is none.
+    /// The system of an object's World (null for an object of a template), or with no object the
+    /// current World's; null when there is none.
     static UiSystem* Of(const GameObject* object);
 
 private:
