@@ -18,10 +18,10 @@ class BaseManager : public engine::Behaviour {
     static inline engine::Static<engine::Ref<VNManager>> VNMANAGER;
     static inline engine::Static<engine::Ref<Ads>> CROSSPROMO;
 
-    VNManager* vnManager() const { return VNMANAGER->get(); }
-    void setVnManager(VNManager* manager) { VNMANAGER = manager; }
-    Ads* crossPromo() const { return CROSSPROMO->get(); }
-    void setCrossPromo(Ads* box) { CROSSPROMO = box; }
+    VNManager* vnManager() const;
+    void setVnManager(VNManager* manager);
+    Ads* crossPromo() const;
+    void setCrossPromo(Ads* box);
 
     bool isQuitting = false;
 
