@@ -3,11 +3,11 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
-class Transform;
 
 /// A camera rig that keeps its object at `offset` from a target's world position, eased with a
 /// critically damped spring of `damping` seconds (0: rigidly), after all frame updates
