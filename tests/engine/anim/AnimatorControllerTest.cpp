@@ -7,6 +7,10 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentTypes.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Template.h"
+#include "engine/content/TemplateReader.h"
 #include "engine/content/Resources.h"
 #include "tests/support/TestWorld.h"
 
@@ -67,6 +71,26 @@ TEST(AnimatorControllerTest, ShippedControllersLoadWithoutErrors) {
     EXPECT_EQ(player->name, "Player");
     for (const char* parameter : {"MovementSpeed", "Glider", "Attack", "Block"})
         EXPECT_GE(player->FindParameter(Animator::StringToHash(parameter)), 0) << parameter;
+}
+
+TEST(AnimatorControllerTest, TemplateNamesItsControllerAsAnAsset) {
+    RegisterContentTypes();
+    RegisterAnimTypes();
+    Resources::SetRoot(std::getenv("PARASOL_CONTENT"));
+    testing_support::TestWorld world;
+    LogCapture capture;
+    auto prefab = TemplateReader::ReadTemplate("Prefabs/Hero", "Prefabs/Hero.json", R"({
+      "name": "Hero",
+      "components": [{"type": "Animator", "controller": {"asset": "Animations/Player"}, "speed": 2}]
+    })");
+    ASSERT_NE(prefab, nullptr);
+    auto* animator = Instantiate(*prefab)->GetComponent<Animator>();
+    EXPECT_EQ(capture.CountLevel(LogLevel::Error), 0);
+    EXPECT_TRUE(animator->IsInState("Idle"));
+    animator->SetFloat("MovementSpeed", 1);
+    world.StepFrame();
+    EXPECT_TRUE(animator->IsInState("Run"));
+    EXPECT_NEAR(animator->normalizedTime(), 2.0f / 60 / 0.8f, 1e-4f);
 }
 
 }  // namespace
