@@ -4,14 +4,9 @@
 
 namespace Varnel::Pubkit {
 
-// The cross-promotion box has no type of its own yet: its slot only ever holds nothing.
-class Ads : public BaseManager {};
-
 void BaseManager::Reflect(engine::TypeBuilder<BaseManager>&) {}
 
 VNManager* BaseManager::vnManager() const { return VNMANAGER->get(); }
 void BaseManager::setVnManager(VNManager* manager) { VNMANAGER = manager; }
-Ads* BaseManager::crossPromo() const { return CROSSPROMO->get(); }
-void BaseManager::setCrossPromo(Ads* box) { CROSSPROMO = box; }
 
 }  // namespace Varnel::Pubkit
