@@ -120,6 +120,15 @@ int HeadlessRunner::Run() {
     int errorSink = engine::Log::AddSink([&errors](const engine::LogEntry& entry) {
         if (entry.level == engine::LogLevel::Error) ++errors;
     });
+    ScriptRunner script;
+    if (!_options.scriptFile.empty()) {
+        std::string problem = script.Load(_options.scriptFile);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "parasol: %s\n", problem.c_str());
+            engine::Log::RemoveSink(errorSink);
+            return 2;
+        }
+    }
     StartServices();
     _world = std::make_unique<engine::World>(_clock);
     if (_options.seed) engine::Random::InitState(*_options.seed);
@@ -128,13 +137,13 @@ int HeadlessRunner::Run() {
     if (failure.empty()) {
         OpenTrace();
         if (!_options.scriptFile.empty()) {
-            ScriptRunner script(*this);
-            failure = script.Run(_options.scriptFile);
+            failure = script.Run(*this);
         } else {
             int limit = FrameLimit();
             while (_frames < limit && !engine::Application::quitRequested()) StepFrame();
         }
     }
+    FlushTrace();
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
     _services->OnApplicationQuit();

@@ -1,9 +1,19 @@
 #include "apps/parasol/ModuleTypes.h"
 
-#include "apps/parasol/DemoSpawner.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/content/ContentTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "framework/core/FrameworkTypes.h"
+#include "game/flow/GameTypes.h"
 
 void RegisterModuleTypes() {
     engine::RegisterContentTypes();
-    engine::TypeRegistry::Register<DemoSpawner>();
+    engine::RegisterAnimTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
+    Varnel::Pubkit::RegisterFrameworkTypes();
+    RegisterGameTypes();
 }

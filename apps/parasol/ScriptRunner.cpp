@@ -175,12 +175,19 @@ private:
 
 }  // namespace
 
-std::string ScriptRunner::Run(const std::string& file) {
+struct ScriptRunner::Steps {
+    Json script;
+};
+
+ScriptRunner::ScriptRunner() : _steps(std::make_unique<Steps>()) {}
+ScriptRunner::~ScriptRunner() = default;
+
+std::string ScriptRunner::Load(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return "cannot read the script " + file;
     std::stringstream text;
     text << in.rdbuf();
-    Json script;
+    Json& script = _steps->script;
     try {
         script = Json::parse(text.str());
     } catch (const Json::parse_error& error) {
@@ -191,10 +198,15 @@ std::string ScriptRunner::Run(const std::string& file) {
     for (size_t i = 0; i < script.size(); ++i)
         if (KindOf(script[i]).empty())
             return "step " + std::to_string(i + 1) + " " + script[i].dump() + ": unknown step";
+    return "";
+}
+
+std::string ScriptRunner::Run(HeadlessRunner& runner) {
+    const Json& script = _steps->script;
     for (size_t i = 0; i < script.size(); ++i) {
         std::string kind = KindOf(script[i]);
         if (kind == "quit") return "";
-        std::string failure = StepRunner(_runner, script[i], i).Run(kind);
+        std::string failure = StepRunner(runner, script[i], i).Run(kind);
         if (!failure.empty()) return failure;
     }
     return "";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class HeadlessRunner;
@@ -15,11 +16,15 @@ class HeadlessRunner;
 ///   {"quit": true}                            end the run
 class ScriptRunner {
 public:
-    explicit ScriptRunner(HeadlessRunner& runner) : _runner(runner) {}
+    ScriptRunner();
+    ~ScriptRunner();
 
-    /// Runs the script file; answers "" when it completed, else what went wrong (with the step).
-    std::string Run(const std::string& file);
+    /// Reads and checks the script file; answers "" when it is fine, else what is wrong.
+    std::string Load(const std::string& file);
+    /// Runs the loaded script; answers "" when it completed, else what went wrong (with the step).
+    std::string Run(HeadlessRunner& runner);
 
 private:
-    HeadlessRunner& _runner;
+    struct Steps;
+    std::unique_ptr<Steps> _steps;
 };

@@ -102,7 +102,10 @@ GameObject* Place(std::unique_ptr<GameObject> copy, const Vector3* position, con
             if (rotation) transform.setLocalRotation(*rotation);
         }
     }
-    return world->Adopt(std::move(copy), parent ? &parent->gameObject() : nullptr);
+    // An Awake may remove its own copy at once (a second singleton): then there is nothing to give.
+    Ref<GameObject> placed = copy.get();
+    world->Adopt(std::move(copy), parent ? &parent->gameObject() : nullptr);
+    return placed.get();
 }
 
 }  // namespace

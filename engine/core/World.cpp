@@ -181,6 +181,12 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
 // Lifecycle
 
 void World::OnActivated(GameObject& object) {
+    ++_activationDepth;
+    ActivateObject(object);
+    if (--_activationDepth == 0) _graveyard.clear();
+}
+
+void World::ActivateObject(GameObject& object) {
     object._activeInHierarchy = true;
     // Components may be added while we walk: index, don't iterate.
     for (size_t i = 0; i < object._components.size(); ++i) {
@@ -197,7 +203,7 @@ void World::OnActivated(GameObject& object) {
     for (size_t i = 0; i < object._children.size(); ++i) {
         GameObject& child = *object._children[i];
         if (!object._activeInHierarchy) return;
-        if (child._activeSelf && !child._activeInHierarchy) OnActivated(child);
+        if (child._activeSelf && !child._activeInHierarchy) ActivateObject(child);
     }
 }
 
@@ -294,7 +300,7 @@ void World::DestroyTree(GameObject& object) {
     RunDestructionSteps(object);
     // A destruction step may have moved or destroyed it already.
     std::unique_ptr<GameObject> owned = Detach(object);
-    owned.reset();
+    if (owned && _activationDepth > 0) _graveyard.push_back(std::move(owned));
 }
 
 void World::DestroyComponentNow(Component& component) {

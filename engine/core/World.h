@@ -137,6 +137,7 @@ private:
 
     // Lifecycle, called by GameObject and Behaviour.
     void OnActivated(GameObject& object);
+    void ActivateObject(GameObject& object);
     void OnDeactivated(GameObject& object);
     void OnComponentAdded(GameObject& object, Component& component);
     void OnBehaviourEnabledChanged(Behaviour& behaviour);
@@ -178,6 +179,10 @@ private:
     std::vector<WorldSystem*> _systemsById;
     bool _quitting = false;
     World* _previous = nullptr;
+    // Objects destroyed at once while an activation walk is running (an Awake that removes its
+    // own object) are kept here until the walk has unwound, so that it never touches freed memory.
+    int _activationDepth = 0;
+    std::vector<std::unique_ptr<GameObject>> _graveyard;
 };
 
 template <class F>

@@ -10,10 +10,8 @@ using namespace engine;
 
 void VNBehaviour::Reflect(TypeBuilder<VNBehaviour>&) {}
 
-Varnel::Pubkit::VNManager* VNBehaviour::vnManager() const { return VNMANAGER->get(); }
-
 void VNBehaviour::Awake() {
-    if (!VNMANAGER.get()) VNMANAGER = Varnel::Pubkit::FrameworkInstance::instance.get();
+    if (!VNMANAGER.get()) VNMANAGER = Varnel::Pubkit::FrameworkInstance::instance.get();  // a copy of the reference
 }
 
 void VNBehaviour::OnApplicationQuit() { isQuitting = true; }

@@ -36,7 +36,7 @@ class VNBehaviour : public engine::Behaviour {
     static inline engine::Static<engine::Ref<Cam>> CAM;
 
     /// The framework object; writing it through this property does nothing (the creation step
-    /// alone fills the slot).
+    /// alone fills the slot). Defined with VNManager, which this base cannot see.
     Varnel::Pubkit::VNManager* vnManager() const;
     void setVnManager(Varnel::Pubkit::VNManager*) {}
 

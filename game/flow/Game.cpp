@@ -34,6 +34,8 @@ void Game::Reflect(engine::TypeBuilder<Game>& type) {
         .Method("Lose", &Game::Lose);
 }
 
+Map* Game::map() const { return _map.get(); }
+
 void Game::Awake() {
     VNBehaviour::Awake();
     if (!instance.get()) instance = this;

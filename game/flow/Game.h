@@ -30,7 +30,7 @@ class Game : public VNBehaviour {
     States state() const { return _state; }
     /// Runs the transition to `value`; assigning the current state does nothing.
     void setState(States value);
-    Map* map() const { return _map.get(); }
+    Map* map() const;
 
     void Awake() override;
     void Start() override;

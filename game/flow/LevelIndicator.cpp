@@ -6,6 +6,8 @@
 
 void LevelIndicator::Reflect(engine::TypeBuilder<LevelIndicator>&) {}
 
+engine::Text* LevelIndicator::textLevel() const { return _textLevel.get(); }
+
 void LevelIndicator::Awake() {
     VNBehaviour::Awake();
     _textLevel = gameObject().GetComponentInChildren<engine::Text>(true);

@@ -13,7 +13,7 @@ class LevelIndicator : public VNBehaviour {
 
     void Awake() override;
     void OnGameStateChange(States state);
-    engine::Text* textLevel() const { return _textLevel.get(); }
+    engine::Text* textLevel() const;
 
 private:
     engine::Ref<engine::Text> _textLevel;

@@ -7,6 +7,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/VNDataManager.h"
@@ -127,7 +128,7 @@ TEST(GameFlowTest, RandomDrawsPastTheOrderedRangeNeverFallBelowTheFloor) {
         resources.mapLast = nullptr;
         std::shared_ptr<engine::Template> map = resources.GetMap();
         ASSERT_TRUE(map);
-        int index = std::stoi(map->path().substr(map->path().find("Map") + 3));
+        int index = std::stoi(map->path().substr(map->path().rfind("Map") + 3));
         ASSERT_GE(index, resources.ignoreFirstMapRandom);
         ASSERT_LT(index, resources.numberMaps);
         seen.insert(map->path());
