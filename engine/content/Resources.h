@@ -52,6 +52,12 @@ public:
         return assets;
     }
 
+    /// Content paths of every asset of the type directly in `folder`, ordered by file name.
+    template <class T>
+    static std::vector<std::string> List(const std::string& folder) {
+        return ListUntyped(typeid(T), folder);
+    }
+
     /// Drops cached assets nothing else holds.
     static void UnloadUnusedAssets();
     /// Drops the whole cache.
@@ -61,6 +67,7 @@ public:
 
     static std::shared_ptr<void> LoadUntyped(std::type_index type, const std::string& path);
     static std::vector<std::shared_ptr<void>> LoadAllUntyped(std::type_index type, const std::string& folder);
+    static std::vector<std::string> ListUntyped(std::type_index type, const std::string& folder);
     static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
                                 std::function<std::shared_ptr<void>(const AssetSource&)> loader);
     static bool HasLoader(std::type_index type);

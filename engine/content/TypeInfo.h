@@ -52,10 +52,17 @@ public:
     /// A new record of this type (records only), owned by the caller through the deleter.
     std::shared_ptr<void> CreateRecord() const;
 
+    /// The instance a component of this type is, as its fields and methods expect it (the
+    /// component pointer need not be the start of the object under multiple inheritance).
+    void* InstanceOf(Component& component) const { return _componentToInstance(&component); }
+
     /// Copies every serialized field from one instance to another of the same type.
     void CopyFields(void* destination, const void* source) const;
     /// Calls a named method on an instance; false when the type has no such method.
     bool Invoke(void* instance, const std::string& method, const MethodArgument& argument = {}) const;
+    bool Invoke(Component& component, const std::string& method, const MethodArgument& argument = {}) const {
+        return Invoke(InstanceOf(component), method, argument);
+    }
 
 private:
     template <class T> friend class TypeBuilder;
@@ -69,6 +76,7 @@ private:
     std::vector<MethodInfo> _methods;
     std::function<std::unique_ptr<Component>()> _createComponent;
     std::function<std::shared_ptr<void>()> _createRecord;
+    void* (*_componentToInstance)(Component*) = nullptr;
 };
 
 /// What a type's Reflect function is given to declare its fields and methods.
@@ -172,6 +180,7 @@ template <class T>
 void TypeRegistry::SetFactories(TypeInfo& info) {
     if constexpr (std::is_base_of_v<Component, T>) {
         info._isComponent = true;
+        info._componentToInstance = [](Component* component) -> void* { return static_cast<T*>(component); };
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info._createComponent = [] { return std::unique_ptr<Component>(new T()); };
     } else if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
@@ -202,6 +211,11 @@ const TypeInfo& TypeRegistry::RegisterPlain(const std::string& name) {
     info->_type = typeid(T);
     SetFactories<T>(*info);
     return Add(std::move(info));
+}
+
+template <class T>
+const TypeInfo* detail::RecordTypeOf() {
+    return &TypeRegistry::Register<T>();
 }
 
 }  // namespace engine

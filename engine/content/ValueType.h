@@ -97,7 +97,8 @@ template <class T> Object* Resolve(GameObject& object) {
     else return object.GetComponent<T>();
 }
 
-const TypeInfo* FindRecordType(std::type_index type);
+/// Registers a nested record's type on first use (defined in TypeInfo.h).
+template <class T> const TypeInfo* RecordTypeOf();
 
 template <class T> ValueType MakeValueType() {
     ValueType type{};
@@ -137,7 +138,7 @@ template <class T> ValueType MakeValueType() {
     } else if constexpr (IsReflectedRecord<T>::value) {
         type.kind = ValueKind::Record;
         type.name = T::kTypeName;
-        type.record = [] { return FindRecordType(typeid(T)); };
+        type.record = &RecordTypeOf<T>;
     } else {
         static_assert(sizeof(T) == 0, "this type cannot be a serialized field");
     }

@@ -55,6 +55,14 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     return raw;
 }
 
+std::vector<std::unique_ptr<GameObject>> GameObject::ReleaseChildren() {
+    if (_world) return {};
+    std::vector<std::unique_ptr<GameObject>> children;
+    children.swap(_children);
+    for (auto& child : children) child->_parent = nullptr;
+    return children;
+}
+
 GameObject* GameObject::FindChild(const std::string& path) const {
     const GameObject* current = this;
     size_t start = 0;

@@ -63,6 +63,8 @@ public:
     /// Appends a built object as the last child. In a World this is SetParent without keeping the
     /// world pose (activation follows); outside one it only builds the tree of a template.
     GameObject* AddChild(std::unique_ptr<GameObject> child);
+    /// Takes every child out (outside a World only: building scenes and templates).
+    std::vector<std::unique_ptr<GameObject>> ReleaseChildren();
     /// A descendant by a path of names separated by '/', or null.
     GameObject* FindChild(const std::string& path) const;
 

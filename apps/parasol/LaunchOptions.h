@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What the command line asked of a launch.
+struct LaunchOptions {
+    bool headless = false;
+    bool help = false;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::optional<uint32_t> seed;
+    std::string contentDir;
+    std::string dataDir;
+    std::string scenePath = "Scenes/Game";
+    bool validateContent = false;
+    std::string validateDir;
+    std::string scriptFile;
+    std::string traceFile;
+    std::string journalFile;
+    std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
+
+    /// Reads argv; on a mistake answers false with `error` saying what is wrong.
+    bool Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};

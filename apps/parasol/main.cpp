@@ -1,0 +1,35 @@
+#include <cstdio>
+#include <string>
+
+#include "apps/parasol/HeadlessRunner.h"
+#include "apps/parasol/LaunchOptions.h"
+#include "apps/parasol/ModuleTypes.h"
+#include "engine/content/ContentValidator.h"
+#include "engine/content/Resources.h"
+
+int main(int argc, char** argv) {
+    LaunchOptions options;
+    std::string error;
+    if (!options.Parse(argc, argv, error)) {
+        std::fprintf(stderr, "parasol: %s\n%s", error.c_str(), LaunchOptions::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", LaunchOptions::Usage());
+        return 0;
+    }
+    RegisterModuleTypes();
+    std::string contentOverride = options.validateContent && !options.validateDir.empty() ? options.validateDir
+                                                                                           : options.contentDir;
+    engine::Resources::SetRoot(engine::Resources::FindRoot(argv[0], contentOverride));
+
+    if (options.validateContent) {
+        int errors = engine::ContentValidator::Validate(engine::Resources::Root());
+        std::printf("content %s: %d error%s\n", engine::Resources::Root().string().c_str(), errors, errors == 1 ? "" : "s");
+        return errors == 0 ? 0 : 1;
+    }
+    if (!options.headless)
+        std::fprintf(stderr, "parasol: this build has no window yet; running headless\n");
+    HeadlessRunner runner(options);
+    return runner.Run();
+}

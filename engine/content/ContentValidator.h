@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+/// Loads every file under a content folder the way the game would, so that authoring mistakes
+/// show before play. Each problem is one error line naming the file, the JSON path and what is
+/// wrong.
+class ContentValidator {
+public:
+    /// How files under a folder prefix ("Animations/", "Settings/Physics") are checked; the path
+    /// given is the content path without extension. The longest matching prefix wins.
+    using Check = std::function<void(const std::string& path, const std::filesystem::path& file)>;
+    static void Register(std::string prefix, Check check);
+
+    /// Checks every file under `root` (which becomes the content root). Answers the number of
+    /// errors found.
+    static int Validate(const std::filesystem::path& root);
+};
+
+}  // namespace engine

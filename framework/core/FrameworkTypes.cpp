@@ -1,0 +1,24 @@
+#include "framework/core/FrameworkTypes.h"
+
+#include "framework/ads/AdsManager.h"
+#include "framework/ads/MmpManager.h"
+#include "framework/core/VNConfig.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+#include "framework/services/NoInternetManager.h"
+#include "framework/services/SettingManager.h"
+
+namespace Varnel::Pubkit {
+
+void RegisterFrameworkTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Register<VNConfig>();
+    TypeRegistry::Register<VNManager>();
+    TypeRegistry::Register<VNDataManager>();
+    TypeRegistry::Register<MmpManager>();
+    TypeRegistry::Register<AdsManager>();
+    TypeRegistry::Register<SettingManager>();
+    TypeRegistry::Register<NoInternetManager>();
+}
+
+}  // namespace Varnel::Pubkit

@@ -1,0 +1,73 @@
+#include "framework/core/VNDataManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "framework/ads/MmpManager.h"
+#include "framework/core/VNManager.h"
+#include "platform/device/DeviceInfo.h"
+
+namespace Varnel::Pubkit {
+
+void VNDataManager::Reflect(engine::TypeBuilder<VNDataManager>&) {}
+
+void VNDataManager::Awake() {
+    VNBehaviour::Awake();
+    if (VNManager* framework = vnManager()) framework->dataManager = this;
+    if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, GetTimestamp());
+}
+
+int VNDataManager::GetTimestamp() {
+    return static_cast<int>(static_cast<int64_t>(platform::DeviceInfo::UnixTimeMilliseconds() / 1000));
+}
+
+void VNDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString) {
+    for (int milestone : milestones) {
+        if (milestone != value) continue;
+        VNManager* framework = vnManager();
+        if (framework && framework->mmpManager) framework->mmpManager->SendEvent(std::to_string(value) + endString);
+        return;
+    }
+}
+
+void VNDataManager::IncrementInterstitialsNb() {
+    int n = GetInterstitialsNb() + 1;
+    SetInt(INTERSTITIALS_NB, n);
+    CheckMmpEvent(n, interstitialsWatchedMilestones, "_interstitials_watched");
+}
+
+void VNDataManager::IncrementRewardedsNb() {
+    int n = GetRewardedsNb() + 1;
+    SetInt(REWARDEDS_NB, n);
+    CheckMmpEvent(n, rewardedsWatchedMilestones, "_rewardeds_watched");
+}
+
+void VNDataManager::IncrementLevelPlayed(bool win) {
+    int played = GetLevelPlayed() + 1;
+    SetInt(LEVEL_PLAYED, played);
+    CheckMmpEvent(played, levelPlayedMilestones, "_level_played");
+    if (!win) return;
+    int won = GetLevelWon() + 1;
+    SetInt(LEVEL_WON, won);
+    CheckMmpEvent(won, _levelsReachedMilestones, "_level_reached");
+}
+
+std::map<std::string, double> VNDataManager::GetGarnetRevenue() const {
+    std::map<std::string, double> table;
+    nlohmann::json stored = nlohmann::json::parse(GetObjectJson(GARNET_REVENUE), nullptr, false);
+    if (!stored.is_object()) {
+        engine::Log::Error("[Pubkit] The stored revenue table is not a JSON object; reading it as empty");
+        return table;
+    }
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        if (it.value().is_number()) table[it.key()] = it.value().get<double>();
+    return table;
+}
+
+void VNDataManager::SetGarnetRevenue(const std::map<std::string, double>& dict) {
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [key, value] : dict) json[key] = value;
+    SetObjectJson(GARNET_REVENUE, json.dump());
+}
+
+}  // namespace Varnel::Pubkit

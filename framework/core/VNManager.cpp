@@ -1,0 +1,70 @@
+#include "framework/core/VNManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "framework/ads/MmpManager.h"
+#include "framework/core/VNDataManager.h"
+#include "game/base/FrameworkInstance.h"
+#include "game/base/VNBehaviour.h"
+
+namespace Varnel::Pubkit {
+
+void VNManager::Reflect(engine::TypeBuilder<VNManager>& type) { type.Field("vnConfig", &VNManager::vnConfig); }
+
+VNManager* VNManager::instance() { return FrameworkInstance::instance->get(); }
+
+bool VNManager::IsTestBuild() { return VNBehaviour::IsTestBuild(); }
+
+void VNManager::Awake() {
+    if (instance()) {
+        // A second framework object (a template copy in a scene, say) removes itself at once.
+        engine::DestroyImmediate(&gameObject());
+        return;
+    }
+    FrameworkInstance::instance = this;
+    setVnManager(this);
+    engine::DontDestroyOnLoad(&gameObject());
+    if (!vnConfig) {
+        engine::Log::Error("[Pubkit] VNManager has no configuration record");
+        vnConfig = std::make_shared<VNConfig>();
+    }
+    if (!IsTestBuild()) {
+        vnConfig->activeLogs = 0;
+        vnConfig->ABDebugLog = false;
+    }
+    FrameworkInstance::activeLogs = vnConfig->activeLogs;
+    engine::Log::Info("[Pubkit] VNManager : Initialize !");
+}
+
+void VNManager::Start() {
+    if (!dataManager) return;
+    dataManager->SetPlayerLaunchCount(dataManager->GetPlayerLaunchCount() + 1);
+    CheckMmpLaunchCountEvent();
+}
+
+int VNManager::GetPlayerLaunchCount() const {
+    VNManager* framework = vnManager();
+    return framework && framework->dataManager ? framework->dataManager->GetPlayerLaunchCount() : 0;
+}
+
+void VNManager::CheckMmpLaunchCountEvent() {
+    if (GetPlayerLaunchCount() != 20 || !mmpManager) return;
+    MmpManager* partners = mmpManager.get();
+    partners->OnMmpsInit.Add([partners] { partners->SendEvent("20_game_launch"); }, partners);
+}
+
+void VNManager::OnGameStarted(int level) {
+    if (HasGameStarted) return;
+    HasGameStarted = true;
+    (void)level;  // the analytics game record opens here once analytics runs
+    if (dataManager) dataManager->SetPlayerGameCount(dataManager->GetPlayerGameCount() + 1);
+}
+
+void VNManager::OnGameFinished(bool levelComplete, float score) {
+    if (!HasGameStarted) return;
+    HasGameStarted = false;
+    (void)score;  // the analytics game record closes here once analytics runs
+    if (dataManager) dataManager->IncrementLevelPlayed(levelComplete);
+}
+
+}  // namespace Varnel::Pubkit

@@ -1,0 +1,107 @@
+#include "game/flow/Game.h"
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "framework/core/VNManager.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Map.h"
+#include "game/flow/MenuGame.h"
+#include "game/flow/MenuHome.h"
+#include "game/flow/MenuLose.h"
+#include "game/flow/MenuWin.h"
+#include "game/flow/ResourcesManager.h"
+
+const char* StateName(States state) {
+    switch (state) {
+        case States::None: return "None";
+        case States::Home: return "Home";
+        case States::Playing: return "Playing";
+        case States::Lose: return "Lose";
+        case States::Win: return "Win";
+    }
+    return "None";
+}
+
+void Game::Reflect(engine::TypeBuilder<Game>& type) {
+    type.Field("menuGame", &Game::menuGame)
+        .Field("menuHome", &Game::menuHome)
+        .Field("menuLose", &Game::menuLose)
+        .Field("menuWin", &Game::menuWin)
+        .Method("Win", &Game::Win)
+        .Method("Lose", &Game::Lose);
+}
+
+void Game::Awake() {
+    VNBehaviour::Awake();
+    if (!instance.get()) instance = this;
+    else engine::Destroy(this);
+    GAME = this;
+}
+
+void Game::Start() { GAME->get()->setState(States::Home); }
+
+void Game::setState(States value) {
+    if (value == _state) return;
+    _state = value;
+    onStateChange.Invoke(value);
+    Varnel::Pubkit::VNManager* framework = vnManager();
+    DataManager* data = DATAMANAGER->get();
+    switch (value) {
+        case States::Home:
+            HideAllMenus();
+            if (menuHome) menuHome->Display();
+            Reset();
+            break;
+        case States::Playing:
+            if (framework && data) framework->OnGameStarted(data->GetLevel());
+            HideAllMenus();
+            if (menuGame) menuGame->Display();
+            break;
+        case States::Lose:
+            if (framework) framework->OnGameFinished(false, 0);
+            HideAllMenus();
+            if (menuLose) menuLose->Display();
+            break;
+        case States::Win:
+            if (ResourcesManager* resources = RESOURCESMANAGER->get()) resources->mapLast = nullptr;
+            if (framework) framework->OnGameFinished(true, 0);
+            if (data) data->NextLevel();
+            HideAllMenus();
+            if (menuWin) menuWin->Display();
+            break;
+        case States::None: break;
+    }
+}
+
+void Game::Win() {
+    if (GAME->get() && GAME->get()->state() == States::Playing) GAME->get()->setState(States::Win);
+}
+
+void Game::Lose() {
+    if (GAME->get() && GAME->get()->state() == States::Playing) GAME->get()->setState(States::Lose);
+}
+
+void Game::Reset() {
+    if (_map) engine::Destroy(&_map->gameObject());
+    ResourcesManager* resources = RESOURCESMANAGER->get();
+    std::shared_ptr<engine::Template> chosen = resources ? resources->GetMap() : nullptr;
+    if (!chosen) {
+        engine::Log::Error("No map template to build for this level");
+        _map = nullptr;
+        return;
+    }
+    engine::GameObject* built = engine::Instantiate(*chosen, &transform());
+    _map = built ? built->GetComponent<Map>() : nullptr;
+    if (!_map) engine::Log::Error("The map template \"" + chosen->path() + "\" has no Map on its root");
+    resources->_needUnload = true;
+}
+
+void Game::HideAllMenus() {
+    if (menuHome) menuHome->Hide();
+    if (menuGame) menuGame->Hide();
+    if (menuLose) menuLose->Hide();
+    if (menuWin) menuWin->Hide();
+}

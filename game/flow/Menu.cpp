@@ -1,0 +1,28 @@
+#include "game/flow/Menu.h"
+
+#include "engine/ui/Button.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/core/VNManager.h"
+#include "game/flow/Game.h"
+
+void Menu::Reflect(engine::TypeBuilder<Menu>&) {}
+
+void Menu::OnEnable() {
+    if (_attached) return;
+    _attached = true;
+    AttachHandlers();
+}
+
+void Menu::OnClick(const engine::Ref<engine::Button>& button, std::function<void()> handler) {
+    if (button) button->onClick.Add(std::move(handler), this);
+}
+
+void Menu::RequestInterstitial(std::function<void()> then) {
+    Varnel::Pubkit::VNManager* framework = vnManager();
+    if (framework && framework->adsManager) framework->adsManager->ShowInterstitial(std::move(then), -1, false);
+    else then();  // no ad policy at all: nothing can be shown, so go on
+}
+
+void Menu::GoTo(States state) {
+    if (Game* game = GAME->get()) game->setState(state);
+}

@@ -1,0 +1,12 @@
+#include "game/flow/MenuGame.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+
+void MenuGame::Reflect(engine::TypeBuilder<MenuGame>& type) {
+    type.Field("bBack", &MenuGame::bBack).Field("joystick", &MenuGame::joystick);
+}
+
+void MenuGame::AttachHandlers() {
+    OnClick(bBack, [this] { RequestInterstitial([] { GoTo(States::Home); }); });
+}

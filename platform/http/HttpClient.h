@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/http/HttpRequest.h"
+
+namespace platform {
+
+/// Limits of HttpClient.
+struct HttpClientOptions {
+    long connectTimeoutMs = 10000;  ///< longest wait for a connection, milliseconds
+    long totalTimeoutMs = 30000;    ///< longest a transfer may take once started, milliseconds
+    size_t maxInFlight = 8;         ///< transfers running at once; the rest wait in order
+    bool pollEveryFrame = true;     ///< poll from a frame hook (off: the owner calls Poll)
+};
+
+/// The asynchronous HTTP client (libcurl's multi interface). Requests start at once or queue
+/// behind the running ones; Poll() advances every transfer without waiting and is run once per frame.
+/// TLS peers are always verified. Main thread only.
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientOptions options = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    /// Starts a GET of `url`.
+    std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpHeaders& headers = {});
+    /// Starts a POST of `body` to `url`.
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body,
+                                      const HttpHeaders& headers = {});
+    /// Advances the transfers without blocking and finishes those that are over.
+    void Poll();
+
+    /// Requests started and not yet finished, running or waiting.
+    size_t inFlight() const { return _running.size() + _waiting.size(); }
+
+private:
+    struct Transfer;
+
+    std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request);
+    void Launch(std::shared_ptr<HttpRequest> request);
+    void Finish(void* easy, int result);
+    void LaunchWaiting();
+
+    HttpClientOptions _options;
+    void* _multi = nullptr;
+    std::unordered_map<void*, std::unique_ptr<Transfer>> _running;
+    std::deque<std::shared_ptr<HttpRequest>> _waiting;
+    int _hook = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/partners/SocialPlatform.h"
+
+#include "platform/core/Journal.h"
+#include "platform/core/SimScheduler.h"
+#include "platform/core/SimSettings.h"
+
+namespace platform {
+namespace {
+constexpr const char* kService = "social";
+}
+
+void SocialPlatform::Init(InitCallback onInitComplete, HideCallback onHideUnity) {
+    _onHide = std::move(onHideUnity);
+    bool succeeds = _settings.GetBool("social.initialize");
+    _journal.Call(kService, "Init", {}, succeeds ? "initializing" : "will fail");
+    _scheduler.After(_settings.GetNumber("social.initLatency"), [this, succeeds, onInitComplete] {
+        _initialized = succeeds;
+        _journal.Notify(kService, "OnInitComplete", {{"initialized", succeeds ? "true" : "false"}});
+        if (onInitComplete) onInitComplete();
+    });
+}
+
+void SocialPlatform::ActivateApp() {
+    if (_initialized) ++_activations;
+    _journal.Call(kService, "ActivateApp", {}, _initialized ? "reported" : "not initialized");
+}
+
+void SocialPlatform::SetGameShown(bool shown) {
+    _journal.Call(kService, "SetGameShown", {{"shown", shown ? "true" : "false"}});
+    HideCallback hide = _onHide;
+    _scheduler.After(0, [this, hide, shown] {
+        _journal.Notify(kService, "OnHideUnity", {{"isGameShown", shown ? "true" : "false"}});
+        if (hide) hide(shown);
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Transform.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+}  // namespace
+
+TEST(TransformTest, ChildWorldPoseComposesParentPositionRotationAndScale) {
+    TestWorld test;
+    Transform& parent = test.Create("p")->transform();
+    Transform& child = test.Create("c", &parent.gameObject())->transform();
+    parent.setPosition({10, 0, 0});
+    parent.setRotation(math::Euler(0, 90, 0));
+    parent.setLocalScale({2, 2, 2});
+    child.setLocalPosition({0, 0, 1});
+    ExpectNear(child.position(), {12, 0, 0});
+    ExpectNear(child.forward(), {1, 0, 0});
+    ExpectNear(parent.InverseTransformPoint(child.position()), {0, 0, 1});
+    ExpectNear(parent.TransformDirection({0, 0, 1}), {1, 0, 0});
+    child.setPosition({10, 5, 0});
+    ExpectNear(child.localPosition(), {0, 2.5f, 0});
+}
+
+TEST(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalValues) {
+    TestWorld test;
+    Transform& a = test.Create("a")->transform();
+    Transform& b = test.Create("b")->transform();
+    Transform& item = test.Create("item")->transform();
+    a.setPosition({1, 2, 3});
+    b.setPosition({-5, 0, 0});
+    b.setRotation(math::Euler(0, 180, 0));
+    item.setPosition({4, 4, 4});
+    item.SetParent(&b, true);
+    ExpectNear(item.position(), {4, 4, 4});
+    item.SetParent(&a, false);
+    ExpectNear(item.position(), a.TransformPoint(item.localPosition()));
+    EXPECT_EQ(item.parent(), &a);
+    EXPECT_EQ(b.childCount(), 0u);
+}
+
+TEST(TransformTest, SiblingOrderCanBeChanged) {
+    TestWorld test;
+    GameObject* parent = test.Create("p");
+    GameObject* first = test.Create("1", parent);
+    test.Create("2", parent);
+    GameObject* third = test.Create("3", parent);
+    third->transform().SetAsFirstSibling();
+    EXPECT_EQ(parent->child(0), third);
+    EXPECT_EQ(first->transform().GetSiblingIndex(), 1u);
+    first->transform().SetAsLastSibling();
+    EXPECT_EQ(parent->child(2), first);
+}
+
+TEST(TransformTest, LookAtAndRotate) {
+    TestWorld test;
+    Transform& t = test.Create()->transform();
+    t.setPosition({0, 0, 0});
+    t.LookAt(Vector3(0, 0, -5));
+    ExpectNear(t.forward(), {0, 0, -1});
+    ExpectNear(t.up(), {0, 1, 0});
+    t.setRotation(math::Identity());
+    t.Rotate({0, 90, 0});
+    ExpectNear(t.forward(), {1, 0, 0});
+    ExpectNear(t.right(), {0, 0, -1});
+}
+
+TEST(TransformTest, AnObjectCannotBecomeItsOwnDescendant) {
+    TestWorld test;
+    testing_support::LogCapture log;
+    GameObject* parent = test.Create("p");
+    GameObject* child = test.Create("c", parent);
+    parent->transform().SetParent(&child->transform());
+    EXPECT_EQ(parent->parent(), nullptr);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}

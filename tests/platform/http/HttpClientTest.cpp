@@ -1,0 +1,178 @@
+#include "platform/http/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/MainThread.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A real HTTP server on 127.0.0.1 at an ephemeral port, serving on its own thread.
+class LocalServer {
+public:
+    LocalServer() {
+        _server.set_tcp_nodelay(true);
+        _server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+        _server.Get("/hello", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("hello " + request.get_header_value("X-Game"), "text/plain");
+        });
+        _server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("Content-Type") + "|" + request.body, "text/plain");
+        });
+        _server.Get("/status/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
+            response.status = std::stoi(request.matches[1]);
+            response.set_content("body of " + std::string(request.matches[1]), "text/plain");
+        });
+        _server.Get("/n/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.matches[1], "text/plain");
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalServer() {
+        _server.stop();
+        _thread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+
+private:
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+};
+
+// A socket that listens and never answers: connections complete in the kernel and then hang.
+class SilentServer {
+public:
+    SilentServer() {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_fd, 64);
+        socklen_t length = sizeof address;
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(_fd); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
+
+int UnusedPort() {
+    SilentServer probe;  // bound and closed again: nothing listens there afterwards
+    return std::stoi(probe.url().substr(std::string("http://127.0.0.1:").size()));
+}
+
+// Runs frames until every request is done or `limit` passes.
+bool RunFramesUntilDone(const std::vector<std::shared_ptr<HttpRequest>>& requests,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto end = Clock::now() + limit;
+    double time = 0;
+    while (Clock::now() < end) {
+        engine::MainThread::RunFrame(time += 1.0 / 60);
+        bool all = true;
+        for (const auto& request : requests) all = all && request->isDone();
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(HttpClient, GetDeliversHeadersAndReadsTheBody) {
+    LocalServer server;
+    HttpClient client;
+    auto request = client.Get(server.url("/hello"), {{"X-Game", "parasol"}});
+    EXPECT_FALSE(request->isDone());
+    ASSERT_TRUE(RunFramesUntilDone({request}));
+    EXPECT_FALSE(request->isFailed());
+    EXPECT_EQ(request->responseCode(), 200);
+    EXPECT_EQ(request->text(), "hello parasol");
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(client.inFlight(), 0u);
+}
+
+TEST(HttpClient, PostDeliversBodyAndContentType) {
+    LocalServer server;
+    HttpClient client;
+    std::string body = R"({"session":{"nb_win":2},"text":"é"})";
+    auto request = client.Post(server.url("/echo"), body, {{"Content-Type", "application/json"}});
+    ASSERT_TRUE(RunFramesUntilDone({request}));
+    EXPECT_FALSE(request->isFailed());
+    EXPECT_EQ(request->method(), "POST");
+    EXPECT_EQ(request->text(), "application/json|" + body);
+}
+
+TEST(HttpClient, ErrorStatusesAreFailuresWithTheirStatusAndBody) {
+    LocalServer server;
+    HttpClient client;
+    for (int status : {404, 500}) {
+        auto request = client.Get(server.url("/status/" + std::to_string(status)));
+        ASSERT_TRUE(RunFramesUntilDone({request}));
+        EXPECT_TRUE(request->isFailed()) << status;
+        EXPECT_TRUE(request->isHttpError()) << status;
+        EXPECT_FALSE(request->isNetworkError()) << status;
+        EXPECT_EQ(request->responseCode(), status);
+        EXPECT_NE(request->error().find(std::to_string(status)), std::string::npos) << request->error();
+        EXPECT_EQ(request->text(), "body of " + std::to_string(status));
+    }
+}
+
+TEST(HttpClient, ConnectionRefusedIsANetworkError) {
+    HttpClient client;
+    auto request = client.Get("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/");
+    ASSERT_TRUE(RunFramesUntilDone({request}));
+    EXPECT_TRUE(request->isNetworkError());
+    EXPECT_EQ(request->responseCode(), 0);
+    EXPECT_FALSE(request->error().empty());
+}
+
+TEST(HttpClient, ASilentServerEndsInTheTimeOut) {
+    SilentServer server;
+    HttpClient client({.connectTimeoutMs = 200, .totalTimeoutMs = 300});
+    auto started = Clock::now();
+    auto request = client.Get(server.url());
+    ASSERT_TRUE(RunFramesUntilDone({request}, std::chrono::seconds(5)));
+    EXPECT_TRUE(request->isNetworkError());
+    EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(250));
+}
+
+TEST(HttpClient, OnlySchemesOfTheWebAreFetched) {
+    HttpClient client;
+    auto request = client.Get("file:///etc/passwd");
+    ASSERT_TRUE(RunFramesUntilDone({request}));
+    EXPECT_TRUE(request->isNetworkError());
+    EXPECT_EQ(request->text(), "");
+}
+
+TEST(HttpClient, TwoHundredRequestsInFlightAllComplete) {
+    LocalServer server;
+    HttpClient client;
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    for (int i = 0; i < 200; ++i) requests.push_back(client.Get(server.url("/n/" + std::to_string(i))));
+    EXPECT_EQ(client.inFlight(), 200u);
+    ASSERT_TRUE(RunFramesUntilDone(requests, std::chrono::seconds(30)));
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_FALSE(requests[i]->isFailed()) << i << " " << requests[i]->error();
+        EXPECT_EQ(requests[i]->text(), std::to_string(i));
+    }
+    EXPECT_EQ(client.inFlight(), 0u);
+}
+
+}  // namespace
+}  // namespace platform
