@@ -18,6 +18,8 @@ void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& type) {
         .Field("twistLimit", &CharacterJoint::_twistLimit);
 }
 
+CharacterJoint::CharacterJoint() = default;
+
 CharacterJoint::~CharacterJoint() {
     if (_physics) _physics->RemoveJoint(*this);
 }

@@ -21,6 +21,7 @@ class CharacterJoint : public Behaviour {
     ENGINE_REFLECT(CharacterJoint, engine::Behaviour)
 
 public:
+    CharacterJoint();
     ~CharacterJoint() override;
 
     Rigidbody* connectedBody() const { return _connectedBody.get(); }

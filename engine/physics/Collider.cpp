@@ -14,6 +14,8 @@ void Collider::Reflect(TypeBuilder<Collider>& type) {
     type.Field("isTrigger", &Collider::_isTrigger).Field("center", &Collider::_center);
 }
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
     if (_physics) _physics->RemoveCollider(*this);
 }

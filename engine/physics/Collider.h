@@ -43,7 +43,7 @@ public:
     void OnDisable() override;
 
 protected:
-    Collider() = default;
+    Collider();
 
     /// The shape for the given absolute world scale, centred on its origin.
     virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const = 0;

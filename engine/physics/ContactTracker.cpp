@@ -102,7 +102,7 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
             uint64_t id0 = c0->instanceId(), id1 = c1->instanceId();
             bool first = id0 < id1;
             _current.push_back({first ? id0 : id1, first ? id1 : id0, first ? c0 : c1, first ? c1 : c0, manifold, first,
-                                c0->isTrigger() || c1->isTrigger()});
+                                c0->isTrigger() || c1->isTrigger(), false});
             break;
         }
     }
@@ -119,10 +119,11 @@ void ContactTracker::Diff() {
         if (j == _active.size() || (i < _current.size() && _current[i] < _active[j])) {
             _began.push_back({_current[i++], {}, {}});
         } else if (i == _current.size() || _active[j] < _current[i]) {
-            _ended.push_back({Ref<Collider>(_active[j].a), Ref<Collider>(_active[j].b), _active[j].trigger});
+            if (_active[j].announced)
+                _ended.push_back({Ref<Collider>(_active[j].a), Ref<Collider>(_active[j].b), _active[j].trigger});
             ++j;
         } else {
-            ++i;
+            _current[i++].announced = _active[j].announced;
             ++j;
         }
     }
@@ -156,13 +157,22 @@ void ContactTracker::FillCollisions(Began& began) {
 }
 
 bool ContactTracker::IsActive(uint64_t low, uint64_t high) const {
-    Pair key{low, high, nullptr, nullptr, nullptr, false, false};
+    return Find(low, high) != nullptr;
+}
+
+ContactTracker::Pair* ContactTracker::Find(uint64_t low, uint64_t high) {
+    Pair key{low, high, nullptr, nullptr, nullptr, false, false, false};
     auto it = std::lower_bound(_active.begin(), _active.end(), key);
-    return it != _active.end() && it->SameAs(key);
+    return it != _active.end() && it->SameAs(key) ? &*it : nullptr;
+}
+
+const ContactTracker::Pair* ContactTracker::Find(uint64_t low, uint64_t high) const {
+    return const_cast<ContactTracker*>(this)->Find(low, high);
 }
 
 void ContactTracker::DeliverBegin(Began& began) {
     Pair& pair = began.pair;
+    if (Pair* active = Find(pair.low, pair.high)) active->announced = true;
     auto stillActive = [&] { return IsActive(pair.low, pair.high); };
     if (pair.trigger) {
         CallSide(*pair.a, Callback::TriggerEnter, *pair.b, nullptr, stillActive);
@@ -217,8 +227,7 @@ void ContactTracker::EndContactsOf(const Collider& collider) {
     uint64_t id = collider.instanceId();
     std::vector<Pair> ending;
     for (const Pair& pair : _active)
-        if (pair.low == id || pair.high == id) ending.push_back(pair);
-    if (ending.empty()) return;
+        if ((pair.low == id || pair.high == id) && pair.announced) ending.push_back(pair);
     std::erase_if(_active, [id](const Pair& pair) { return pair.low == id || pair.high == id; });
     for (const Pair& pair : ending) DeliverEnd(pair.a, pair.b, pair.trigger);
 }

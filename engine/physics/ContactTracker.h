@@ -34,6 +34,7 @@ private:
         const btPersistentManifold* manifold;
         bool aIsBody0;
         bool trigger;
+        bool announced;  // its Enter went out: only then does an Exit
         bool operator<(const Pair& other) const { return low != other.low ? low < other.low : high < other.high; }
         bool SameAs(const Pair& other) const { return low == other.low && high == other.high; }
     };
@@ -52,6 +53,8 @@ private:
     void Diff();
     static void FillCollisions(Began& began);
     bool IsActive(uint64_t low, uint64_t high) const;
+    Pair* Find(uint64_t low, uint64_t high);
+    const Pair* Find(uint64_t low, uint64_t high) const;
     static void DeliverEnd(Collider* a, Collider* b, bool trigger);
     void DeliverBegin(Began& began);
 

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsTypes.h"
 
+#include "engine/content/TemplateReader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -17,6 +18,8 @@ void RegisterPhysicsTypes() {
     TypeRegistry::Register<CapsuleCollider>();
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CharacterJoint>();
+    // Templates may name their layer.
+    TemplateReader::SetLayerResolver([](const std::string& name) { return LayerMask::NameToLayer(name); });
 }
 
 }  // namespace engine

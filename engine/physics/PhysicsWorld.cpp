@@ -406,6 +406,8 @@ bool PhysicsWorld::BuildJoint(CharacterJoint& joint) {
                                                                     frameIn(*connected));
     } else {
         joint._constraint = std::make_unique<btConeTwistConstraint>(*body->_body, frameIn(*body));
+        // Without a second body Bullet reads the second frame in world space.
+        joint._constraint->setFrames(frameIn(*body), ToBt(worldAnchor, worldFrame));
     }
     float swing = joint._swingLimit * math::kDeg2Rad, twist = joint._twistLimit * math::kDeg2Rad;
     joint._constraint->setLimit(swing, swing, twist);

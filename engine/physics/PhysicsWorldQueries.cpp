@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/BulletMath.h"
@@ -32,7 +33,9 @@ struct PhysicsWorld::Ray {
     std::vector<RaycastHit>* hits = nullptr;
 
     bool Accepts(const Collider& collider) const {
-        return ((static_cast<unsigned>(layerMask) >> collider._layer) & 1u) && (hitTriggers || !collider.isTrigger());
+        // The live layer: a change shows in queries at once, not only after the next step.
+        unsigned layer = static_cast<unsigned>(collider.gameObject().layer()) & 31u;
+        return ((static_cast<unsigned>(layerMask) >> layer) & 1u) && (hitTriggers || !collider.isTrigger());
     }
     void Add(const RaycastHit& hit) {
         if (all) hits->push_back(hit);
@@ -48,7 +51,10 @@ struct CandidateHits final : btCollisionWorld::RayResultCallback {
     PhysicsWorld::Ray& ray;
     const btCollisionObject& object;
     float start, length;
-    CandidateHits(PhysicsWorld::Ray& r, const btCollisionObject& o, float s, float l) : ray(r), object(o), start(s), length(l) {}
+    CandidateHits(PhysicsWorld::Ray& r, const btCollisionObject& o, float s, float l) : ray(r), object(o), start(s), length(l) {
+        // Bullet's default cast misses rays that start close to a surface and errs by ~1e-3.
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -127,7 +133,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     Vector3 unit = math::Normalize(direction);
     if (unit == Vector3(0.0f) || !(maxDistance > 0)) return false;
     Ray ray{physics_detail::ToBt(origin), physics_detail::ToBt(unit), std::min(maxDistance, kLongestRay), layerMask,
-            TriggersHit(triggers, _settings.queriesHitTriggers), false};
+            TriggersHit(triggers, _settings.queriesHitTriggers), false, false, {}, nullptr};
     CastRay(ray);
     if (ray.found && hit) *hit = ray.closest;
     return ray.found;
@@ -139,7 +145,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
     Vector3 unit = math::Normalize(direction);
     if (unit == Vector3(0.0f) || !(maxDistance > 0)) return;
     Ray ray{physics_detail::ToBt(origin), physics_detail::ToBt(unit), std::min(maxDistance, kLongestRay), layerMask,
-            TriggersHit(triggers, _settings.queriesHitTriggers), true};
+            TriggersHit(triggers, _settings.queriesHitTriggers), true, false, {}, nullptr};
     ray.hits = &hits;
     CastRay(ray);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });

@@ -125,7 +125,8 @@ Vector3 Rigidbody::velocity() const { return _inWorld ? FromBt(_body->getLinearV
 void Rigidbody::setVelocity(const Vector3& velocity) {
     _velocity = velocity;
     if (!_inWorld || _isKinematic) return;
-    _body->setLinearVelocity(ToBt(velocity));
+    // Frozen axes hold still whatever the caller asks.
+    _body->setLinearVelocity(ToBt(velocity) * _body->getLinearFactor());
     if (glm::dot(velocity, velocity) > 0) _body->activate(true);
 }
 
@@ -136,7 +137,7 @@ Vector3 Rigidbody::angularVelocity() const {
 void Rigidbody::setAngularVelocity(const Vector3& velocity) {
     _angularVelocityRad = velocity;
     if (!_inWorld || _isKinematic) return;
-    _body->setAngularVelocity(ToBt(velocity));
+    _body->setAngularVelocity(ToBt(velocity) * _body->getAngularFactor());
     if (glm::dot(velocity, velocity) > 0) _body->activate(true);
 }
 
