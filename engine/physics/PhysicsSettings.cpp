@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,11 +19,13 @@ std::unique_ptr<PhysicsSettings>& ProjectSlot() {
     return settings;
 }
 
+// The content root the application chose; before it has chosen, where it would look.
 std::filesystem::path SettingsFile() {
-    std::filesystem::path root = Resources::Root();
-    if (root.empty())
-        if (const char* env = std::getenv("PARASOL_CONTENT")) root = env;
-    return root / (std::string(PhysicsSettings::kPath) + ".json");
+    std::string name = std::string(PhysicsSettings::kPath) + ".json";
+    std::filesystem::path chosen = Resources::Root() / name;
+    std::error_code error;
+    if (!Resources::Root().empty() && std::filesystem::exists(chosen, error)) return chosen;
+    return Resources::FindRoot("", "") / name;
 }
 
 void ReadLayers(const json& value, PhysicsSettings& settings, const std::string& file) {
