@@ -3,11 +3,52 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/parasol/ScriptRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
+#include "platform/core/Services.h"
+
+namespace {
+
+struct Outcome {
+    std::string state = "None";
+    int level = 0;
+    int launches = 0;
+    int games = 0;
+};
+
+Outcome ReadOutcome() {
+    Outcome outcome;
+    if (Game* game = VNBehaviour::GAME->get()) outcome.state = StateName(game->state());
+    if (DataManager* data = VNBehaviour::DATAMANAGER->get()) outcome.level = data->GetLevel();
+    if (Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance()) {
+        if (framework->dataManager) {
+            outcome.launches = framework->dataManager->GetPlayerLaunchCount();
+            outcome.games = framework->dataManager->GetPlayerGameCount();
+        }
+    }
+    return outcome;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
 
 HeadlessRunner::HeadlessRunner(const LaunchOptions& options)
     : _options(options), _clock(std::make_shared<engine::ManualClock>()) {}
@@ -20,10 +61,58 @@ int HeadlessRunner::FrameLimit() const {
     return static_cast<int>(std::llround(seconds / kFrameSeconds));
 }
 
+double HeadlessRunner::realSeconds() const { return _clock->Now(); }
+
 void HeadlessRunner::StepFrame() {
     _clock->Advance(kFrameSeconds);
     _world->Frame();
     ++_frames;
+    FlushTrace();
+}
+
+void HeadlessRunner::Background(double seconds) {
+    engine::Application::SetPaused(*_world, true);
+    _services->OnApplicationPause(true);
+    _clock->Advance(seconds);
+    engine::Application::SetPaused(*_world, false);
+    _services->OnApplicationPause(false);
+}
+
+bool HeadlessRunner::StartServices() {
+    platform::ServicesOptions services;
+    services.dataDir = _options.dataDir;
+    services.journalPath = _options.journalFile;
+    services.overrides = _options.simulation;
+    services.seed = _options.seed ? *_options.seed : 1;
+    _services = std::make_unique<platform::Services>(services);
+    return true;
+}
+
+void HeadlessRunner::OpenTrace() {
+    if (_options.traceFile.empty()) return;
+    _trace.open(_options.traceFile, std::ios::trunc);
+    if (!_trace) engine::Log::Error("Cannot write the trace file " + _options.traceFile);
+    Game* game = VNBehaviour::GAME->get();
+    if (game) game->onStateChange.Add([this](States state) { TraceStateChange(static_cast<int>(state)); });
+}
+
+void HeadlessRunner::TraceStateChange(int state) { _pendingTrace.emplace_back(_clock->Now(), state); }
+
+// Written at the end of the frame, once the state's map has been built.
+void HeadlessRunner::FlushTrace() {
+    if (_pendingTrace.empty()) return;
+    Outcome outcome = ReadOutcome();
+    Game* game = VNBehaviour::GAME->get();
+    std::string map = game && game->map() ? game->map()->gameObject().name() : "";
+    for (const auto& [time, state] : _pendingTrace) {
+        if (!_trace) continue;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", time);
+        _trace << "{\"t\": " << seconds << ", \"state\": " << JsonString(StateName(static_cast<States>(state)))
+               << ", \"level\": " << outcome.level << ", \"map\": " << JsonString(map) << "}\n";
+    }
+    _trace.flush();
+    _pendingTrace.clear();
 }
 
 int HeadlessRunner::Run() {
@@ -31,21 +120,32 @@ int HeadlessRunner::Run() {
     int errorSink = engine::Log::AddSink([&errors](const engine::LogEntry& entry) {
         if (entry.level == engine::LogLevel::Error) ++errors;
     });
+    StartServices();
     _world = std::make_unique<engine::World>(_clock);
     if (_options.seed) engine::Random::InitState(*_options.seed);
-    bool booted = engine::Application::Boot(*_world, _options.scenePath);
-    if (booted) {
-        int limit = FrameLimit();
-        while (_frames < limit && !engine::Application::quitRequested()) StepFrame();
+    std::string failure;
+    if (!engine::Application::Boot(*_world, _options.scenePath)) failure = "the scene " + _options.scenePath + " did not load";
+    if (failure.empty()) {
+        OpenTrace();
+        if (!_options.scriptFile.empty()) {
+            ScriptRunner script(*this);
+            failure = script.Run(_options.scriptFile);
+        } else {
+            int limit = FrameLimit();
+            while (_frames < limit && !engine::Application::quitRequested()) StepFrame();
+        }
     }
+    Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
-    PrintSummary(errors);
-    _world.reset();
-    engine::Log::RemoveSink(errorSink);
-    return booted ? 0 : 1;
-}
-
-void HeadlessRunner::PrintSummary(int errors) const {
-    std::printf("{\"frames\": %d, \"seconds\": %.3f, \"errors\": %d}\n", _frames, _world->time().time, errors);
+    _services->OnApplicationQuit();
+    if (!failure.empty()) std::fprintf(stderr, "parasol: %s\n", failure.c_str());
+    std::printf("{\"frames\": %d, \"seconds\": %.3f, \"state\": %s, \"level\": %d, \"launches\": %d, \"games\": %d, "
+                "\"errors\": %d%s}\n",
+                _frames, _clock->Now(), JsonString(outcome.state).c_str(), outcome.level, outcome.launches,
+                outcome.games, errors, failure.empty() ? "" : (", \"failure\": " + JsonString(failure)).c_str());
     std::fflush(stdout);
+    _world.reset();
+    _services.reset();
+    engine::Log::RemoveSink(errorSink);
+    return failure.empty() ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/parasol/LaunchOptions.h"
 
@@ -9,9 +12,13 @@ namespace engine {
 class ManualClock;
 class World;
 }  // namespace engine
+namespace platform {
+class Services;
+}
 
-/// Runs the application without a window: boots it, runs frames at a fixed 60 fps of simulated
-/// time as fast as the machine goes, quits cleanly and prints a one-line JSON summary.
+/// Runs the application without a window: boots it with the phone's services, runs frames at a
+/// fixed 60 fps of simulated time as fast as the machine goes (or plays a script), quits cleanly
+/// and prints a one-line JSON summary.
 class HeadlessRunner {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -23,13 +30,26 @@ public:
     /// The process's exit status.
     int Run();
 
+    void StepFrame();
+    /// Goes to the background for `seconds` of real time, then comes back.
+    void Background(double seconds);
+    engine::World& world() { return *_world; }
+    platform::Services& services() { return *_services; }
+    int frames() const { return _frames; }
+    double realSeconds() const;
+
 private:
     int FrameLimit() const;
-    void StepFrame();
-    void PrintSummary(int errors) const;
+    bool StartServices();
+    void OpenTrace();
+    void TraceStateChange(int state);
+    void FlushTrace();
 
     const LaunchOptions& _options;
     std::shared_ptr<engine::ManualClock> _clock;
+    std::unique_ptr<platform::Services> _services;
     std::unique_ptr<engine::World> _world;
+    std::ofstream _trace;
+    std::vector<std::pair<double, int>> _pendingTrace;  // state changes of this frame
     int _frames = 0;
 };

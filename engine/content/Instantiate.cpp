@@ -60,11 +60,12 @@ std::unique_ptr<GameObject> CloneObject(const GameObject& original, CloneMap& ma
             continue;
         }
         type->CopyFields(type->InstanceOf(*component), type->InstanceOf(source));
-        if (source.isBehaviour())
-            static_cast<Behaviour&>(*component).setEnabled(static_cast<Behaviour&>(source).enabled());
         map[&source] = component.get();
         cloned.push_back({component.get(), type});
-        copy->AddComponent(std::move(component));
+        Component* added = copy->AddComponent(std::move(component));
+        // Only once it sits on its object: switching a behaviour asks the object for its World.
+        if (source.isBehaviour())
+            static_cast<Behaviour&>(*added).setEnabled(static_cast<Behaviour&>(source).enabled());
     }
     for (const auto& child : original.children()) copy->AddChild(CloneObject(*child, map, cloned));
     return copy;

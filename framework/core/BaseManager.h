@@ -18,10 +18,8 @@ class BaseManager : public engine::Behaviour {
     static inline engine::Static<engine::Ref<VNManager>> VNMANAGER;
     static inline engine::Static<engine::Ref<Ads>> CROSSPROMO;
 
-    VNManager* vnManager() const { return VNMANAGER->get(); }
-    void setVnManager(VNManager* manager) { VNMANAGER = manager; }
-    Ads* crossPromo() const { return CROSSPROMO->get(); }
-    void setCrossPromo(Ads* box) { CROSSPROMO = box; }
+    VNManager* vnManager() const;
+    void setVnManager(VNManager* manager);
 
     bool isQuitting = false;
 

@@ -43,6 +43,10 @@ SimSettings Services::LoadSettings(const ServicesOptions& options) {
     return settings;
 }
 
+Services* Services::current = nullptr;
+
+Services* Services::Current() { return current; }
+
 Services::Services(ServicesOptions options)
     : _dataDir(PrepareDataDir(options.dataDir)),
       _settings(LoadSettings(options)),
@@ -60,9 +64,12 @@ Services::Services(ServicesOptions options)
       _rating(_settings, _scheduler, _journal),
       _notifications(_journal) {
     if (!options.journalPath.empty()) _journal.OpenFile(options.journalPath);
+    _previous = current;
+    current = this;
 }
 
 Services::~Services() {
+    if (current == this) current = _previous;
     OnApplicationQuit();
     _prefs.reset();
     if (_ownsDataDir) {

@@ -37,6 +37,10 @@ public:
     /// given simulation overrides and seed. For tests.
     static std::unique_ptr<Services> ForTests(std::vector<std::string> overrides = {}, uint64_t seed = 1);
 
+    /// The services of the running application (the newest alive), or null. Game and framework
+    /// code reach the phone through it, as they would reach the phone's own services.
+    static Services* Current();
+
     /// The application goes to the background (true) or returns (false): commits preferences.
     void OnApplicationPause(bool paused);
     /// The application quits: commits preferences and the journal.
@@ -64,6 +68,8 @@ private:
     static std::string PrepareDataDir(const std::string& requested);
     static SimSettings LoadSettings(const ServicesOptions& options);
 
+    static Services* current;
+    Services* _previous = nullptr;
     bool _ownsDataDir = false;
     std::string _dataDir;
     SimSettings _settings;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class HeadlessRunner;
+
+/// Plays a headless script: one JSON array of steps, run in order between frames.
+///   {"wait": S}                               run S seconds of frames
+///   {"press": NAME}                           click the active, interactable button named NAME
+///   {"waitState": STATE, "timeout": S}        run frames until the game is in STATE, fail after S
+///   {"joystick": [X, Y], "for": S}            hold the on-screen joystick at (X, Y) for S seconds
+///   {"tap": [X, Y]}                           tap the screen at pixel (X, Y)
+///   {"background": S}                         go to the background for S seconds of real time
+///   {"network": "none" | "mobile" | "local"}  set what the device reports
+///   {"quit": true}                            end the run
+class ScriptRunner {
+public:
+    explicit ScriptRunner(HeadlessRunner& runner) : _runner(runner) {}
+
+    /// Runs the script file; answers "" when it completed, else what went wrong (with the step).
+    std::string Run(const std::string& file);
+
+private:
+    HeadlessRunner& _runner;
+};

@@ -1,0 +1,42 @@
+#include "engine/render/FollowCamera.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+void FollowCamera::Reflect(TypeBuilder<FollowCamera>& type) {
+    type.Field("follow", &FollowCamera::follow)
+        .Field("offset", &FollowCamera::offset)
+        .Field("damping", &FollowCamera::damping)
+        .Field("lookAtTarget", &FollowCamera::lookAtTarget);
+}
+
+void FollowCamera::Follow(Transform* target) {
+    follow = target;
+    _velocity = Vector3(0);
+}
+
+void FollowCamera::SnapToTarget() {
+    Transform* target = follow.get();
+    if (!target) return;
+    transform().setPosition(target->position() + offset);
+    _velocity = Vector3(0);
+    if (lookAtTarget) transform().LookAt(target->position());
+}
+
+void FollowCamera::LateUpdate() {
+    Transform* target = follow.get();
+    if (!target) return;
+    float deltaTime = Time::deltaTime();
+    if (damping <= 0) {
+        SnapToTarget();
+        return;
+    }
+    if (deltaTime <= 0) return;
+    Vector3 goal = target->position() + offset;
+    transform().setPosition(math::SmoothDamp(transform().position(), goal, _velocity, damping, deltaTime));
+    if (lookAtTarget) transform().LookAt(target->position());
+}
+
+}  // namespace engine

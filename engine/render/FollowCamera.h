@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+
+/// A camera rig that keeps its object at `offset` from a target's world position, eased with a
+/// critically damped spring of `damping` seconds (0: rigidly), after all frame updates
+/// (LateUpdate), in game time. Its rotation is authored, or with `lookAtTarget` turned towards
+/// the target every frame. Without a target, or once the target is destroyed, it stays where it is.
+class FollowCamera : public Behaviour {
+    ENGINE_REFLECT(FollowCamera, engine::Behaviour)
+
+public:
+    Ref<Transform> follow;
+    Vector3 offset{0, 10, -7};
+    float damping = 0.2f;
+    bool lookAtTarget = false;
+
+    /// Sets the target (null: none); the rig glides to it from where it is.
+    void Follow(Transform* target);
+    /// Jumps to the target's offset at once.
+    void SnapToTarget();
+
+    void LateUpdate() override;
+
+private:
+    Vector3 _velocity{0};
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::Reflect(TypeBuilder<Button>& type) { type.Method("Press", &Button::Press); }
+
+void Button::Press() {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Press(); }
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "framework/core/BaseManager.h"
+
+#include "framework/core/VNManager.h"
+
+namespace Varnel::Pubkit {
+
+void BaseManager::Reflect(engine::TypeBuilder<BaseManager>&) {}
+
+VNManager* BaseManager::vnManager() const { return VNMANAGER->get(); }
+void BaseManager::setVnManager(VNManager* manager) { VNMANAGER = manager; }
+
+}  // namespace Varnel::Pubkit

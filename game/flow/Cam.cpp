@@ -1,0 +1,19 @@
+#include "game/flow/Cam.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/FollowCamera.h"
+#include "game/player/Player.h"
+
+void Cam::Reflect(engine::TypeBuilder<Cam>& type) {
+    type.Field("vnCamera", &Cam::vnCamera).Field("virtualCameraGame", &Cam::virtualCameraGame);
+}
+
+void Cam::Awake() {
+    VNBehaviour::Awake();
+    CAM = this;
+}
+
+void Cam::SetCameraPlayerTarget() {
+    Player* player = PLAYER->get();
+    if (virtualCameraGame) virtualCameraGame->Follow(player ? &player->transform() : nullptr);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "game/base/VNBehaviour.h"
+
+namespace engine {
+class Camera;
+class FollowCamera;
+}  // namespace engine
+
+/// The camera holder: the scene's rendering camera and the follow-camera rig used in play.
+class Cam : public VNBehaviour {
+    ENGINE_REFLECT(Cam, VNBehaviour)
+
+    engine::Ref<engine::Camera> vnCamera;
+    engine::Ref<engine::FollowCamera> virtualCameraGame;
+
+    void Awake() override;
+    /// Points the rig at the registry's player.
+    void SetCameraPlayerTarget();
+};

@@ -1,0 +1,27 @@
+#include "game/flow/Tutorial.h"
+
+#include "engine/core/World.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+
+void Tutorial::Reflect(engine::TypeBuilder<Tutorial>& type) { type.Field("mapIndex", &Tutorial::mapIndex); }
+
+void Tutorial::Awake() {
+    VNBehaviour::Awake();
+    DataManager* data = DATAMANAGER->get();
+    Game* game = GAME->get();
+    if (!data || data->GetLevel() != mapIndex + 1) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    if (!game) return;
+    gameObject().SetActive(game->state() == States::Playing);
+    game->onStateChange.Add(this, &Tutorial::OnGameStateChange);
+}
+
+void Tutorial::OnDestroy() {
+    VNBehaviour::OnDestroy();
+    if (Game* game = GAME->get()) game->onStateChange.Remove(this, &Tutorial::OnGameStateChange);
+}
+
+void Tutorial::OnGameStateChange(States state) { gameObject().SetActive(state == States::Playing); }

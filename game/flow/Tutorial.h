@@ -1,0 +1,15 @@
+#pragma once
+
+#include "game/base/VNBehaviour.h"
+#include "game/flow/GameStates.h"
+
+/// An overlay that belongs to one level: visible exactly while that level is played.
+class Tutorial : public VNBehaviour {
+    ENGINE_REFLECT(Tutorial, VNBehaviour)
+
+    int mapIndex = 0;  ///< the tutorial belongs to level mapIndex + 1
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnGameStateChange(States state);
+};

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Text.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+#include "game/flow/Cam.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/LevelIndicator.h"
+#include "game/flow/Map.h"
+#include "game/flow/ResourcesManager.h"
+#include "game/flow/Tutorial.h"
+#include "game/player/Player.h"
+#include "tests/game/GameFixture.h"
+
+using Varnel::Pubkit::VNManager;
+
+namespace {
+
+std::string MapTemplateName(const Game& game) { return game.map() ? game.map()->gameObject().name() : ""; }
+
+}  // namespace
+
+TEST(GameFlowTest, StartUpFillsTheRegistryAndTheFirstFrameEntersHomeWithAPlayer) {
+    GameFixture app;
+    EXPECT_EQ(app.log().Count("[Pubkit] VNManager : Initialize !"), 1);
+    EXPECT_EQ(app.log().Count("[Pubkit][CONFIG][Ads] not init"), 1);
+    ASSERT_NE(VNManager::instance(), nullptr);
+    EXPECT_EQ(VNBehaviour::VNMANAGER->get(), VNManager::instance());
+    EXPECT_TRUE(VNBehaviour::GAME.get() && VNBehaviour::DATAMANAGER.get() && VNBehaviour::RESOURCESMANAGER.get() &&
+                VNBehaviour::CAM.get());
+    EXPECT_TRUE(app.framework().dataManager && app.framework().adsManager);
+    EXPECT_EQ(app.game().state(), States::None);
+    EXPECT_FALSE(VNBehaviour::PLAYER.get());
+
+    app.test().StepFrame();
+    EXPECT_EQ(app.game().state(), States::Home);
+    EXPECT_EQ(MapTemplateName(app.game()), "Map0");
+    app.test().StepFrame();  // the map's first frame spawns the player
+    ASSERT_TRUE(VNBehaviour::PLAYER.get());
+    EXPECT_TRUE(VNBehaviour::PLAYER->get()->transform().IsChildOf(app.game().map()->transform()));
+    EXPECT_EQ(app.framework().dataManager->GetPlayerLaunchCount(), 1);
+    EXPECT_TRUE(app.framework().IsFirstTimeAppLaunched());
+}
+
+TEST(GameFlowTest, SettingTheSameStateRaisesNothingAndRebuildsNothing) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    int events = 0;
+    app.game().onStateChange.Add([&](States) { ++events; });
+    Map* before = app.game().map();
+    app.game().setState(States::Home);
+    app.test().StepFrame();
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(app.game().map(), before);
+}
+
+TEST(GameFlowTest, PlayWinNextBuildsTheNextMapAndTheIndicatorShowsTheLevelJustWon) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    ASSERT_TRUE(app.Press("bPlay"));  // the first interstitial request is always declined
+    EXPECT_EQ(app.game().state(), States::Playing);
+    EXPECT_EQ(app.framework().dataManager->GetPlayerGameCount(), 1);
+
+    auto* indicator = app.test().world().FindObjectOfType<LevelIndicator>(true);
+    ASSERT_NE(indicator, nullptr);
+    app.game().Win();
+    EXPECT_EQ(app.game().state(), States::Win);
+    EXPECT_EQ(indicator->textLevel()->text, "Level 1");
+    EXPECT_EQ(app.data().GetLevel(), 2);
+    EXPECT_EQ(app.framework().dataManager->GetLevelWon(), 1);
+    app.game().Lose();  // ignored: not playing
+    EXPECT_EQ(app.framework().dataManager->GetLevelPlayed(), 1);
+
+    ASSERT_TRUE(app.Press("bNext"));
+    app.test().StepFrame();
+    EXPECT_EQ(app.game().state(), States::Home);
+    EXPECT_EQ(indicator->textLevel()->text, "Level 2");
+    EXPECT_EQ(MapTemplateName(app.game()), "Map1");
+}
+
+TEST(GameFlowTest, ALostLevelReplaysTheSameTemplateAsAFreshCopy) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    std::shared_ptr<engine::Template> chosen = app.resources().mapLast;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        engine::Ref<Map> previous = app.game().map();
+        ASSERT_TRUE(app.Press("bPlay"));
+        app.game().Lose();
+        EXPECT_EQ(app.game().state(), States::Lose);
+        ASSERT_TRUE(app.Press("bRetry"));
+        app.test().StepFrame();
+        EXPECT_FALSE(previous);  // the old copy is gone
+        EXPECT_EQ(app.resources().mapLast, chosen);
+        EXPECT_EQ(MapTemplateName(app.game()), "Map0");
+    }
+    EXPECT_EQ(app.data().GetLevel(), 1);
+}
+
+TEST(GameFlowTest, BackLeavesPlayWithoutAnEndOfLevelReport) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    ASSERT_TRUE(app.Press("bPlay"));
+    ASSERT_TRUE(app.Press("bBack"));
+    EXPECT_EQ(app.game().state(), States::Home);
+    EXPECT_EQ(app.framework().dataManager->GetLevelPlayed(), 0);
+    EXPECT_TRUE(app.framework().HasGameStarted);  // a second start is then ignored
+    ASSERT_TRUE(app.Press("bPlay"));
+    EXPECT_EQ(app.framework().dataManager->GetPlayerGameCount(), 1);
+}
+
+TEST(GameFlowTest, RandomDrawsPastTheOrderedRangeNeverFallBelowTheFloor) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    ResourcesManager& resources = app.resources();
+    app.data().SetInt(DataManager::LEVEL, resources.numberMaps + 1);
+    std::set<std::string> seen;
+    for (int draw = 0; draw < 200; ++draw) {
+        resources.mapLast = nullptr;
+        std::shared_ptr<engine::Template> map = resources.GetMap();
+        ASSERT_TRUE(map);
+        int index = std::stoi(map->path().substr(map->path().find("Map") + 3));
+        ASSERT_GE(index, resources.ignoreFirstMapRandom);
+        ASSERT_LT(index, resources.numberMaps);
+        seen.insert(map->path());
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(resources.numberMaps - resources.ignoreFirstMapRandom));
+}
+
+TEST(GameFlowTest, SettingsOpensThePanelWithoutAStateChangeOrAnAd) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    int events = 0;
+    app.game().onStateChange.Add([&](States) { ++events; });
+    ASSERT_TRUE(app.Press("bSetting"));
+    EXPECT_EQ(events, 0);
+    // The Play that follows is still the first interstitial request of the run: declined.
+    ASSERT_TRUE(app.Press("bPlay"));
+    EXPECT_EQ(app.game().state(), States::Playing);
+}
+
+TEST(GameFlowTest, ASecondFrameworkObjectRemovesItselfAtOnce) {
+    GameFixture app;
+    VNManager* first = VNManager::instance();
+    auto framework = engine::Resources::Load<engine::Template>("Prefabs/VNManager");
+    ASSERT_TRUE(framework);
+    engine::Ref<engine::GameObject> second = engine::Instantiate(*framework);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(VNManager::instance(), first);
+    EXPECT_EQ(app.test().world().FindObjectsOfType<VNManager>().size(), 1u);
+    EXPECT_EQ(app.log().Count("[Pubkit] VNManager : Initialize !"), 1);
+}
+
+TEST(GameFlowTest, TheTutorialBelongsToItsLevelAndShowsOnlyDuringPlay) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    auto* tutorial = app.test().world().FindObjectOfType<Tutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_FALSE(tutorial->gameObject().activeSelf());
+    ASSERT_TRUE(app.Press("bPlay"));
+    EXPECT_TRUE(tutorial->gameObject().activeSelf());
+    app.game().Win();
+    EXPECT_FALSE(tutorial->gameObject().activeSelf());
+}
+
+TEST(GameFlowTest, ProgressAndCountersSurviveARelaunch) {
+    std::string dataDir;
+    {
+        GameFixture first;
+        dataDir = first.dataDir() + "-relaunch";
+    }
+    {
+        GameFixture first(dataDir);
+        first.test().StepFrames(2);
+        ASSERT_TRUE(first.Press("bPlay"));
+        first.game().Win();
+    }
+    GameFixture second(dataDir);
+    second.test().StepFrames(2);
+    EXPECT_EQ(second.data().GetLevel(), 2);
+    EXPECT_EQ(second.framework().dataManager->GetPlayerLaunchCount(), 2);
+    EXPECT_FALSE(second.framework().IsFirstTimeAppLaunched());
+    EXPECT_EQ(MapTemplateName(second.game()), "Map1");
+    std::filesystem::remove_all(dataDir);
+}
