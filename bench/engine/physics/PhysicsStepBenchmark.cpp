@@ -1,0 +1,146 @@
+// One 50 Hz physics step of the arena with its bullets in flight, through the engine (transform
+// sync, Bullet step, pose write-back, contact tracking and callbacks) and through bare Bullet with
+// the same objects, groups and a scan of the touching pairs. The ratio is the engine's overhead.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "bench/engine/physics/Arena.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kWarmUpFrames = 300;  // bullets fired over 5 s, past their 4 s lifetime: steady
+// Each step nudges every bullet forward or back, so the scene moves but stays where it is.
+constexpr float kNudge = 0.16f;
+
+void EngineStep(benchmark::State& state) {
+    arena::Arena scene;
+    for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
+    std::vector<engine::Transform*> bullets = scene.BulletTransforms();
+    std::vector<engine::Vector3> directions;
+    for (engine::Transform* bullet : bullets) directions.push_back(bullet->forward() * kNudge);
+    auto& physics = scene.world().GetSystem<engine::PhysicsWorld>();
+    auto* body = scene.player().GetComponent<engine::Rigidbody>();
+    float sign = 1, f = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < bullets.size(); ++i)
+            bullets[i]->setPosition(bullets[i]->position() + directions[i] * sign);
+        sign = -sign;
+        f += 0.02f;
+        body->setVelocity(engine::Vector3(5 * std::cos(f), body->velocity().y, 5 * std::sin(f)));
+        physics.FixedStep(kStep);
+    }
+    state.counters["bullets"] = static_cast<double>(bullets.size());
+}
+BENCHMARK(EngineStep)->Unit(benchmark::kMicrosecond);
+
+// The same scene built straight in Bullet.
+struct BareArena {
+    enum Group { kStatic = 1, kTrigger = 2, kDynamic = 4 };
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape tileShape{btVector3(4, 0.5f, 4)};
+    btBoxShape wallShape{btVector3(1, 1, 0.3f)};
+    btSphereShape bulletShape{0.15f};
+    btCapsuleShape playerShape{0.3f, 1.0f};
+    std::vector<std::unique_ptr<btCollisionObject>> statics, bullets;
+    std::unique_ptr<btDefaultMotionState> playerMotion;
+    std::unique_ptr<btRigidBody> player;
+
+    void AddStatic(btCollisionShape& shape, const btTransform& pose) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&shape);
+        object->setWorldTransform(pose);
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        object->forceActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(object.get(), kStatic, kTrigger | kDynamic);
+        statics.push_back(std::move(object));
+    }
+
+    explicit BareArena(const std::vector<engine::Vector3>& bulletPositions) {
+        world.setForceUpdateAllAabbs(false);
+        for (int i = 0; i < 10; ++i)
+            for (int k = 0; k < 10; ++k)
+                AddStatic(tileShape, btTransform(btQuaternion::getIdentity(), btVector3(-36.0f + 8 * i, -0.5f, -36.0f + 8 * k)));
+        for (int k = 0; k < 100; ++k) {
+            float angle = 2 * SIMD_PI * k / 100;
+            btVector3 out(std::cos(angle), 0, std::sin(angle));
+            // Turned so that its thin z axis points out from the centre.
+            btQuaternion turn(btVector3(0, 1, 0), std::atan2(out.x(), out.z()));
+            AddStatic(wallShape, btTransform(turn, out * 30 + btVector3(0, 1, 0)));
+        }
+        for (const engine::Vector3& p : bulletPositions) {
+            auto bullet = std::make_unique<btCollisionObject>();
+            bullet->setCollisionShape(&bulletShape);
+            bullet->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            bullet->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            bullet->forceActivationState(DISABLE_DEACTIVATION);
+            world.addCollisionObject(bullet.get(), kTrigger, kStatic | kDynamic);
+            bullets.push_back(std::move(bullet));
+        }
+        playerMotion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.8f, 0)));
+        btVector3 inertia;
+        playerShape.calculateLocalInertia(1, inertia);
+        player = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, playerMotion.get(), &playerShape, inertia));
+        player->setAngularFactor(0);
+        world.addRigidBody(player.get(), kDynamic, kStatic | kTrigger | kDynamic);
+    }
+
+    // What a game needs from a step at least: which pairs touch.
+    int TouchingPairs() {
+        int touching = 0;
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+            for (int p = 0; p < manifold->getNumContacts(); ++p)
+                if (manifold->getContactPoint(p).getDistance() < 0) {
+                    ++touching;
+                    break;
+                }
+        }
+        return touching;
+    }
+};
+
+void BareBulletStep(benchmark::State& state) {
+    arena::Arena scene;
+    for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
+    std::vector<engine::Vector3> positions = scene.BulletPositions();
+    std::vector<btVector3> directions;
+    for (engine::Transform* bullet : scene.BulletTransforms()) {
+        engine::Vector3 d = bullet->forward() * kNudge;
+        directions.emplace_back(d.x, d.y, d.z);
+    }
+    BareArena bare(positions);
+    float sign = 1, f = 0;
+    int touching = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < bare.bullets.size(); ++i) {
+            btTransform& pose = bare.bullets[i]->getWorldTransform();
+            pose.setOrigin(pose.getOrigin() + directions[i] * sign);
+        }
+        sign = -sign;
+        f += 0.02f;
+        btVector3 v = bare.player->getLinearVelocity();
+        bare.player->setLinearVelocity(btVector3(5 * std::cos(f), v.y(), 5 * std::sin(f)));
+        bare.player->activate(true);
+        bare.world.stepSimulation(kStep, 0, kStep);
+        touching += bare.TouchingPairs();
+    }
+    benchmark::DoNotOptimize(touching);
+    state.counters["bullets"] = static_cast<double>(bare.bullets.size());
+}
+BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/math/Math.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/QueryTriggerInteraction.h"
+#include "engine/physics/RaycastHit.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+
+namespace engine {
+
+class CharacterJoint;
+class Collider;
+class Rigidbody;
+
+/// The physics of one World, on Bullet. Each fixed step, after the FixedUpdates, it moves static
+/// colliders, triggers and kinematic bodies to their transforms, steps the simulation, writes
+/// the poses of dynamic bodies to their transforms and delivers the contacts that began or ended.
+/// Components register themselves; game code uses Physics (queries) and the components.
+class PhysicsWorld final : public WorldSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    void FixedStep(float fixedDeltaTime) override;
+
+    /// Units per second squared; starts from the project's settings.
+    const Vector3& gravity() const { return _settings.gravity; }
+    void setGravity(const Vector3& gravity);
+    /// What QueryTriggerInteraction::UseGlobal means in this World.
+    bool queriesHitTriggers() const { return _settings.queriesHitTriggers; }
+    void setQueriesHitTriggers(bool hit) { _settings.queriesHitTriggers = hit; }
+    /// Stops (or lets) colliders on layers a and b meet; takes effect at the next step.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const { return !_settings.LayersMeet(a, b); }
+    /// Length of the physics step the drag settings are tuned for, in seconds.
+    float stepLength() const { return _stepLength; }
+
+    /// The nearest collider along the ray within maxDistance on the layers of `layerMask`; rays
+    /// that start inside a collider do not hit it.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction triggers) const;
+    /// Every collider along the ray, nearest first, into `hits` (cleared first).
+    void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                    QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits) const;
+
+    size_t colliderCount() const { return _colliderCount; }
+    size_t simulatedBodyCount() const { return _simulated.size(); }
+    btDiscreteDynamicsWorld& bulletWorld() { return *_world; }
+
+    /// The collider behind a Bullet object; `childIndex` picks the child of a body's compound.
+    static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
+
+    // Called by the components.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void RefreshCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void RefreshBody(Rigidbody& body);
+    void AddJoint(CharacterJoint& joint);
+    void RemoveJoint(CharacterJoint& joint);
+    void RebuildJoint(CharacterJoint& joint);
+
+    /// One cast in progress (see PhysicsWorldQueries.cpp).
+    struct Ray;
+
+private:
+    class LayerFilter;
+
+    Rigidbody* OwnerBody(const Collider& collider) const;
+    void AddOwnObject(Collider& collider, Rigidbody* body);
+    void RemoveOwnObject(Collider& collider);
+    void AddChild(Rigidbody& body, Collider& collider);
+    void RemoveChild(Rigidbody& body, Collider& collider);
+    void UpdateBodyPresence(Rigidbody& body);
+    void UpdateMass(Rigidbody& body);
+    void CreateBulletBody(Rigidbody& body);
+    void InsertSimulated(Rigidbody& body);
+    void RemoveSimulated(Rigidbody& body);
+    void DetachJointsOf(Rigidbody& body);
+    bool BuildJoint(CharacterJoint& joint);
+    void DestroyJoint(CharacterJoint& joint);
+    void ReinsertAll();
+    void SyncColliders();
+    void SyncBodies();
+    void WriteBackBodies();
+    void CastRay(Ray& ray) const;
+
+    PhysicsSettings _settings;
+    float _stepLength = 0.02f;
+    std::unique_ptr<LayerFilter> _filter;
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    ContactTracker _contacts;
+
+    std::vector<Collider*> _own;          // colliders with their own collision object
+    std::vector<Rigidbody*> _simulated;   // bodies in the Bullet world, parents before children
+    std::vector<CharacterJoint*> _joints;
+    size_t _colliderCount = 0;
+    int _nextBodyId = 1;
+    bool _filtersChanged = false;
+    bool _jointsPending = false;
+};
+
+}  // namespace engine

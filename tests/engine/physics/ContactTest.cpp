@@ -1,0 +1,199 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+
+namespace physics_test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// A kinematic bullet moved by its transform, frame by frame, through a static trigger.
+TEST_F(PhysicsTest, BulletMovedByItsTransformEntersAndLeavesATriggerOnce) {
+    auto* gate = Box("Gate", Vector3(0, 0, 0), Vector3(1, 2, 1), BodyKind::None, true);
+    auto* bullet = Sphere("Bullet", Vector3(-3, 0, 0), 0.15f, BodyKind::Kinematic, true);
+    Recorder* gateLog = Record(gate);
+    Recorder* bulletLog = Record(bullet);
+    for (int frame = 0; frame < 60; ++frame) {
+        bullet->transform().setPosition(Vector3(-3 + 0.1f * frame, 0, 0));
+        world.StepFrame();
+    }
+    EXPECT_EQ(gateLog->events, (Events{"TriggerEnter Bullet", "TriggerExit Bullet"}));
+    EXPECT_EQ(bulletLog->events, (Events{"TriggerEnter Gate", "TriggerExit Gate"}));
+}
+
+TEST_F(PhysicsTest, DynamicBodyResting_InATriggerEntersOnceAndEntersAgainAfterLeaving) {
+    auto* zone = Box("Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), BodyKind::None, true);
+    auto* ball = Sphere("Ball", Vector3(0, 0, 0), 0.5f, BodyKind::Dynamic);
+    ball->attachedRigidbody()->setUseGravity(false);
+    Recorder* log = Record(zone);
+    world.StepSeconds(1.0);
+    EXPECT_EQ(log->events, (Events{"TriggerEnter Ball"}));
+    ball->transform().setPosition(Vector3(10, 0, 0));
+    world.StepFrames(3);
+    ball->transform().setPosition(Vector3(0, 0, 0));
+    world.StepFrames(3);
+    EXPECT_EQ(log->events, (Events{"TriggerEnter Ball", "TriggerExit Ball", "TriggerEnter Ball"}));
+}
+
+TEST_F(PhysicsTest, StaticCollidersNeverReportToStaticTriggers) {
+    auto* zone = Box("Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), BodyKind::None, true);
+    Box("Wall", Vector3(0, 0, 0), Vector3(1, 1, 1));
+    Recorder* log = Record(zone);
+    world.StepFrames(5);
+    EXPECT_TRUE(log->events.empty());
+}
+
+TEST_F(PhysicsTest, LandingReportsCollisionEnterOnBothSidesWithTheContact) {
+    auto* floor = Floor();
+    auto* crate = Box("Crate", Vector3(0, 1, 0), Vector3(1, 1, 1), BodyKind::Dynamic);
+    Recorder* floorLog = Record(floor);
+    Recorder* crateLog = Record(crate);
+    world.StepSeconds(1.5);
+    EXPECT_EQ(floorLog->events, (Events{"CollisionEnter Crate"}));
+    EXPECT_EQ(crateLog->events, (Events{"CollisionEnter Floor"}));
+    const Collision& hit = crateLog->lastCollision;
+    EXPECT_EQ(hit.collider(), floor);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+    ASSERT_GT(hit.contactCount(), 0u);
+    EXPECT_NEAR(hit.GetContact(0).normal.y, 1.0f, 1e-3f);  // from the floor towards the crate
+    EXPECT_NEAR(hit.GetContact(0).point.y, 0.0f, 0.05f);
+    EXPECT_GT(hit.relativeVelocity().y, 1.0f);  // the floor comes up at the falling crate
+    EXPECT_EQ(floorLog->lastCollision.rigidbody(), crate->attachedRigidbody());
+
+    crate->attachedRigidbody()->setVelocity(Vector3(0, 5, 0));
+    world.StepFrames(10);
+    EXPECT_EQ(crateLog->Count("CollisionExit Floor"), 1);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersNeitherCollideNorTrigger) {
+    const int a = 8, b = 9;
+    auto* floor = Floor();
+    floor->gameObject().setLayer(a);
+    auto* crate = Box("Crate", Vector3(0, 1, 0), Vector3(1, 1, 1), BodyKind::Dynamic);
+    crate->gameObject().setLayer(b);
+    auto* zone = Box("Zone", Vector3(0, -3, 0), Vector3(4, 2, 4), BodyKind::None, true);
+    zone->gameObject().setLayer(a);
+    Physics::IgnoreLayerCollision(a, b);
+    Recorder* log = Record(crate);
+    world.StepSeconds(1.5);
+    EXPECT_LT(crate->transform().position().y, -3.0f);  // fell through the floor
+    EXPECT_TRUE(log->events.empty());
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(b, a));
+}
+
+TEST_F(PhysicsTest, ChangingTheLayerOfALiveColliderRefilters) {
+    auto* zone = Box("Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), BodyKind::None, true);
+    auto* bullet = Sphere("Bullet", Vector3(0, 0, 0), 0.2f, BodyKind::Kinematic, true);
+    Physics::IgnoreLayerCollision(0, 10);
+    Recorder* log = Record(zone);
+    world.StepFrames(2);
+    EXPECT_EQ(log->events, (Events{"TriggerEnter Bullet"}));
+    bullet->gameObject().setLayer(10);
+    world.StepFrames(2);
+    EXPECT_EQ(log->events, (Events{"TriggerEnter Bullet", "TriggerExit Bullet"}));
+}
+
+TEST_F(PhysicsTest, DisablingOrDestroyingAColliderEndsItsContacts) {
+    auto* zone = Box("Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), BodyKind::None, true);
+    auto* blade = Box("Blade", Vector3(0, 0, 0), Vector3(0.2f, 1, 0.2f), BodyKind::Kinematic, true);
+    auto* other = Sphere("Other", Vector3(1, 0, 0), 0.2f, BodyKind::Kinematic, true);
+    Recorder* log = Record(zone);
+    world.StepFrames(2);
+    blade->setEnabled(false);
+    EXPECT_EQ(log->Count("TriggerExit Blade"), 1);
+    world.StepFrames(2);
+    blade->setEnabled(true);  // a sword's swing switches its blade back on
+    world.StepFrames(2);
+    EXPECT_EQ(log->Count("TriggerEnter Blade"), 2);
+    Destroy(&other->gameObject());
+    world.StepFrame();
+    EXPECT_EQ(log->Count("TriggerExit Other"), 1);
+    world.StepFrames(3);
+    EXPECT_EQ(log->events.size(), 5u);
+}
+
+TEST_F(PhysicsTest, ContactCallbacksReachEveryEnabledBehaviourOfBothObjects) {
+    auto* zone = Box("Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), BodyKind::None, true);
+    auto* bullet = Sphere("Bullet", Vector3(0, 0, 0), 0.2f, BodyKind::Kinematic, true);
+    Recorder* first = Record(zone);
+    Recorder* second = Record(zone);
+    Recorder* off = Record(zone);
+    off->setEnabled(false);
+    Recorder* bulletLog = Record(bullet);
+    world.StepFrames(2);
+    EXPECT_EQ(first->events, (Events{"TriggerEnter Bullet"}));
+    EXPECT_EQ(second->events, (Events{"TriggerEnter Bullet"}));
+    EXPECT_TRUE(off->events.empty());
+    EXPECT_EQ(bulletLog->events, (Events{"TriggerEnter Zone"}));
+}
+
+TEST_F(PhysicsTest, CallbackMayDestroyTheOtherObjectOrSwitchColliders) {
+    auto* zone = Box("Zone", Vector3(0, 0, 0), Vector3(4, 4, 4), BodyKind::None, true);
+    auto* a = Sphere("A", Vector3(0, 0, 0), 0.2f, BodyKind::Kinematic, true);
+    auto* b = Sphere("B", Vector3(0.5f, 0, 0), 0.2f, BodyKind::Kinematic, true);
+    auto* c = Sphere("C", Vector3(-0.5f, 0, 0), 0.2f, BodyKind::Kinematic, true);
+    Recorder* log = Record(zone);
+    Recorder* cLog = Record(c);
+    int cEnters = 0;  // counted here: C is gone before the test looks
+    cLog->onTriggerEnter = [&](Collider&) { ++cEnters; };
+    log->onTriggerEnter = [&](Collider& other) {
+        if (other.name() == "A") DestroyImmediate(&b->gameObject());
+        if (other.name() == "B") DestroyImmediate(&a->gameObject());
+        if (other.name() != "C") {
+            zone->setEnabled(false);
+            zone->setEnabled(true);
+        }
+        Destroy(&other.gameObject());
+    };
+    world.StepFrames(3);
+    // Whichever of A and B came first took the other with it. The zone's switch ended C's contact
+    // before C heard of it, so C hears one Enter (after the switch) and no Exit without an Enter.
+    EXPECT_EQ(log->Count("TriggerEnter A") + log->Count("TriggerEnter B"), 1);
+    EXPECT_EQ(cEnters, 1);
+    EXPECT_EQ(log->Count("TriggerEnter C"), 1);
+    EXPECT_EQ(log->Count("TriggerExit C"), 1);  // C's destruction at the end of the frame
+    EXPECT_EQ(world.world().Find("C"), nullptr);
+}
+
+TEST_F(PhysicsTest, TriggerOnAChildMovesWithTheBodyAndNeverTouchesItsOwnBody) {
+    Floor();
+    GameObject* player = Object("Player", Vector3(0, 1, 0), BodyKind::Dynamic);
+    player->GetComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FreezeRotation);
+    player->AddComponent<CapsuleCollider>()->setRadius(0.2f);  // the blade reaches further
+    GameObject* sword = world.Create("Sword", player);
+    sword->transform().setLocalPosition(Vector3(0.4f, 0, 0));
+    auto* blade = sword->AddComponent<CapsuleCollider>();
+    blade->setRadius(0.1f);
+    blade->setHeight(0.8f);
+    blade->setIsTrigger(true);
+    auto* lever = Box("Lever", Vector3(3, 1, 0), Vector3(0.5f, 0.5f, 0.5f), BodyKind::None, true);
+    Recorder* swordLog = Record(blade);
+    Recorder* playerLog = Record(player->GetComponent<Rigidbody>());
+    world.StepSeconds(0.5);
+    EXPECT_TRUE(swordLog->events.empty()) << swordLog->events.front();
+    EXPECT_EQ(blade->attachedRigidbody(), player->GetComponent<Rigidbody>());
+    for (int i = 0; i < 50; ++i) {
+        player->GetComponent<Rigidbody>()->setVelocity(Vector3(5, 0, 0));
+        world.StepFrame(0.02);
+        if (swordLog->Count("TriggerEnter Lever")) break;
+    }
+    EXPECT_EQ(swordLog->Count("TriggerEnter Lever"), 1);
+    // The body's object hears about its colliders' contacts too.
+    EXPECT_EQ(playerLog->Count("TriggerEnter Lever"), 1);
+    (void)lever;
+}
+
+TEST_F(PhysicsTest, ProjectLayersComeFromTheSettingsFile) {
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("No Such Layer"), -1);
+    EXPECT_EQ(LayerMask::GetMask({"Default", "Player", "No Such Layer"}), 0x101);
+    EXPECT_EQ(LayerMask::LayerToName(2), "Ignore Raycast");
+    int player = LayerMask::NameToLayer("Player"), umbrella = LayerMask::NameToLayer("Umbrella");
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, umbrella));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, 0));
+}
+
+}  // namespace
+}  // namespace physics_test

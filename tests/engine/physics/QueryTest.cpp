@@ -1,0 +1,115 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+#include "engine/physics/Physics.h"
+
+namespace physics_test {
+namespace {
+
+const Vector3 kDown(0, -1, 0);
+
+TEST_F(PhysicsTest, RaycastAnswersPointNormalDistanceAndCollider) {
+    auto* floor = Floor();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(1, 5, 2), kDown, hit));
+    EXPECT_EQ(hit.collider, floor);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit.point, Vector3(1, 0, 2)), 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_EQ(hit.transform(), &floor->transform());
+    EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), kDown, 4.9f));
+    EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), -kDown));
+    EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), Vector3(0, 0, 0)));
+}
+
+TEST_F(PhysicsTest, LongRaysStayPrecise) {
+    Box("Target", Vector3(0, 0, 0), Vector3(1, 1, 1));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0.2f, 0.1f, -5000), Vector3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 4999.5f, 1e-2f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, RaycastAllIsOrderedByDistanceAndLinecastStopsAtItsEnd) {
+    Box("Far", Vector3(0, 0, 6), Vector3(1, 1, 1));
+    Box("Near", Vector3(0, 0, 2), Vector3(1, 1, 1));
+    Sphere("Middle", Vector3(0, 0, 4), 0.5f);
+    auto hits = Physics::RaycastAll(Vector3(0, 0, 0), Vector3(0, 0, 1), 100.0f);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider->name(), "Near");
+    EXPECT_EQ(hits[1].collider->name(), "Middle");
+    EXPECT_EQ(hits[2].collider->name(), "Far");
+    EXPECT_NEAR(hits[1].distance, 3.5f, 1e-4f);
+
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Linecast(Vector3(0, 0, 3), Vector3(0, 0, 10), hit));
+    EXPECT_EQ(hit.collider->name(), "Middle");
+    EXPECT_FALSE(Physics::Linecast(Vector3(0, 0, 3), Vector3(0, 0, 3.4f)));
+}
+
+TEST_F(PhysicsTest, RayStartingInsideAColliderPassesOutOfIt) {
+    Box("Shield", Vector3(0, 0, 0), Vector3(1, 1, 1), BodyKind::None, true);
+    Box("Wall", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0.49f), Vector3(0, 0, 1), hit, 20.0f, Physics::kAllLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->name(), "Wall");
+}
+
+TEST_F(PhysicsTest, LayerMaskPicksWhatRaysSee) {
+    auto* floor = Floor();
+    auto* plate = Box("Plate", Vector3(0, 1, 0), Vector3(2, 0.2f, 2));
+    plate->gameObject().setLayer(8);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), kDown, hit, 10.0f, ~(1 << 8)));
+    EXPECT_EQ(hit.collider, floor);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), kDown, hit, 10.0f, 1 << 8));
+    EXPECT_EQ(hit.collider, plate);
+    // The default query mask leaves out "Ignore Raycast".
+    plate->gameObject().setLayer(Physics::kIgnoreRaycastLayer);
+    world.StepFrames(2);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), kDown, hit));
+    EXPECT_EQ(hit.collider, floor);
+    plate->setEnabled(false);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), kDown, hit, 10.0f, Physics::kAllLayers));
+    EXPECT_EQ(hit.collider, floor);
+}
+
+struct TriggerCase {
+    QueryTriggerInteraction interaction;
+    bool projectDefault;
+    const char* expected;
+};
+
+class RayTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(RayTriggerTest, TriggersStopRaysOnlyWhenAsked) {
+    Box("Trigger", Vector3(0, 0, 2), Vector3(1, 1, 1), BodyKind::None, true);
+    Box("Wall", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    Physics::setQueriesHitTriggers(GetParam().projectDefault);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 20.0f, Physics::kDefaultRaycastLayers,
+                                 GetParam().interaction));
+    EXPECT_EQ(hit.collider->name(), GetParam().expected);
+    auto all = Physics::RaycastAll(Vector3(0, 0, 0), Vector3(0, 0, 1), 20.0f, Physics::kDefaultRaycastLayers,
+                                   GetParam().interaction);
+    EXPECT_EQ(all.size(), std::string(GetParam().expected) == "Trigger" ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interactions, RayTriggerTest,
+                         ::testing::Values(TriggerCase{QueryTriggerInteraction::Collide, false, "Trigger"},
+                                           TriggerCase{QueryTriggerInteraction::Ignore, true, "Wall"},
+                                           TriggerCase{QueryTriggerInteraction::UseGlobal, true, "Trigger"},
+                                           TriggerCase{QueryTriggerInteraction::UseGlobal, false, "Wall"}));
+
+TEST_F(PhysicsTest, RaysHitCollidersOfBodiesAndFollowThemAfterEachStep) {
+    auto* ball = Sphere("Ball", Vector3(0, 3, 0), 0.5f, BodyKind::Dynamic);
+    world.StepSeconds(0.5);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(-5, ball->transform().position().y, 0), Vector3(1, 0, 0), hit));
+    EXPECT_EQ(hit.collider, ball);
+    EXPECT_EQ(hit.rigidbody(), ball->attachedRigidbody());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace physics_test
