@@ -3,6 +3,7 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/content/ContentTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/core/FrameworkTypes.h"
@@ -12,6 +13,7 @@ void RegisterModuleTypes() {
     engine::RegisterContentTypes();
     engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterPhysicsTypes();
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     Varnel::Pubkit::RegisterFrameworkTypes();
