@@ -216,7 +216,12 @@ void WriteForeignDatabase(const std::string& path) {
 void WriteDamagedStore(const std::string& path) {
     {
         Preferences prefs(path);
-        for (int i = 0; i < 2000; ++i) prefs.SetString("k" + std::to_string(i), std::string(100, 'v'));
+        // Built with += : g++ 12 warns falsely (-Wrestrict) on "k" + std::to_string(i) when optimising.
+        for (int i = 0; i < 2000; ++i) {
+            std::string key = "k";
+            key += std::to_string(i);
+            prefs.SetString(key, std::string(100, 'v'));
+        }
     }
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
