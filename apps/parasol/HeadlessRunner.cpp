@@ -82,6 +82,7 @@ bool HeadlessRunner::StartServices() {
     platform::ServicesOptions services;
     services.dataDir = _options.dataDir;
     services.journalPath = _options.journalFile;
+    services.settingsPath = _options.simulationFile;
     services.overrides = _options.simulation;
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);

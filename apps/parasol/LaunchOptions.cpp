@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& text, double& value) {
 const char* LaunchOptions::Usage() {
     return "usage: parasol [--headless] [--frames N | --seconds S] [--seed N] [--content DIR]\n"
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
-           "               [--journal FILE] [--sim KEY=VALUE ...] [--validate-content [DIR]]\n";
+           "               [--journal FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
+           "               [--validate-content [DIR]]\n";
 }
 
 bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
@@ -53,6 +54,7 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
         else if (arg == "--script") { if (!value(scriptFile)) return false; }
         else if (arg == "--trace") { if (!value(traceFile)) return false; }
         else if (arg == "--journal") { if (!value(journalFile)) return false; }
+        else if (arg == "--sim-settings") { if (!value(simulationFile)) return false; }
         else if (arg == "--sim") {
             std::string setting;
             if (!value(setting)) return false;

@@ -20,6 +20,7 @@ struct LaunchOptions {
     std::string scriptFile;
     std::string traceFile;
     std::string journalFile;
+    std::string simulationFile;           ///< JSON settings file for the simulated services
     std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
 
     /// Reads argv; on a mistake answers false with `error` saying what is wrong.

@@ -42,9 +42,7 @@ private:
     bool _rewardedVisible = false;
     bool _interstitialVisible = false;
     float _delayInterstitial = 0;
-    bool _isEnableRewarded = false;
     bool _isEnableInterstitial = false;
-    bool _isEnableBanner = false;
     bool _canDisplayInterstitial = false;
 };
 
