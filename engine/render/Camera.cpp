@@ -4,18 +4,11 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 namespace engine {
-
-namespace {
-
-// The application's screen: a portrait phone until the window or a test says otherwise.
-int gScreenWidth = 1080;
-int gScreenHeight = 1920;
-
-}  // namespace
 
 void Camera::Reflect(TypeBuilder<Camera>& type) {
     type.Field("fieldOfView", &Camera::fieldOfView)
@@ -36,15 +29,7 @@ Camera* Camera::main() {
     return first;
 }
 
-void Camera::SetScreenSize(int width, int height) {
-    gScreenWidth = std::max(1, width);
-    gScreenHeight = std::max(1, height);
-}
-
-int Camera::screenWidth() { return gScreenWidth; }
-int Camera::screenHeight() { return gScreenHeight; }
-
-float Camera::aspect() const { return static_cast<float>(gScreenWidth) / static_cast<float>(gScreenHeight); }
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 
 float Camera::TanHalfFov() const {
     return std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
@@ -57,7 +42,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     float tanHalf = TanHalfFov();
     float x = local.x / (local.z * tanHalf * aspect());
     float y = local.y / (local.z * tanHalf);
-    return Vector3((x + 1) * 0.5f * static_cast<float>(gScreenWidth), (y + 1) * 0.5f * static_cast<float>(gScreenHeight),
+    return Vector3((x + 1) * 0.5f * static_cast<float>(Screen::width()), (y + 1) * 0.5f * static_cast<float>(Screen::height()),
                    local.z);
 }
 
@@ -65,8 +50,8 @@ namespace {
 
 /// The direction in camera space through a pixel, with z = 1.
 Vector3 ViewDirection(const Vector2& screen, float tanHalf, float aspect) {
-    float x = screen.x / static_cast<float>(gScreenWidth) * 2 - 1;
-    float y = screen.y / static_cast<float>(gScreenHeight) * 2 - 1;
+    float x = screen.x / static_cast<float>(Screen::width()) * 2 - 1;
+    float y = screen.y / static_cast<float>(Screen::height()) * 2 - 1;
     return Vector3(x * tanHalf * aspect, y * tanHalf, 1);
 }
 

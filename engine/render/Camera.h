@@ -7,9 +7,8 @@
 
 namespace engine {
 
-/// A perspective view from its object along its forward (+z) axis, onto a screen of
-/// screenWidth × screenHeight pixels with (0, 0) at the bottom left. The screen size is the
-/// application's (set once by the window or a test) and shared by every camera.
+/// A perspective view from its object along its forward (+z) axis, onto the application's
+/// Screen (pixels, (0, 0) at the bottom left), shared by every camera.
 class Camera : public Behaviour {
     ENGINE_REFLECT(Camera, engine::Behaviour)
 
@@ -23,9 +22,6 @@ public:
     /// one, in the current World; null when there is none.
     static Camera* main();
 
-    static void SetScreenSize(int width, int height);
-    static int screenWidth();
-    static int screenHeight();
     /// Screen width over height.
     float aspect() const;
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {

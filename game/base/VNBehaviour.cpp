@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/base/FrameworkInstance.h"
 #include "platform/core/Services.h"
 

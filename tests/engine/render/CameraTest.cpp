@@ -1,3 +1,4 @@
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
     CameraTest() {
-        Camera::SetScreenSize(1000, 2000);
+        Screen::SetResolution(1000, 2000);
         object = world.Create("Main Camera");
         object->setTag("MainCamera");
         camera = object->AddComponent<Camera>();

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "tests/support/TestWorld.h"
 
 namespace testing_support {
