@@ -162,3 +162,28 @@ TEST_F(LifecycleTest, ComponentLookupsHonourActivity) {
     EXPECT_EQ(root->FindChild("hidden/shown"), shown);
     EXPECT_EQ(test.world().Find("shown"), nullptr);  // inactive objects are not found
 }
+
+TEST_F(LifecycleTest, OnlyObjectsKeptAcrossSceneLoadsSurviveAnUnload) {
+    Ref<GameObject> kept(test.Create("framework"));
+    Ref<GameObject> child(test.Create("child", kept.get()));
+    Ref<GameObject> scene(test.Create("menu"));
+    test.world().DontDestroyOnLoad(child.get());  // a child: its root is kept instead
+    test.world().UnloadScene();
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(child);
+    EXPECT_FALSE(scene);
+}
+
+TEST_F(LifecycleTest, AnAwakeMayRemoveItsOwnObjectAtOnce) {
+    struct Singleton : Behaviour {
+        void Awake() override { World::Current()->DestroyImmediate(&gameObject()); }
+    };
+    GameObject* object = test.Create("holder");
+    object->SetActive(false);
+    object->AddComponent<Singleton>();
+    AddRecorder(object, "after");
+    Ref<GameObject> ref(object);
+    object->SetActive(true);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(journal.empty());  // the components after it never woke
+}
