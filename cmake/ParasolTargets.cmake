@@ -25,6 +25,10 @@ function(parasol_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE parasol_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  # GoogleTest's headers cost seconds per file; every test file includes them.
+  if(TARGET parasol_test_pch)
+    target_precompile_headers(${name} REUSE_FROM parasol_test_pch)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PARASOL_CONTENT=${PROJECT_SOURCE_DIR}/content")
 endfunction()
