@@ -59,7 +59,7 @@ std::unique_ptr<GameObject> CloneObject(const GameObject& original, CloneMap& ma
             Log::Error("Cannot copy a component of a type unknown to content (object \"" + original.name() + "\")");
             continue;
         }
-        type->CopyFields(type->InstanceOf(*component), type->InstanceOf(source));
+        type->CopyFields(type->AsInstance(*component), type->AsInstance(source));
         map[&source] = component.get();
         cloned.push_back({component.get(), type});
         Component* added = copy->AddComponent(std::move(component));
@@ -79,7 +79,7 @@ void RemapRefs(const std::vector<ClonedComponent>& cloned, const CloneMap& map) 
         if (it != map.end()) type.setRef(address, it->second);
     };
     for (const ClonedComponent& entry : cloned) {
-        void* instance = entry.type->InstanceOf(*entry.component);
+        void* instance = entry.type->AsInstance(*entry.component);
         for (const FieldInfo* field : entry.type->AllFields()) VisitRefs(*field->type, field->address(instance), remap);
     }
 }

@@ -42,35 +42,35 @@ void ReadLayer(GameObject& object, const Json& value, ReadContext& context) {
 }
 
 template <class T>
-void ReadInto(const Json& spec, const char* key, ReadContext& context, T& target) {
-    if (!spec.contains(key)) return;
+void ReadInto(const Json& authored, const char* key, ReadContext& context, T& target) {
+    if (!authored.contains(key)) return;
     ReadScope scope(context, key);
-    ReadValue(ValueTypeOf<T>(), &target, spec[key], context);
+    ReadValue(ValueTypeOf<T>(), &target, authored[key], context);
 }
 
-void ReadObjectHeader(GameObject& object, const Json& spec, ReadContext& context) {
+void ReadObjectHeader(GameObject& object, const Json& authored, ReadContext& context) {
     std::string name = object.name(), tag = object.tag();
     bool active = object.activeSelf();
-    ReadInto(spec, "name", context, name);
-    ReadInto(spec, "tag", context, tag);
-    ReadInto(spec, "active", context, active);
+    ReadInto(authored, "name", context, name);
+    ReadInto(authored, "tag", context, tag);
+    ReadInto(authored, "active", context, active);
     object.setName(name);
     object.setTag(tag);
     object.SetActive(active);
-    if (spec.contains("layer")) {
+    if (authored.contains("layer")) {
         ReadScope scope(context, "layer");
-        ReadLayer(object, spec["layer"], context);
+        ReadLayer(object, authored["layer"], context);
     }
     Transform& transform = object.transform();
     Vector3 position = transform.localPosition(), scale = transform.localScale();
     Quaternion rotation = transform.localRotation();
-    ReadInto(spec, "position", context, position);
-    ReadInto(spec, "rotation", context, rotation);
-    ReadInto(spec, "scale", context, scale);
+    ReadInto(authored, "position", context, position);
+    ReadInto(authored, "rotation", context, rotation);
+    ReadInto(authored, "scale", context, scale);
     transform.setLocalPosition(position);
     transform.setLocalRotation(rotation);
     transform.setLocalScale(scale);
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = authored.begin(); it != authored.end(); ++it) {
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
             ReadScope scope(context, it.key());
             context.Error("unknown member \"" + it.key() + "\" of an object");
@@ -118,7 +118,7 @@ void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, 
         used.push_back(component);
     }
     const TypeInfo* actual = TypeRegistry::Of(*component);
-    ReadFields(*actual, actual->InstanceOf(*component), entry, context, kComponentKeys);
+    ReadFields(*actual, actual->AsInstance(*component), entry, context, kComponentKeys);
     if (entry.contains("enabled")) {
         ReadScope scope(context, "enabled");
         bool enabled = true;
@@ -128,10 +128,10 @@ void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, 
     }
 }
 
-void ReadComponents(GameObject& object, const Json& spec, ReadContext& context, bool allowOverride) {
-    if (!spec.contains("components")) return;
+void ReadComponents(GameObject& object, const Json& authored, ReadContext& context, bool allowOverride) {
+    if (!authored.contains("components")) return;
     ReadScope scope(context, "components");
-    const Json& components = spec["components"];
+    const Json& components = authored["components"];
     if (!components.is_array()) {
         context.Error("expected an array of components, got " + DescribeJson(components));
         return;
@@ -143,10 +143,10 @@ void ReadComponents(GameObject& object, const Json& spec, ReadContext& context, 
     }
 }
 
-void ReadChildren(GameObject& object, const Json& spec, ReadContext& context) {
-    if (!spec.contains("children")) return;
+void ReadChildren(GameObject& object, const Json& authored, ReadContext& context) {
+    if (!authored.contains("children")) return;
     ReadScope scope(context, "children");
-    const Json& children = spec["children"];
+    const Json& children = authored["children"];
     if (!children.is_array()) {
         context.Error("expected an array of children, got " + DescribeJson(children));
         return;
@@ -157,13 +157,13 @@ void ReadChildren(GameObject& object, const Json& spec, ReadContext& context) {
     }
 }
 
-std::unique_ptr<GameObject> ReadNestedTemplate(const Json& spec, ReadContext& context) {
+std::unique_ptr<GameObject> ReadNestedTemplate(const Json& authored, ReadContext& context) {
     ReadScope scope(context, "prefab");
-    if (!spec["prefab"].is_string()) {
-        context.Error("expected a template path, got " + DescribeJson(spec["prefab"]));
+    if (!authored["prefab"].is_string()) {
+        context.Error("expected a template path, got " + DescribeJson(authored["prefab"]));
         return nullptr;
     }
-    std::string path = spec["prefab"].get<std::string>();
+    std::string path = authored["prefab"].get<std::string>();
     std::shared_ptr<Template> nested = Resources::Load<Template>(path);
     if (!nested) {
         context.Error("missing template \"" + path + "\"");
@@ -178,17 +178,17 @@ void TemplateReader::SetLayerResolver(std::function<int(const std::string&)> res
     LayerResolver() = std::move(resolver);
 }
 
-std::unique_ptr<GameObject> TemplateReader::ReadObject(const Json& spec, ReadContext& context) {
-    if (!spec.is_object()) {
-        context.Error("expected an object, got " + DescribeJson(spec));
+std::unique_ptr<GameObject> TemplateReader::ReadObject(const Json& authored, ReadContext& context) {
+    if (!authored.is_object()) {
+        context.Error("expected an object, got " + DescribeJson(authored));
         return nullptr;
     }
-    bool nested = spec.contains("prefab");
-    std::unique_ptr<GameObject> object = nested ? ReadNestedTemplate(spec, context) : std::make_unique<GameObject>();
+    bool nested = authored.contains("prefab");
+    std::unique_ptr<GameObject> object = nested ? ReadNestedTemplate(authored, context) : std::make_unique<GameObject>();
     if (!object) return nullptr;
-    ReadObjectHeader(*object, spec, context);
-    ReadComponents(*object, spec, context, nested);
-    ReadChildren(*object, spec, context);
+    ReadObjectHeader(*object, authored, context);
+    ReadComponents(*object, authored, context, nested);
+    ReadChildren(*object, authored, context);
     return object;
 }
 
@@ -214,12 +214,12 @@ bool TemplateReader::ReadScene(const std::string& file, const std::string& text,
 
 std::shared_ptr<Template> TemplateReader::ReadTemplate(const std::string& path, const std::string& file,
                                                        const std::string& text) {
-    Json spec;
-    if (!ParseContentJson(text, file, spec)) return nullptr;
+    Json authored;
+    if (!ParseContentJson(text, file, authored)) return nullptr;
     ReadContext context(file);
-    std::unique_ptr<GameObject> root = ReadObject(spec, context);
+    std::unique_ptr<GameObject> root = ReadObject(authored, context);
     if (!root) return nullptr;
-    if (!spec.contains("name")) root->setName(path.substr(path.find_last_of('/') + 1));
+    if (!authored.contains("name")) root->setName(path.substr(path.find_last_of('/') + 1));
     context.ResolveRefs(*root);
     return std::make_shared<Template>(path, std::move(root));
 }

@@ -27,7 +27,7 @@ public:
     /// scene's roots; references are resolved against the holder. False when it is no scene.
     static bool ReadScene(const std::string& file, const std::string& text, GameObject& holder);
     /// Reads one object (with its children) from JSON into a new tree.
-    static std::unique_ptr<GameObject> ReadObject(const nlohmann::json& spec, ReadContext& context);
+    static std::unique_ptr<GameObject> ReadObject(const nlohmann::json& authored, ReadContext& context);
 };
 
 }  // namespace engine

@@ -54,14 +54,14 @@ public:
 
     /// The instance a component of this type is, as its fields and methods expect it (the
     /// component pointer need not be the start of the object under multiple inheritance).
-    void* InstanceOf(Component& component) const { return _componentToInstance(&component); }
+    void* AsInstance(Component& component) const { return _componentToInstance(&component); }
 
     /// Copies every serialized field from one instance to another of the same type.
     void CopyFields(void* destination, const void* source) const;
     /// Calls a named method on an instance; false when the type has no such method.
     bool Invoke(void* instance, const std::string& method, const MethodArgument& argument = {}) const;
     bool Invoke(Component& component, const std::string& method, const MethodArgument& argument = {}) const {
-        return Invoke(InstanceOf(component), method, argument);
+        return Invoke(AsInstance(component), method, argument);
     }
 
 private:

@@ -7,7 +7,7 @@
 namespace engine {
 
 const EnumInfo& EnumTraits<RenderMode>::Info() {
-    static const EnumInfo info{"RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}}};
+    static const EnumInfo info{"RenderMode", {{"ScreenOverlay", 0}, {"ScreenCamera", 1}, {"WorldSpace", 2}}};
     return info;
 }
 

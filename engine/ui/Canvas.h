@@ -8,7 +8,7 @@
 namespace engine {
 
 /// How a canvas is placed.
-enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+enum class RenderMode { ScreenOverlay = 0, ScreenCamera = 1, WorldSpace = 2 };
 template <> struct EnumTraits<RenderMode> { static const EnumInfo& Info(); };
 
 /// The root of a piece of user interface. A screen-space canvas covers the whole screen and is
@@ -19,7 +19,7 @@ template <> struct EnumTraits<RenderMode> { static const EnumInfo& Info(); };
 class Canvas : public Behaviour {
     ENGINE_REFLECT(Canvas, engine::Behaviour)
 public:
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    RenderMode renderMode = RenderMode::ScreenOverlay;
     int sortingOrder = 0;
     /// Screen pixels per canvas unit (sizes and positions of the elements are in canvas units).
     float scaleFactor = 1;
