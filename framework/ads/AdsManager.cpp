@@ -22,8 +22,8 @@ void AdsManager::Awake() {
         VNConfig::LogWarning("[Ads] not init");
         return;
     }
-    // The mediation service starts here once the ad service is wired in; until then every
-    // format stays disabled and every request is declined.
+    // No mediation service is started by this policy yet: every format stays disabled, so every
+    // request is declined and its continuation runs at once.
 }
 
 void AdsManager::Update() {
@@ -34,7 +34,7 @@ void AdsManager::Update() {
 bool AdsManager::IsInterstitial(bool force) const {
     if (!_canDisplayInterstitial || !_isEnableInterstitial) return false;
     if (_delayInterstitial > 0 && !force) return false;
-    return false;  // no interstitial is ever ready without the mediation service
+    return false;  // nothing loads an interstitial without a mediation service
 }
 
 bool AdsManager::ShowInterstitial(std::function<void()> action, float, bool force) {

@@ -63,14 +63,14 @@ void VNManager::CheckMmpLaunchCountEvent() {
 void VNManager::OnGameStarted(int level) {
     if (HasGameStarted) return;
     HasGameStarted = true;
-    (void)level;  // the analytics game record opens here once analytics runs
+    (void)level;  // for the analytics game record, which has no manager on the template yet
     if (dataManager) dataManager->SetPlayerGameCount(dataManager->GetPlayerGameCount() + 1);
 }
 
 void VNManager::OnGameFinished(bool levelComplete, float score) {
     if (!HasGameStarted) return;
     HasGameStarted = false;
-    (void)score;  // the analytics game record closes here once analytics runs
+    (void)score;  // for the analytics game record, which has no manager on the template yet
     if (dataManager) dataManager->IncrementLevelPlayed(levelComplete);
 }
 
