@@ -56,6 +56,7 @@ protected:
 
 private:
     friend class World;
+    friend class RoutineScheduler;
     enum UpdateKind : uint8_t { kFixedUpdate = 0, kUpdate = 1, kLateUpdate = 2, kStartPending = 3, kListCount = 4 };
 
     bool _enabled = true;

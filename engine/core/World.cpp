@@ -42,9 +42,7 @@ World::World(std::shared_ptr<Clock> clock) : _clock(clock ? std::move(clock) : s
 World::~World() {
     // Destroy everything while the World and its systems still answer.
     while (!_roots.empty()) DestroyTree(*_roots.back());
-    for (auto& slot : _routines)
-        if (slot.handle) slot.handle.destroy();
-    _routines.clear();
+    _routines.Clear();
     while (!_systems.empty()) _systems.pop_back();
     if (currentWorld == this) currentWorld = _previous;
 }
@@ -329,7 +327,7 @@ void World::Frame() {
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->ProcessInput();
     MainThread::RunFrame(_time.realtimeSinceStartup);
     RunUpdates(_lists[Behaviour::kUpdate], Behaviour::kUpdate);
-    RunRoutines();
+    _routines.ResumeReady(_time);
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->Animate();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->Tween();
     RunUpdates(_lists[Behaviour::kLateUpdate], Behaviour::kLateUpdate);
@@ -415,104 +413,12 @@ void World::RunUpdates(UpdateList& list, int kind) {
 }
 
 RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
-    Routine::Handle handle = routine.Release();
-    if (!handle) return {};
-    if (!owner.gameObject().activeInHierarchy() || owner._destroyed) {
-        Log::Warning("A routine cannot start on an inactive or destroyed object", &owner);
-        handle.destroy();
-        return {};
-    }
-    uint64_t id = _nextRoutineId++;
-    _routines.push_back({id, &owner, handle});
-    ++owner._routineCount;
-    // Run at once up to the first wait.
-    uint64_t outer = _resumingRoutine;
-    bool outerStop = _stopResuming;
-    _resumingRoutine = id;
-    _stopResuming = false;
-    handle.resume();
-    bool stop = _stopResuming || handle.done();
-    _resumingRoutine = outer;
-    _stopResuming = outerStop;
-    if (stop) {
-        StopRoutine({id});
-        return {};
-    }
-    return {id};
+    return _routines.Start(owner, std::move(routine));
 }
 
-void World::StopRoutine(RoutineHandle routine) {
-    if (!routine) return;
-    for (RoutineSlot& slot : _routines) {
-        if (slot.id != routine.id || !slot.handle) continue;
-        if (slot.id == _resumingRoutine) {
-            _stopResuming = true;  // it is running: end it once it suspends
-            return;
-        }
-        slot.handle.destroy();
-        slot.handle = nullptr;
-        --slot.owner->_routineCount;
-        _routinesHaveGaps = true;
-        return;
-    }
-}
-
-void World::StopRoutines(Behaviour& owner) {
-    if (owner._routineCount == 0) return;
-    for (RoutineSlot& slot : _routines)
-        if (slot.handle && slot.owner == &owner) StopRoutine({slot.id});
-}
-
-size_t World::routineCount() const {
-    size_t live = 0;
-    for (const RoutineSlot& slot : _routines)
-        if (slot.handle) ++live;
-    return live;
-}
-
-bool World::RoutineReady(const Routine::promise_type& promise) const {
-    if (promise.frame >= _time.frameCount) return false;  // never in the frame the wait began
-    switch (promise.wait) {
-        case RoutineWait::None:
-        case RoutineWait::NextFrame: return true;
-        case RoutineWait::GameTime: return _time.time + 1e-9 >= promise.until;
-        case RoutineWait::RealTime: return _time.realtimeSinceStartup + 1e-9 >= promise.until;
-        case RoutineWait::Until: return !promise.condition || promise.condition();
-    }
-    return true;
-}
-
-void World::RunRoutines() {
-    const size_t end = _routines.size();
-    for (size_t i = 0; i < end; ++i) {
-        if (!_routines[i].handle) continue;
-        Routine::Handle handle = _routines[i].handle;
-        bool ready = false;
-        try {
-            ready = RoutineReady(handle.promise());
-        } catch (const std::exception& error) {
-            Log::Error(std::string("A routine's wait condition failed: ") + error.what(), _routines[i].owner);
-            ready = true;
-        }
-        if (!ready) continue;
-        uint64_t id = _routines[i].id;
-        _resumingRoutine = id;
-        _stopResuming = false;
-        handle.resume();
-        _resumingRoutine = 0;
-        // The slot vector may have grown: look the routine up again by position.
-        if (_stopResuming || handle.done()) {
-            _stopResuming = false;
-            StopRoutine({id});
-        }
-    }
-    if (_routinesHaveGaps) CompactRoutines();
-}
-
-void World::CompactRoutines() {
-    std::erase_if(_routines, [](const RoutineSlot& slot) { return !slot.handle; });
-    _routinesHaveGaps = false;
-}
+void World::StopRoutine(RoutineHandle routine) { _routines.Stop(routine); }
+void World::StopRoutines(Behaviour& owner) { _routines.StopAll(owner); }
+size_t World::routineCount() const { return _routines.count(); }
 
 void World::RunEndOfFrameDestruction() {
     if (!_timedDestroy.empty()) {

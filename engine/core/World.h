@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -117,11 +118,6 @@ private:
         std::vector<Behaviour*> items;
         bool hasGaps = false;
     };
-    struct RoutineSlot {
-        uint64_t id;
-        Behaviour* owner;
-        Routine::Handle handle;
-    };
 
     static size_t NextSystemId();
     template <class T> static size_t SystemId();
@@ -130,10 +126,7 @@ private:
     void RunPendingStarts();
     void RunFixedSteps();
     void RunUpdates(UpdateList& list, int kind);
-    void RunRoutines();
     void RunEndOfFrameDestruction();
-    bool RoutineReady(const Routine::promise_type& promise) const;
-    void CompactRoutines();
 
     // Lifecycle, called by GameObject and Behaviour.
     void OnActivated(GameObject& object);
@@ -164,11 +157,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> _roots;
     UpdateList _lists[4];  // indexed by Behaviour::UpdateKind
     int _iterating[4] = {0, 0, 0, 0};
-    std::vector<RoutineSlot> _routines;
-    uint64_t _nextRoutineId = 1;
-    uint64_t _resumingRoutine = 0;
-    bool _stopResuming = false;
-    bool _routinesHaveGaps = false;
+    RoutineScheduler _routines;
     std::vector<Ref<Object>> _pendingDestroy;
     struct TimedDestroy {
         Ref<Object> object;
