@@ -19,6 +19,7 @@
 #include "game/flow/Map.h"
 #include "game/flow/ResourcesManager.h"
 #include "game/flow/Tutorial.h"
+#include "framework/services/SettingManager.h"
 #include "game/player/Player.h"
 #include "tests/game/GameFixture.h"
 
@@ -191,4 +192,15 @@ TEST(GameFlowTest, ProgressAndCountersSurviveARelaunch) {
     EXPECT_FALSE(second.framework().IsFirstTimeAppLaunched());
     EXPECT_EQ(MapTemplateName(second.game()), "Map1");
     std::filesystem::remove_all(dataDir);
+}
+
+TEST(GameFlowTest, TheSettingsPanelOpensFromHomeAndClosesAgain) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    auto& settings = *app.framework().settingManager;
+    EXPECT_FALSE(settings.isOpen());
+    ASSERT_TRUE(app.Press("bSetting"));
+    EXPECT_TRUE(settings.isOpen());
+    ASSERT_TRUE(app.Press("bClose"));
+    EXPECT_FALSE(settings.isOpen());
 }
