@@ -38,8 +38,13 @@ Map* Game::map() const { return _map.get(); }
 
 void Game::Awake() {
     VNBehaviour::Awake();
-    if (!instance.get()) instance = this;
-    else engine::Destroy(this);
+    if (instance.get()) {
+        // A second Game must not take the registry: it is gone at the end of the frame, and the
+        // first Game's first frame would then find no state machine to enter Home with.
+        engine::Destroy(this);
+        return;
+    }
+    instance = this;
     GAME = this;
 }
 

@@ -204,3 +204,15 @@ TEST(GameFlowTest, TheSettingsPanelOpensFromHomeAndClosesAgain) {
     ASSERT_TRUE(app.Press("bClose"));
     EXPECT_FALSE(settings.isOpen());
 }
+
+TEST(GameFlowTest, ASecondGameRemovesItselfAndTheFirstStillRunsTheLevels) {
+    GameFixture app;
+    Game* first = &app.game();
+    engine::Ref<Game> second = app.test().Create("SecondGame")->AddComponent<Game>();
+    EXPECT_EQ(VNBehaviour::GAME->get(), first);
+    app.test().StepFrames(2);
+    EXPECT_FALSE(second);
+    ASSERT_EQ(VNBehaviour::GAME->get(), first);
+    EXPECT_EQ(first->state(), States::Home);
+    EXPECT_EQ(MapTemplateName(*first), "Map0");
+}
