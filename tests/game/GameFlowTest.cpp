@@ -159,6 +159,10 @@ TEST(GameFlowTest, ASecondFrameworkObjectRemovesItselfAtOnce) {
     EXPECT_EQ(VNManager::instance(), first);
     EXPECT_EQ(app.test().world().FindObjectsOfType<VNManager>().size(), 1u);
     EXPECT_EQ(app.log().Count("[Pubkit] VNManager : Initialize !"), 1);
+    // The copy's managers never ran, so the slots still hold the first object's own.
+    ASSERT_TRUE(first->dataManager && first->adsManager && first->settingManager);
+    EXPECT_EQ(&first->dataManager->gameObject(), &first->gameObject());
+    EXPECT_EQ(&first->adsManager->gameObject(), &first->gameObject());
 }
 
 TEST(GameFlowTest, TheTutorialBelongsToItsLevelAndShowsOnlyDuringPlay) {
