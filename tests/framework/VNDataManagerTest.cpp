@@ -3,6 +3,7 @@
 #include "framework/ads/MmpManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
+#include "game/base/AResourcesManager.h"
 #include "platform/core/Services.h"
 #include "tests/support/TestWorld.h"
 
@@ -99,16 +100,31 @@ TEST_F(VNDataManagerTest, OnlyTheTwentiethLaunchListensForThePartnersStart) {
     EXPECT_EQ(partners->sentEvents(), (std::vector<std::string>{"20_game_launch"}));
 }
 
-TEST_F(VNDataManagerTest, OutsideTestBuildsTheDebugSettingsAreSwitchedOff) {
-    auto store = platform::Services::ForTests({"app.developerBuild=false"});
-    testing_support::TestWorld fresh;
-    engine::GameObject* object = fresh.Create("VNManager");
-    object->SetActive(false);
-    auto* storeBuild = object->AddComponent<VNManager>();
-    auto config = std::make_shared<VNConfig>();
-    config->activeLogs = 6;
-    storeBuild->vnConfig = config;
-    object->SetActive(true);
-    EXPECT_EQ(config->activeLogs, 0);
-    EXPECT_FALSE(config->ABDebugLog);
+TEST(VNManagerTest, OnlyAStoreInstallSwitchesTheDebugSettingsOffAndTheLoaderFollowsItsCategory) {
+    struct Case {
+        bool developer;
+        int assetLogs;
+        int logsInForce;
+        bool loaderLogs;
+    };
+    // 6 enables the request queue and the mediation service, not the resource loader.
+    const Case cases[] = {{false, 7, 0, false}, {true, 6, 6, false}, {true, 1, 1, true}};
+    for (const Case& c : cases) {
+        const char* build = c.developer ? "app.developerBuild=true" : "app.developerBuild=false";
+        auto services = platform::Services::ForTests({build});
+        testing_support::LogCapture log;
+        testing_support::TestWorld test;
+        engine::GameObject* object = test.Create("VNManager");
+        object->SetActive(false);
+        auto* framework = object->AddComponent<VNManager>();
+        auto config = std::make_shared<VNConfig>();
+        config->activeLogs = c.assetLogs;
+        framework->vnConfig = config;
+        object->SetActive(true);
+        EXPECT_EQ(config->activeLogs, c.logsInForce);
+        EXPECT_EQ(config->ABDebugLog, c.developer);
+
+        test.Create("Loader")->AddComponent<AResourcesManager>()->DebugLog("maps");
+        EXPECT_EQ(log.Count("[Pubkit - Ressource Loader] maps", engine::LogLevel::Info), c.loaderLogs ? 1 : 0);
+    }
 }
