@@ -17,6 +17,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/LevelIndicator.h"
 #include "game/flow/Map.h"
+#include "game/flow/PlayerSpawner.h"
 #include "game/flow/ResourcesManager.h"
 #include "game/flow/Tutorial.h"
 #include "framework/services/SettingManager.h"
@@ -175,6 +176,26 @@ TEST(GameFlowTest, TheTutorialBelongsToItsLevelAndShowsOnlyDuringPlay) {
     EXPECT_TRUE(tutorial->gameObject().activeSelf());
     app.game().Win();
     EXPECT_FALSE(tutorial->gameObject().activeSelf());
+
+    // A copy of the same template built for another level removes its tutorial at once.
+    engine::Instantiate(*engine::Resources::Load<engine::Template>("Maps/Map0"), &app.game().transform());
+    app.test().StepFrame();
+    EXPECT_EQ(app.test().world().FindObjectsOfType<Tutorial>(true).size(), 1u);
+}
+
+TEST(GameFlowTest, WinAndLoseOutsidePlayChangeNothingAndReportNothing) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    auto& counters = *app.framework().dataManager;
+    for (States state : {States::Home, States::Lose, States::Win}) {
+        app.game().setState(state);
+        int played = counters.GetLevelPlayed(), level = app.data().GetLevel();
+        app.game().Win();
+        app.game().Lose();
+        EXPECT_EQ(app.game().state(), state);
+        EXPECT_EQ(counters.GetLevelPlayed(), played);
+        EXPECT_EQ(app.data().GetLevel(), level);
+    }
 }
 
 TEST(GameFlowTest, ProgressAndCountersSurviveARelaunch) {
@@ -219,4 +240,18 @@ TEST(GameFlowTest, ASecondGameRemovesItselfAndTheFirstStillRunsTheLevels) {
     ASSERT_EQ(VNBehaviour::GAME->get(), first);
     EXPECT_EQ(first->state(), States::Home);
     EXPECT_EQ(MapTemplateName(*first), "Map0");
+}
+
+TEST(GameFlowTest, AMapWithoutASpawnerSaysSoEvenOnAStoreInstall) {
+    auto services = platform::Services::ForTests({"app.developerBuild=false"});
+    testing_support::LogCapture log;
+    testing_support::TestWorld test;
+    engine::GameObject* map = test.Create("Map7");
+    map->AddComponent<Map>();
+    engine::GameObject* spawner = test.Create("PlayerSpawner", map);
+    spawner->AddComponent<PlayerSpawner>();
+    spawner->SetActive(false);  // an inactive spawner does not count
+    test.StepFrame();
+    EXPECT_EQ(log.Count("Missing player spawner in Map7", engine::LogLevel::Error), 1);
+    EXPECT_FALSE(VNBehaviour::PLAYER.get());
 }
