@@ -102,7 +102,11 @@ void Game::Reset() {
     }
     engine::GameObject* built = engine::Instantiate(*chosen, &transform());
     _map = built ? built->GetComponent<Map>() : nullptr;
-    if (!_map) engine::Log::Error("The map template \"" + chosen->path() + "\" has no Map on its root");
+    if (!_map) {
+        // Without a Map nothing would ever remove this copy: each return Home would add another.
+        engine::Log::Error("The map template \"" + chosen->path() + "\" has no Map on its root");
+        if (built) engine::Destroy(built);
+    }
     resources->_needUnload = true;
 }
 

@@ -255,3 +255,17 @@ TEST(GameFlowTest, AMapWithoutASpawnerSaysSoEvenOnAStoreInstall) {
     EXPECT_EQ(log.Count("Missing player spawner in Map7", engine::LogLevel::Error), 1);
     EXPECT_FALSE(VNBehaviour::PLAYER.get());
 }
+
+TEST(GameFlowTest, ATemplateWithoutAMapIsNotLeftBehindAtEachReturnHome) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    app.resources().mapLast = engine::Resources::Load<engine::Template>("Prefabs/Player");  // no Map on its root
+    for (int round = 0; round < 3; ++round) {
+        app.game().setState(States::Playing);
+        app.game().setState(States::Home);
+        app.test().StepFrame();
+    }
+    EXPECT_EQ(app.game().map(), nullptr);
+    EXPECT_EQ(app.game().gameObject().childCount(), 0u);
+    EXPECT_EQ(app.log().Count("has no Map on its root", engine::LogLevel::Error), 3);
+}
