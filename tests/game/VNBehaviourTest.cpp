@@ -50,7 +50,7 @@ TEST(VNBehaviourTest, CleanUpRunsWhenDestroyedInPlayButNotWhileQuitting) {
     EXPECT_EQ(Probe::cleanUps, 1);
 }
 
-TEST(VNBehaviourTest, ScreenScalesAndTheFrameworkSlotCannotBeWritten) {
+TEST(VNBehaviourTest, ScreenScalesAreRelativeTo1248By2688) {
     BehaviourWorld world;
     engine::Screen::SetResolution(1248, 2688);
     EXPECT_FLOAT_EQ(VNBehaviour::ScreenScaleW(), 1.0f);
@@ -58,9 +58,14 @@ TEST(VNBehaviourTest, ScreenScalesAndTheFrameworkSlotCannotBeWritten) {
     engine::Screen::SetResolution(624, 1344);
     EXPECT_FLOAT_EQ(VNBehaviour::ScreenScaleW(), 0.5f);
     EXPECT_FLOAT_EQ(VNBehaviour::ScreenScaleH(), 0.5f);
-    auto* probe = world.test.Create()->AddComponent<Probe>();
-    probe->setVnManager(nullptr);
-    EXPECT_FALSE(VNBehaviour::VNMANAGER.get());  // there was none, and writing changed nothing
+}
+
+TEST(VNBehaviourTest, WritingTheFrameworkPropertyLeavesTheSlotAlone) {
+    GameFixture app;
+    Varnel::Pubkit::VNManager* framework = &app.framework();
+    ASSERT_EQ(app.game().vnManager(), framework);
+    app.game().setVnManager(nullptr);
+    EXPECT_EQ(VNBehaviour::VNMANAGER->get(), framework);
 }
 
 TEST(VNBehaviourTest, TheKeyboardCallbackRunsOnlyWhenThePlayerConfirms) {
