@@ -48,6 +48,15 @@ class AResourcesManager : public VNBehaviour {
         return found;
     }
 
+    /// A JSON record of a reflected type, read from the text resource `file`; null, with a log
+    /// line, when there is none.
+    template <class T>
+    std::shared_ptr<T> LoadJson(const std::string& file) const {
+        std::shared_ptr<T> record = engine::Resources::Load<T>(file);
+        if (!record) DebugLog("[JSON]: " + file + " not found !");
+        return record;
+    }
+
     void DebugCheckNbResources(const std::string&, int) {}
     /// Logs "[Pubkit - Ressource Loader] " + message when the configuration asks for it.
     void DebugLog(const std::string& message) const;

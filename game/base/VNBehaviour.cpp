@@ -67,11 +67,13 @@ void VNBehaviour::OpenKeyboard(std::function<void(const std::string&)> action, c
     options.placeholder = textPlaceholder;
     options.characterLimit = characterLimit;
     _keyboard = services->keyboard().Open(text, options);
-    if (_keyboard) StartRoutine(WaitKeyboardDone());
+    if (_keyboard) StartRoutine(WaitKeyboardDone(_keyboard));
 }
 
-Routine VNBehaviour::WaitKeyboardDone() {
-    while (_keyboard && _keyboard->active()) co_await NextFrame{};
-    if (_keyboard && _keyboard->status() == platform::KeyboardStatus::Done && _keyboardAction)
-        _keyboardAction(_keyboard->text());
+// Each wait watches the keyboard it was started for: a keyboard opened later takes the focus
+// from it, so the earlier wait ends without calling, and the callback runs once per confirmation.
+Routine VNBehaviour::WaitKeyboardDone(std::shared_ptr<platform::KeyboardHandle> keyboard) {
+    while (keyboard->active()) co_await NextFrame{};
+    if (keyboard == _keyboard && keyboard->status() == platform::KeyboardStatus::Done && _keyboardAction)
+        _keyboardAction(keyboard->text());
 }

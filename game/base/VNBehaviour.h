@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/content/TypeInfo.h"
@@ -81,5 +82,5 @@ protected:
     std::function<void(const std::string&)> _keyboardAction;
 
 private:
-    engine::Routine WaitKeyboardDone();
+    engine::Routine WaitKeyboardDone(std::shared_ptr<platform::KeyboardHandle> keyboard);
 };

@@ -24,7 +24,10 @@ void PlayerSpawner::SpawnPlayer() {
     engine::GameObject* created =
         engine::Instantiate(*playerPrefab, transform().position(), transform().rotation(), parent);
     Player* player = created ? created->GetComponent<Player>() : nullptr;
-    if (!player) engine::Log::Error("The player template has no Player", this);
+    if (!player) {
+        engine::Log::Error("The player template has no Player", this);
+        return;  // registry slots are never cleared
+    }
     PLAYER = player;
     if (Cam* cam = CAM->get()) cam->SetCameraPlayerTarget();
 }

@@ -84,6 +84,13 @@ TEST(VNBehaviourTest, TheKeyboardCallbackRunsOnlyWhenThePlayerConfirms) {
     world.services->keyboard().Confirm();
     world.test.StepFrames(2);
     EXPECT_EQ(typed, (std::vector<std::string>{"Pierre"}));
+    // A second keyboard opened over the first: one confirmation, one call.
+    typed.clear();
+    open();
+    open();
+    world.services->keyboard().Confirm();
+    world.test.StepFrames(2);
+    EXPECT_EQ(typed, (std::vector<std::string>{"Pi"}));
 }
 
 TEST(VNBehaviourTest, TheNoConnectionScreenFollowsReachabilityOnTheHomeScreen) {
