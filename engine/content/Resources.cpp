@@ -104,6 +104,10 @@ bool Resources::HasLoader(std::type_index type) {
     return FindLoader(type, recordLoader) != nullptr;
 }
 
+bool Resources::IsLoading(std::type_index type, const std::string& path) {
+    return State().loading.count({type, path}) > 0;
+}
+
 std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, const std::string& path) {
     ResourcesState& state = State();
     auto key = std::make_pair(type, path);

@@ -71,6 +71,8 @@ public:
     static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
                                 std::function<std::shared_ptr<void>(const AssetSource&)> loader);
     static bool HasLoader(std::type_index type);
+    /// True while the asset is being loaded: a loader asking for it again has found a cycle.
+    static bool IsLoading(std::type_index type, const std::string& path);
 };
 
 }  // namespace engine
