@@ -256,3 +256,12 @@ TEST_F(ContentTest, ValidationCountsEveryError) {
     EXPECT_EQ(ContentValidator::Validate(root), 4);
     EXPECT_TRUE(test.world().roots().empty());  // validation never runs anything
 }
+
+TEST_F(ContentTest, ABrokenFileIsReportedOnceHoweverOftenItIsUsed) {
+    Write("Prefabs/Broken.json", R"({"name": )");
+    Write("Scenes/Main.json", R"({"objects": [{"prefab": "Prefabs/Broken"}, {"prefab": "Prefabs/Broken"}]})");
+    LogCapture log;
+    EXPECT_EQ(ContentValidator::Validate(root), 3);
+    EXPECT_EQ(log.Count("Prefabs/Broken.json at /: broken JSON"), 1);
+    EXPECT_EQ(log.Count("Scenes/Main.json at /objects/1/prefab: missing template"), 1);
+}
