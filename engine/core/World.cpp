@@ -402,6 +402,8 @@ void World::RunUpdates(UpdateList& list, int kind) {
             }
         } catch (const std::exception& error) {
             Log::Error(std::string("Update failed: ") + error.what(), behaviour);
+        } catch (...) {
+            Log::Error("Update failed", behaviour);
         }
     }
     if (--_iterating[kind] == 0 && list.hasGaps) {

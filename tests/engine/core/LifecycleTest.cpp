@@ -33,6 +33,11 @@ Recorder* AddRecorder(GameObject* object, const std::string& label) {
 
 class Idle : public Behaviour {};
 
+class Thrower : public Behaviour {
+public:
+    void Update() override { throw 42; }
+};
+
 // Removes another object at once from one of its own callbacks.
 class Remover : public Behaviour {
 public:
@@ -234,4 +239,14 @@ TEST_F(LifecycleTest, AnUnloadSurvivesADestructionStepThatRemovesAnotherRootAtOn
     test.world().UnloadScene();
     EXPECT_TRUE(test.world().roots().empty());
     EXPECT_EQ(journal.back(), "victim.OnDestroy");
+}
+
+TEST_F(LifecycleTest, AnUpdateThatThrowsAnythingIsLoggedAndTheOthersRun) {
+    testing_support::LogCapture log;
+    test.Create("thrower")->AddComponent<Thrower>();
+    AddRecorder(test.Create("after"), "after");
+    test.StepFrame();
+    EXPECT_NO_THROW(test.StepFrame());
+    EXPECT_EQ(journal.back(), "after.Update@2");
+    EXPECT_EQ(log.Count("Update failed", LogLevel::Error), 2);
 }
