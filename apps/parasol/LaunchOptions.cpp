@@ -1,7 +1,9 @@
 #include "apps/parasol/LaunchOptions.h"
 
-#include <cstdlib>
 #include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -10,7 +12,14 @@ bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end && *end == '\0';
+    return errno == 0 && end && *end == '\0' && std::isfinite(value);
+}
+
+// Digits only: counts and seeds are never fractions, exponents or "nan".
+bool ParseWhole(const std::string& text, long long max, long long& value) {
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoll(text);
+    return value <= max;
 }
 
 }  // namespace
@@ -42,12 +51,22 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
             }
             return true;
         };
+        auto whole = [&](long long& out, long long max) {
+            std::string text;
+            if (!value(text)) return false;
+            if (!ParseWhole(text, max, out)) {
+                error = arg + " needs a whole number of at least 0, at most " + std::to_string(max) + ", not \"" + text + "\"";
+                return false;
+            }
+            return true;
+        };
         double n = 0;
+        long long w = 0;
         if (arg == "--headless") headless = true;
         else if (arg == "--help" || arg == "-h") help = true;
-        else if (arg == "--frames") { if (!number(n, 0)) return false; frames = static_cast<int>(n); }
+        else if (arg == "--frames") { if (!whole(w, INT_MAX)) return false; frames = static_cast<int>(w); }
         else if (arg == "--seconds") { if (!number(n, 0)) return false; seconds = n; }
-        else if (arg == "--seed") { if (!number(n, 0)) return false; seed = static_cast<uint32_t>(n); }
+        else if (arg == "--seed") { if (!whole(w, UINT32_MAX)) return false; seed = static_cast<uint32_t>(w); }
         else if (arg == "--content") { if (!value(contentDir)) return false; }
         else if (arg == "--data-dir") { if (!value(dataDir)) return false; }
         else if (arg == "--scene") { if (!value(scenePath)) return false; }

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
-#include "engine/content/ReadContext.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateReader.h"
@@ -39,12 +38,13 @@ void CheckScene(const std::string& path, const fs::path& file) {
 }
 
 // A JSON file that no module claims: a template when it looks like one, else its syntax only.
+// Broken JSON is reported through the template loader as well, which remembers the failure, so
+// that the files using it do not report it once more each.
 void CheckJson(const std::string& path, const fs::path& file) {
-    nlohmann::json json;
-    if (!ParseContentJson(ReadFile(file), path + ".json", json)) return;
+    nlohmann::json json = nlohmann::json::parse(ReadFile(file), nullptr, false);
     bool looksLikeObject = json.is_object() && (json.contains("components") || json.contains("children") ||
                                                 json.contains("prefab"));
-    if (looksLikeObject) (void)Resources::Load<Template>(path);
+    if (json.is_discarded() || looksLikeObject) (void)Resources::Load<Template>(path);
 }
 
 const ContentValidator::Check* FindCheck(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "engine/content/ReadContext.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,13 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Converting a number the target cannot hold is undefined: such a number is an authoring error.
+bool FitsFloat(const Json& value) { return std::abs(value.get<double>()) <= FLT_MAX; }
+bool FitsInt(const Json& value) {
+    double number = value.get<double>();
+    return number >= INT_MIN && number <= INT_MAX;
+}
+
 bool ReadFloats(const Json& value, float* out, size_t count, ReadContext& context, const char* what) {
     if (!value.is_array() || value.size() != count) {
         context.Error("expected " + std::string(what) + " as an array of " + std::to_string(count) +
@@ -23,6 +32,10 @@ bool ReadFloats(const Json& value, float* out, size_t count, ReadContext& contex
         if (!value[i].is_number()) {
             context.Error("expected " + std::string(what) + " as an array of numbers, element " +
                           std::to_string(i) + " is " + DescribeJson(value[i]));
+            return false;
+        }
+        if (!FitsFloat(value[i])) {
+            context.Error("element " + std::to_string(i) + " (" + value[i].dump() + ") is out of range of a float");
             return false;
         }
     }
@@ -119,6 +132,10 @@ bool ReadAssetRef(const ValueType& type, void* address, const Json& value, ReadC
         return false;
     }
     std::string path = value["asset"].get<std::string>();
+    if (Resources::IsLoading(type.assetType, path)) {
+        context.Error("the asset \"" + path + "\" refers to itself, directly or through others");
+        return false;
+    }
     if (!Resources::HasLoader(type.assetType)) {
         context.Error("no loader for the asset type of \"" + path + "\"");
         return false;
@@ -213,17 +230,21 @@ bool ReadValue(const ValueType& type, void* address, const Json& value, ReadCont
             *static_cast<bool*>(address) = value.get<bool>();
             return true;
         case ValueKind::Int:
-            if (value.is_number_integer()) {
-                *static_cast<int*>(address) = value.get<int>();
-                return true;
+            if (!value.is_number_integer() &&
+                !(value.is_number_float() && std::floor(value.get<double>()) == value.get<double>()))
+                break;
+            if (!FitsInt(value)) {
+                context.Error(value.dump() + " is out of range of an integer");
+                return false;
             }
-            if (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>()) {
-                *static_cast<int*>(address) = static_cast<int>(value.get<double>());
-                return true;
-            }
-            break;
+            *static_cast<int*>(address) = static_cast<int>(value.get<double>());
+            return true;
         case ValueKind::Float:
             if (!value.is_number()) break;
+            if (!FitsFloat(value)) {
+                context.Error(value.dump() + " is out of range of a float");
+                return false;
+            }
             *static_cast<float*>(address) = value.get<float>();
             return true;
         case ValueKind::String:

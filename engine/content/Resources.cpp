@@ -30,6 +30,7 @@ struct ResourcesState {
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::set<std::pair<std::type_index, std::string>> loading;  // to refuse cycles
+    std::set<std::pair<std::type_index, std::string>> failed;   // reported once, not read again
 };
 
 ResourcesState& State() {
@@ -104,10 +105,15 @@ bool Resources::HasLoader(std::type_index type) {
     return FindLoader(type, recordLoader) != nullptr;
 }
 
+bool Resources::IsLoading(std::type_index type, const std::string& path) {
+    return State().loading.count({type, path}) > 0;
+}
+
 std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, const std::string& path) {
     ResourcesState& state = State();
     auto key = std::make_pair(type, path);
     if (auto it = state.cache.find(key); it != state.cache.end()) return it->second;
+    if (state.failed.count(key)) return nullptr;
     LoaderEntry recordLoader;
     const LoaderEntry* loader = FindLoader(type, recordLoader);
     if (!loader) {
@@ -135,6 +141,7 @@ std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, const std::st
         }
         state.loading.erase(key);
         if (asset) state.cache[key] = asset;
+        else state.failed.insert(key);
         return asset;
     }
     return nullptr;
@@ -184,7 +191,10 @@ void Resources::UnloadUnusedAssets() {
     }
 }
 
-void Resources::Clear() { State().cache.clear(); }
+void Resources::Clear() {
+    State().cache.clear();
+    State().failed.clear();
+}
 size_t Resources::cachedCount() { return State().cache.size(); }
 
 }  // namespace engine

@@ -17,7 +17,8 @@ struct AssetSource {
 
 /// Authored resources by path under the content root, cached by type and path.
 /// Paths have no extension; each asset type has a loader that says which extensions it reads.
-/// A missing or broken file logs one error naming it and answers null.
+/// A missing or broken file logs one error naming it and answers null; a broken one is not read
+/// again until Clear.
 class Resources {
 public:
     template <class T>
@@ -60,7 +61,7 @@ public:
 
     /// Drops cached assets nothing else holds.
     static void UnloadUnusedAssets();
-    /// Drops the whole cache.
+    /// Drops the whole cache, and forgets which files failed to load.
     static void Clear();
     /// Number of cached assets.
     static size_t cachedCount();
@@ -71,6 +72,8 @@ public:
     static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
                                 std::function<std::shared_ptr<void>(const AssetSource&)> loader);
     static bool HasLoader(std::type_index type);
+    /// True while the asset is being loaded: a loader asking for it again has found a cycle.
+    static bool IsLoading(std::type_index type, const std::string& path);
 };
 
 }  // namespace engine

@@ -164,6 +164,10 @@ std::unique_ptr<GameObject> ReadNestedTemplate(const Json& authored, ReadContext
         return nullptr;
     }
     std::string path = authored["prefab"].get<std::string>();
+    if (Resources::IsLoading(typeid(Template), path)) {
+        context.Error("the template \"" + path + "\" refers to itself, directly or through others");
+        return nullptr;
+    }
     std::shared_ptr<Template> nested = Resources::Load<Template>(path);
     if (!nested) {
         context.Error("missing template \"" + path + "\"");

@@ -99,6 +99,8 @@ public:
                 callback(args...);
             } catch (const std::exception& error) {
                 Log::Error(std::string("An event handler failed: ") + error.what());
+            } catch (...) {
+                Log::Error("An event handler failed");
             }
         }
         if (--_raising == 0 && _hasRemoved) Compact();

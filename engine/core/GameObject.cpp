@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -35,11 +36,11 @@ void GameObject::SetActive(bool active) {
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
-    Component* raw = component.get();
-    raw->_gameObject = this;
+    Ref<Component> added = component.get();
+    added->_gameObject = this;
     _components.push_back(std::move(component));
-    if (_world) _world->OnComponentAdded(*this, *raw);
-    return raw;
+    if (_world) _world->OnComponentAdded(*this, *added);
+    return added.get();  // null when its Awake removed the object
 }
 
 void GameObject::RemoveComponentAt(size_t index) {

@@ -38,12 +38,12 @@ public:
     void SetActive(bool active);
 
     /// Adds a component; on an active object of a World its Awake and OnEnable run inside the call.
+    /// Null when that Awake removed the object at once.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        AddComponent(std::move(component));
-        return raw;
+        return AddComponent(std::move(component)) ? raw : nullptr;
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }

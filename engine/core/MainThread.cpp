@@ -1,8 +1,12 @@
 #include "engine/core/MainThread.h"
 
+#include <exception>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -22,6 +26,18 @@ struct MainThreadState {
 MainThreadState& State() {
     static MainThreadState state;
     return state;
+}
+
+// A delivery runs game code: its failure is logged and the rest of the phase goes on.
+template <class F>
+void Deliver(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("A main-thread delivery failed: ") + error.what());
+    } catch (...) {
+        Log::Error("A main-thread delivery failed");
+    }
 }
 
 }  // namespace
@@ -50,7 +66,7 @@ void MainThread::RunFrame(double realtimeSinceStartup) {
         std::lock_guard lock(state.queueMutex);
         ready.swap(state.queue);
     }
-    for (auto& callback : ready) callback();
+    for (auto& callback : ready) Deliver(callback);
     // A hook may add or remove hooks (its owner may even be destroyed by it): walk the tokens
     // present at the start and skip any removed since.
     std::vector<int> tokens;
@@ -60,7 +76,7 @@ void MainThread::RunFrame(double realtimeSinceStartup) {
         for (const HookEntry& entry : state.hooks) {
             if (entry.token != token) continue;
             FrameHook hook = entry.hook;  // the entry may move while the hook runs
-            hook(realtimeSinceStartup);
+            Deliver([&] { hook(realtimeSinceStartup); });
             break;
         }
     }

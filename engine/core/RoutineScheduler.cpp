@@ -28,26 +28,23 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
 }
 
 bool RoutineScheduler::Resume(uint64_t id, Routine::Handle handle) {
-    // Routines start routines: keep the outer one's state across the inner run.
-    uint64_t outer = _resuming;
-    bool outerStop = _stopResuming;
-    _resuming = id;
-    _stopResuming = false;
+    _running.push_back({id, false});
     handle.resume();
-    bool end = _stopResuming || handle.done();
-    _resuming = outer;
-    _stopResuming = outerStop;
+    bool end = _running.back().stop || handle.done();
+    _running.pop_back();
     return end;
 }
 
 void RoutineScheduler::Stop(RoutineHandle routine) {
     if (!routine) return;
-    for (Slot& slot : _slots) {
-        if (slot.id != routine.id || !slot.handle) continue;
-        if (slot.id == _resuming) {
-            _stopResuming = true;  // it is running: end it once it suspends
+    for (Running& running : _running) {
+        if (running.id == routine.id) {
+            running.stop = true;
             return;
         }
+    }
+    for (Slot& slot : _slots) {
+        if (slot.id != routine.id || !slot.handle) continue;
         slot.handle.destroy();
         slot.handle = nullptr;
         --slot.owner->_routineCount;

@@ -42,10 +42,16 @@ private:
     /// Resumes one routine; true when it must end (it returned or stopped itself).
     bool Resume(uint64_t id, Routine::Handle handle);
 
+    struct Running {
+        uint64_t id;
+        bool stop;  // asked to stop while it runs: end it once it suspends
+    };
+
     std::vector<Slot> _slots;
     uint64_t _nextId = 1;
-    uint64_t _resuming = 0;       // the routine running now, if any
-    bool _stopResuming = false;   // it asked to stop while running
+    // The routines running now, innermost last: a routine starts routines, and any of those may
+    // stop one further out, whose frame must not go while it is still on the stack.
+    std::vector<Running> _running;
     bool _hasGaps = false;
 };
 

@@ -150,8 +150,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         return;
     }
     World* world = self.world();
-    if (!world && !self.parent()) {
-        Log::Error("SetParent: a template's root cannot be moved", &self);
+    if (!world && (!self.parent() || !target)) {
+        Log::Error("SetParent: a template's root cannot be moved, nor an object made one", &self);
         return;
     }
     Vector3 worldPosition = position();

@@ -143,10 +143,12 @@ void World::DontDestroyOnLoad(GameObject* object) {
 }
 
 void World::UnloadScene() {
-    std::vector<GameObject*> doomed;
+    // Weakly held: a destruction step may remove another root at once.
+    std::vector<Ref<GameObject>> doomed;
     for (auto& root : _roots)
-        if (!root->_persistent) doomed.push_back(root.get());
-    for (GameObject* root : doomed) DestroyTree(*root);
+        if (!root->_persistent) doomed.emplace_back(root.get());
+    for (Ref<GameObject>& root : doomed)
+        if (root) DestroyTree(*root);
 }
 
 GameObject* World::Find(const std::string& nameOrPath) const {
@@ -223,9 +225,12 @@ void World::OnDeactivated(GameObject& object) {
 void World::OnComponentAdded(GameObject& object, Component& component) {
     if (!object._activeInHierarchy || !component.isBehaviour()) return;
     auto& behaviour = static_cast<Behaviour&>(component);
+    // Its Awake may remove its own object at once, as during an activation walk.
+    ++_activationDepth;
     behaviour._awoken = true;
     Guarded(behaviour, "Awake", [&] { behaviour.Awake(); });
     if (behaviour._enabled && !behaviour._active && object._activeInHierarchy) EnableBehaviour(behaviour);
+    if (--_activationDepth == 0) _graveyard.clear();
 }
 
 void World::OnBehaviourEnabledChanged(Behaviour& behaviour) {
@@ -351,20 +356,19 @@ void World::AdvanceClocks() {
 
 void World::RunPendingStarts() {
     UpdateList& pending = _lists[Behaviour::kStartPending];
-    // Behaviours made by a Start start in this pass too.
-    while (!pending.items.empty()) {
-        std::vector<Behaviour*> batch;
-        batch.swap(pending.items);
-        pending.hasGaps = false;
-        for (Behaviour* behaviour : batch)
-            if (behaviour) behaviour->_listIndex[Behaviour::kStartPending] = -1;
-        for (Behaviour* behaviour : batch) {
-            if (!behaviour || !behaviour->_active || behaviour->_started) continue;
-            behaviour->_started = true;
-            Guarded(*behaviour, "Start", [&] { behaviour->Start(); });
-            if (behaviour->_active) RegisterUpdates(*behaviour);
-        }
+    // Walk the list itself, not a copy: a Start may destroy a behaviour still waiting here, and
+    // destruction clears its entry. Behaviours made by a Start start in this pass too.
+    for (size_t i = 0; i < pending.items.size(); ++i) {
+        Behaviour* behaviour = pending.items[i];
+        if (!behaviour) continue;
+        RemoveFromList(*behaviour, Behaviour::kStartPending);
+        if (!behaviour->_active || behaviour->_started) continue;
+        behaviour->_started = true;
+        Guarded(*behaviour, "Start", [&] { behaviour->Start(); });
+        if (behaviour->_active) RegisterUpdates(*behaviour);
     }
+    pending.items.clear();
+    pending.hasGaps = false;
 }
 
 void World::RunFixedSteps() {
@@ -398,6 +402,8 @@ void World::RunUpdates(UpdateList& list, int kind) {
             }
         } catch (const std::exception& error) {
             Log::Error(std::string("Update failed: ") + error.what(), behaviour);
+        } catch (...) {
+            Log::Error("Update failed", behaviour);
         }
     }
     if (--_iterating[kind] == 0 && list.hasGaps) {

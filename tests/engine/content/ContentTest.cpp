@@ -186,6 +186,11 @@ TEST_F(ContentTest, EachAuthoringMistakeIsOneErrorNamingFileAndPathAndTheRestLoa
         {R"({"type": "Probe", "offset": [1, 2]})", "at /components/1/offset: expected a vector as an array of 3"},
         {R"({"type": "Probe", "target": {"ref": "Missing"}})", "at /components/1/target: no object \"Missing\""},
         {R"({"type": "Probe", "spawn": {"asset": "Prefabs/Ghost"}})", "missing asset \"Prefabs/Ghost\""},
+        {R"({"type": "Probe", "count": 1e20})", "at /components/1/count: 1e+20 is out of range of an integer"},
+        {R"({"type": "Probe", "count": 3000000000})", "at /components/1/count: 3000000000 is out of range of an integer"},
+        {R"({"type": "Probe", "tuning": {"speed": 1e39}})", "at /components/1/tuning/speed: 1e+39 is out of range of a float"},
+        {R"({"type": "Probe", "offset": [0, -1e39, 0]})", "at /components/1/offset: element 1 (-1e+39) is out of range of a float"},
+        {R"({"type": "Probe", "spawn": {"asset": "Prefabs/Bad"}})", "at /components/1/spawn: the asset \"Prefabs/Bad\" refers to itself"},
     };
     for (const Case& item : cases) {
         Resources::Clear();
@@ -207,10 +212,12 @@ TEST_F(ContentTest, BrokenJsonAndSelfReferenceAreErrorsNotCrashes) {
     LogCapture log;
     EXPECT_FALSE(Resources::Load<Template>("Prefabs/Broken"));
     EXPECT_EQ(log.Count("Prefabs/Broken.json at /: broken JSON"), 1);
+    log.Clear();
     auto loop = Resources::Load<Template>("Prefabs/Loop");
     ASSERT_TRUE(loop);
     EXPECT_EQ(loop->root().childCount(), 0u);
-    EXPECT_TRUE(log.Contains("refers to itself"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("Prefabs/Loop.json at /children/0/prefab: the template \"Prefabs/Loop\" refers to itself"), 1);
     EXPECT_FALSE(Resources::Load<Template>("../outside"));
 }
 
@@ -248,4 +255,13 @@ TEST_F(ContentTest, ValidationCountsEveryError) {
     LogCapture log;
     EXPECT_EQ(ContentValidator::Validate(root), 4);
     EXPECT_TRUE(test.world().roots().empty());  // validation never runs anything
+}
+
+TEST_F(ContentTest, ABrokenFileIsReportedOnceHoweverOftenItIsUsed) {
+    Write("Prefabs/Broken.json", R"({"name": )");
+    Write("Scenes/Main.json", R"({"objects": [{"prefab": "Prefabs/Broken"}, {"prefab": "Prefabs/Broken"}]})");
+    LogCapture log;
+    EXPECT_EQ(ContentValidator::Validate(root), 3);
+    EXPECT_EQ(log.Count("Prefabs/Broken.json at /: broken JSON"), 1);
+    EXPECT_EQ(log.Count("Scenes/Main.json at /objects/1/prefab: missing template"), 1);
 }

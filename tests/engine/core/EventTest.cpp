@@ -71,10 +71,16 @@ TEST(EventTest, AThrowingHandlerIsLoggedAndTheRestRun) {
     Event<> event;
     int later = 0;
     event.Add([] { throw std::runtime_error("boom"); });
+    event.Add([] { throw 42; });  // not every failure is a std::exception
+    Event<>::Token removed = event.Add([&] { ++later; });
     event.Add([&] { ++later; });
     event.Invoke();
-    EXPECT_EQ(later, 1);
+    EXPECT_EQ(later, 2);
     EXPECT_TRUE(log.Contains("boom"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+    event.Remove(removed);  // the raise has ended, so this removes it at once
+    event.Invoke();
+    EXPECT_EQ(later, 3);
 }
 
 namespace {

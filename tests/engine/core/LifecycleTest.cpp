@@ -33,6 +33,29 @@ Recorder* AddRecorder(GameObject* object, const std::string& label) {
 
 class Idle : public Behaviour {};
 
+class Thrower : public Behaviour {
+public:
+    void Update() override { throw 42; }
+};
+
+// Removes another object at once from one of its own callbacks.
+class Remover : public Behaviour {
+public:
+    Ref<GameObject> victim;
+    void Start() override { World::Current()->DestroyImmediate(victim.get()); }
+    void OnDestroy() override { World::Current()->DestroyImmediate(victim.get()); }
+};
+
+// A second copy removes its own object while it wakes.
+class Singleton : public Behaviour {
+public:
+    static inline Ref<Singleton> instance;
+    void Awake() override {
+        if (instance) World::Current()->DestroyImmediate(&gameObject());
+        else instance = this;
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { journal.clear(); }
@@ -186,4 +209,44 @@ TEST_F(LifecycleTest, AnAwakeMayRemoveItsOwnObjectAtOnce) {
     object->SetActive(true);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(journal.empty());  // the components after it never woke
+}
+
+TEST_F(LifecycleTest, AStartMayRemoveAnObjectThatIsWaitingToStart) {
+    auto* remover = test.Create("remover")->AddComponent<Remover>();
+    GameObject* victim = test.Create("victim");
+    AddRecorder(victim, "victim");
+    remover->victim = victim;
+    test.StepFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"victim.Awake", "victim.OnEnable", "victim.OnDisable", "victim.OnDestroy"}));
+    EXPECT_EQ(test.world().roots().size(), 1u);
+}
+
+TEST_F(LifecycleTest, AnAwakeInsideAddComponentMayRemoveItsOwnObjectAtOnce) {
+    Singleton::instance = nullptr;
+    EXPECT_NE(test.Create("first")->AddComponent<Singleton>(), nullptr);
+    GameObject* second = test.Create("second");
+    AddRecorder(second, "second");
+    EXPECT_EQ(second->AddComponent<Singleton>(), nullptr);
+    EXPECT_EQ(test.world().roots().size(), 1u);
+    EXPECT_EQ(journal.back(), "second.OnDestroy");
+}
+
+TEST_F(LifecycleTest, AnUnloadSurvivesADestructionStepThatRemovesAnotherRootAtOnce) {
+    auto* remover = test.Create("remover")->AddComponent<Remover>();
+    GameObject* victim = test.Create("victim");
+    AddRecorder(victim, "victim");
+    remover->victim = victim;
+    test.world().UnloadScene();
+    EXPECT_TRUE(test.world().roots().empty());
+    EXPECT_EQ(journal.back(), "victim.OnDestroy");
+}
+
+TEST_F(LifecycleTest, AnUpdateThatThrowsAnythingIsLoggedAndTheOthersRun) {
+    testing_support::LogCapture log;
+    test.Create("thrower")->AddComponent<Thrower>();
+    AddRecorder(test.Create("after"), "after");
+    test.StepFrame();
+    EXPECT_NO_THROW(test.StepFrame());
+    EXPECT_EQ(journal.back(), "after.Update@2");
+    EXPECT_EQ(log.Count("Update failed", LogLevel::Error), 2);
 }

@@ -20,6 +20,21 @@ public:
     }
 };
 
+class Nest : public Behaviour {
+public:
+    int steps = 0;
+    Routine Outer() {
+        StartRoutine(Inner());
+        ++steps;  // runs on to its next wait, then ends with its owner's deactivation
+        co_await NextFrame{};
+        ++steps;
+    }
+    Routine Inner() {
+        gameObject().SetActive(false);
+        co_return;
+    }
+};
+
 }  // namespace
 
 TEST(RoutineTest, RunsAtOnceUpToItsFirstWaitThenOncePerFrame) {
@@ -96,5 +111,17 @@ TEST(RoutineTest, ARoutineMayStopItselfAndStartAnother) {
     });
     test.StepSeconds(1.0);
     EXPECT_EQ(second, 1);
+    EXPECT_EQ(test.world().routineCount(), 0u);
+}
+
+TEST(RoutineTest, AnInnerRoutineThatDeactivatesItsOwnerEndsTheOuterOneAtItsNextWait) {
+    TestWorld test;
+    GameObject* object = test.Create();
+    auto* nest = object->AddComponent<Nest>();
+    EXPECT_FALSE(nest->StartRoutine(nest->Outer()));
+    EXPECT_EQ(nest->steps, 1);
+    object->SetActive(true);
+    test.StepFrames(2);
+    EXPECT_EQ(nest->steps, 1);
     EXPECT_EQ(test.world().routineCount(), 0u);
 }

@@ -75,7 +75,7 @@ TEST(TransformTest, LookAtAndRotate) {
     ExpectNear(t.right(), {0, 0, -1});
 }
 
-TEST(TransformTest, AnObjectCannotBecomeItsOwnDescendant) {
+TEST(TransformTest, ImpossibleMovesAreRefusedWithAnError) {
     TestWorld test;
     testing_support::LogCapture log;
     GameObject* parent = test.Create("p");
@@ -83,4 +83,11 @@ TEST(TransformTest, AnObjectCannotBecomeItsOwnDescendant) {
     parent->transform().SetParent(&child->transform());
     EXPECT_EQ(parent->parent(), nullptr);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+
+    // Outside a World there is no scene root to move to.
+    GameObject tree("template");
+    GameObject* inner = tree.AddChild(std::make_unique<GameObject>("inner"));
+    inner->transform().SetParent(nullptr);
+    EXPECT_EQ(inner->parent(), &tree);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
 }

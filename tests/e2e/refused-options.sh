@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Each mistaken command line is refused before anything runs: exit status 2 and the reason.
+set -uo pipefail
+parasol=$1
+failed=0
+# Should one be taken after all, its run must not touch the user's own data folder.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_DATA_HOME=$home/data
+expect_refusal() {
+  local reason=$1
+  shift
+  local output status
+  output=$("$parasol" "$@" 2>&1)
+  status=$?
+  if [ "$status" != 2 ] || [[ "$output" != *"$reason"* ]]; then
+    echo "parasol $*: exit $status, expected 2 saying \"$reason\""
+    echo "$output" | head -5
+    failed=1
+  fi
+}
+expect_refusal '--frames needs a whole number of at least 0, at most 2147483647, not "2.5"' --headless --frames 2.5
+expect_refusal '--frames needs a whole number' --headless --frames nan
+expect_refusal '--frames needs a whole number' --headless --frames 1e12
+expect_refusal '--seed needs a whole number' --headless --seed 99999999999
+expect_refusal '--seed needs a whole number' --headless --seed -1
+expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf
+expect_refusal '--frames needs a value' --frames
+expect_refusal 'unknown option --fast' --fast
+exit $failed
