@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/parasol/HeadlessRunner.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
@@ -29,8 +30,11 @@ std::string KindOf(const Json& step) {
     return "";
 }
 
+// Up to a day: longer would overflow the frame count, and no script needs it.
+constexpr double kLongestStep = 86400;
+
 bool ReadSeconds(const Json& value, double& seconds) {
-    if (!value.is_number() || value.get<double>() < 0) return false;
+    if (!value.is_number() || !(value.get<double>() >= 0) || value.get<double>() > kLongestStep) return false;
     seconds = value.get<double>();
     return true;
 }
@@ -87,7 +91,7 @@ private:
 
     std::string Wait() {
         double seconds;
-        if (!ReadSeconds(_step["wait"], seconds)) return Fail("\"wait\" needs a number of seconds");
+        if (!ReadSeconds(_step["wait"], seconds)) return Fail("\"wait\" needs a number of seconds from 0 to 86400");
         RunSeconds(seconds);
         return "";
     }
@@ -107,7 +111,7 @@ private:
             return Fail("\"waitState\" needs one of None, Home, Playing, Lose, Win");
         double timeout = 10;
         if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], timeout))
-            return Fail("\"timeout\" needs a number of seconds");
+            return Fail("\"timeout\" needs a number of seconds from 0 to 86400");
         int frames = static_cast<int>(std::llround(timeout / HeadlessRunner::kFrameSeconds));
         for (int i = 0; i <= frames; ++i) {
             Game* game = VNBehaviour::GAME->get();
@@ -123,7 +127,7 @@ private:
         engine::Vector2 direction;
         double seconds = 0;
         if (!ReadPoint(_step["joystick"], direction)) return Fail("\"joystick\" needs [x, y]");
-        if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail("\"for\" needs a number of seconds");
+        if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail("\"for\" needs a number of seconds from 0 to 86400");
         engine::Joystick* joystick = FindActive<engine::Joystick>(_runner.world());
         engine::RectTransform* rect = joystick ? joystick->GetComponent<engine::RectTransform>() : nullptr;
         if (!rect) return Fail("no active joystick on screen");
@@ -151,7 +155,7 @@ private:
 
     std::string Background() {
         double seconds;
-        if (!ReadSeconds(_step["background"], seconds)) return Fail("\"background\" needs a number of seconds");
+        if (!ReadSeconds(_step["background"], seconds)) return Fail("\"background\" needs a number of seconds from 0 to 86400");
         _runner.Background(seconds);
         return "";
     }
@@ -205,7 +209,7 @@ std::string ScriptRunner::Run(HeadlessRunner& runner) {
     const Json& script = _steps->script;
     for (size_t i = 0; i < script.size(); ++i) {
         std::string kind = KindOf(script[i]);
-        if (kind == "quit") return "";
+        if (kind == "quit" || engine::Application::quitRequested()) return "";
         std::string failure = StepRunner(runner, script[i], i).Run(kind);
         if (!failure.empty()) return failure;
     }

@@ -17,8 +17,8 @@ struct AssetSource {
 
 /// Authored resources by path under the content root, cached by type and path.
 /// Paths have no extension; each asset type has a loader that says which extensions it reads.
-/// A missing or broken file logs one error naming it and answers null; a broken one is not read
-/// again until Clear.
+/// A missing file answers null (callers probe, and say what a miss means); a broken one logs one
+/// error naming it, answers null, and is not read again until Clear.
 class Resources {
 public:
     template <class T>
