@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "engine/core/SlotList.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -17,14 +16,10 @@ public:
     void Animate() override;
     /// Advances every animator by these steps of game time and real time.
     void Advance(float deltaTime, float unscaledDeltaTime);
-    size_t count() const { return _animators.size() - _gaps; }
+    size_t count() const { return _animators.count(); }
 
 private:
-    void Compact();
-
-    std::vector<Animator*> _animators;  // null where one left during a pass
-    size_t _gaps = 0;
-    int _iterating = 0;
+    SlotList<Animator> _animators;
 };
 
 }  // namespace engine

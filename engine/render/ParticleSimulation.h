@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "engine/core/SlotList.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -15,14 +14,10 @@ public:
     void Remove(ParticleSystem& system);
     void Render() override;
     void Advance(float deltaTime, float unscaledDeltaTime);
-    size_t count() const { return _systems.size() - _gaps; }
+    size_t count() const { return _systems.count(); }
 
 private:
-    void Compact();
-
-    std::vector<ParticleSystem*> _systems;  // null where one left during a pass
-    size_t _gaps = 0;
-    int _iterating = 0;
+    SlotList<ParticleSystem> _systems;
 };
 
 }  // namespace engine
