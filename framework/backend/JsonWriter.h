@@ -28,6 +28,8 @@ public:
     /// a value that is not finite is written as 0.0, which keeps the member a number.
     JsonWriter& Float(float value);
     JsonWriter& String(std::string_view value);
+    JsonWriter& String(const std::string& value) { return String(std::string_view(value)); }
+    JsonWriter& String(const char* value) { return String(std::string_view(value)); }
     /// A text, or null when there is none.
     JsonWriter& String(const std::optional<std::string>& value);
 

@@ -22,8 +22,11 @@ public:
 
     httplib::Server& server() { return _server; }
 
-    void Start() {
-        _port = _server.bind_to_any_port("127.0.0.1");
+    /// Serves on `port`, or on a free one when it is 0.
+    void Start(int port = 0) {
+        if (port == 0) _port = _server.bind_to_any_port("127.0.0.1");
+        else _port = _server.bind_to_port("127.0.0.1", port) ? port : -1;
+        if (_port < 0) return;
         _thread = std::thread([this] { _server.listen_after_bind(); });
         while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
