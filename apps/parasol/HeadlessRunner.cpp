@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "framework/backend/RequestManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
@@ -87,10 +86,6 @@ bool HeadlessRunner::StartServices() {
     services.overrides = _options.simulation;
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
-    if (_options.devBackend) {
-        Varnel::Pubkit::RequestManager::DEV_MODE = true;
-        if (!_options.devBackendUrl.empty()) Varnel::Pubkit::RequestManager::URL_DEV = _options.devBackendUrl;
-    }
     return true;
 }
 
