@@ -41,6 +41,7 @@ public:
 private:
     int FrameLimit() const;
     bool StartServices();
+    std::string UnwritableOutput() const;
     void OpenTrace();
     void TraceStateChange(int state);
     void FlushTrace();

@@ -283,7 +283,10 @@ void ReadFields(const TypeInfo& type, void* instance, const Json& object, ReadCo
             context.Error("unknown field \"" + key + "\" of " + type.name());
             continue;
         }
-        ReadValue(*field->type, field->address(instance), it.value(), context);
+        void* address = field->address(instance);
+        ReadValue(*field->type, address, it.value(), context);
+        if (!field->check) continue;
+        if (std::string broken = field->check(address); !broken.empty()) context.Error(key + " " + broken);
     }
 }
 

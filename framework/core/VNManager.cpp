@@ -45,7 +45,7 @@ void VNManager::Awake() {
 
 void VNManager::Start() {
     if (!dataManager) return;
-    dataManager->SetPlayerLaunchCount(dataManager->GetPlayerLaunchCount() + 1);
+    dataManager->IncrementPlayerLaunchCount();
     CheckMmpLaunchCountEvent();
 }
 
@@ -64,7 +64,7 @@ void VNManager::OnGameStarted(int level) {
     if (HasGameStarted) return;
     HasGameStarted = true;
     (void)level;  // for the analytics game record, which has no manager on the template yet
-    if (dataManager) dataManager->SetPlayerGameCount(dataManager->GetPlayerGameCount() + 1);
+    if (dataManager) dataManager->IncrementPlayerGameCount();
 }
 
 void VNManager::OnGameFinished(bool levelComplete, float score) {
