@@ -13,13 +13,6 @@ void VNManager::Reflect(engine::TypeBuilder<VNManager>& type) { type.Field("vnCo
 
 VNManager* VNManager::instance() { return FrameworkInstance::instance->get(); }
 
-}  // namespace Varnel::Pubkit
-
-// The behaviour base sits below the framework and cannot name VNManager's definition.
-Varnel::Pubkit::VNManager* VNBehaviour::vnManager() const { return VNMANAGER->get(); }
-
-namespace Varnel::Pubkit {
-
 bool VNManager::IsTestBuild() { return VNBehaviour::IsTestBuild(); }
 
 void VNManager::Awake() {
