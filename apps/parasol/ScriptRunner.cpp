@@ -256,7 +256,7 @@ std::string ScriptRunner::Load(const std::string& file) {
     Json& script = _steps->script;
     try {
         script = Json::parse(text.str());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
         return "the script " + file + " is not JSON: " + error.what();
     }
     if (!script.is_array()) return "the script " + file + " must be one JSON array of steps";

@@ -203,7 +203,7 @@ bool ParseContentJson(const std::string& text, const std::string& file, Json& ou
     try {
         out = Json::parse(text);
         return true;
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
         ContentError(file, "", std::string("broken JSON: ") + error.what());
         return false;
     }
