@@ -69,6 +69,7 @@ void HeadlessRunner::StepFrame() {
     _world->Frame();
     ++_frames;
     FlushTrace();
+    if (onFrame) onFrame(_frames);
 }
 
 void HeadlessRunner::Background(double seconds) {
