@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "framework/core/VNManager.h"
+#include "framework/services/I18nElement.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/SoundManager.h"
 #include "platform/core/Services.h"
@@ -43,11 +44,25 @@ struct BootedGame {
         world->Frame();
     }
     Varnel::Pubkit::VNManager& framework() { return *Varnel::Pubkit::VNManager::instance(); }
+
+    /// Wakes every translated text once, as opening every menu and screen would, and puts the
+    /// screens back as they were.
+    void WakeEveryText() {
+        std::vector<engine::GameObject*> woken;
+        for (auto* element : world->FindObjectsOfType<Varnel::Pubkit::I18nElement>(true))
+            for (engine::GameObject* at = &element->gameObject(); at; at = at->parent())
+                if (!at->activeSelf()) {
+                    at->SetActive(true);
+                    woken.push_back(at);
+                }
+        for (auto it = woken.rbegin(); it != woken.rend(); ++it) (*it)->SetActive(false);
+    }
 };
 
 // One press of the language button: the next language stored, every registered text rewritten.
 void BM_LanguageSwitchOverTheScene(benchmark::State& state) {
     BootedGame game;
+    game.WakeEveryText();
     Varnel::Pubkit::I18nManager& localization = *game.framework().i18nManager;
     for (auto _ : state) localization.NextLanguages();
     state.counters["texts"] = static_cast<double>(localization.elementCount());
@@ -72,15 +87,21 @@ void BM_PlayEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayEffect)->Unit(benchmark::kMicrosecond);
 
-// The first start of an effect: a player made from its template.
+// The first start of an effect key: a player made from its template. The players are removed
+// every 16 starts, so the table stays as small as a level's.
 void BM_PlayEffectNewPlayer(benchmark::State& state) {
     BootedGame game;
     Varnel::Pubkit::SoundManager& sound = *game.framework().soundManager;
-    int key = 0;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 16; ++i) keys.push_back(std::to_string(i));
+    size_t next = 0;
     for (auto _ : state) {
-        sound.PlayEffect("Shot", 1, std::to_string(++key), 0);
-        if (key % 256 == 0) {
+        sound.PlayEffect("Shot", 1, keys[next], 0);
+        if (++next == keys.size()) {
             state.PauseTiming();
+            next = 0;
+            for (const auto& child : sound.gameObject().children())
+                if (child->name().rfind("AudioSourceEffects-", 0) == 0) engine::Destroy(child.get());
             game.Frame();
             state.ResumeTiming();
         }

@@ -61,10 +61,10 @@ void GdprManager::Awake() {
     WireButtons();
 }
 
-// The product name goes in once the screen's texts are translated, and again after each language
-// switch, so that the translation keys keep the placeholder.
+// The product name goes in once the screen's texts have translated themselves (at its first
+// showing, when their objects wake) and again after each language switch, so that the
+// translation keys keep the placeholder.
 void GdprManager::Start() {
-    ReplaceProductName();
     VNManager* framework = vnManager();
     if (framework && framework->i18nManager)
         framework->i18nManager->onChange.Add([this] { ReplaceProductName(); }, this);
@@ -139,6 +139,7 @@ void GdprManager::ShowStep(const engine::Ref<engine::GameObject>& step) {
         if (*each) (*each)->SetActive(false);
     if (canvas) canvas->SetActive(true);
     if (step) step->SetActive(true);
+    ReplaceProductName();
 }
 
 void GdprManager::HideAllSteps() {

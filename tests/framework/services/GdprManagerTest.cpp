@@ -7,6 +7,7 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/GdprManager.h"
+#include "framework/services/I18nManager.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Varnel::Pubkit;
@@ -103,4 +104,13 @@ TEST_F(GdprManagerTest, SixteenPartnersAreListedInOrderEachOpeningItsPolicyAndTh
         EXPECT_EQ(text->text.find("[GAME]"), std::string::npos) << text->text;
         EXPECT_NE(text->text.find("Parasol"), std::string::npos) << text->text;
     }
+}
+
+TEST_F(GdprManagerTest, TheScreenIsTranslatedWithTheProductNamedInEveryLanguage) {
+    while (data().GetLanguage() != "FR") app.framework().i18nManager->NextLanguages();
+    Open(true);
+    EXPECT_EQ(consent().texts[0]->text.rfind("Parasol et ses partenaires", 0), 0u) << consent().texts[0]->text;
+    app.framework().i18nManager->NextLanguages();  // IT
+    EXPECT_EQ(consent().texts[0]->text.rfind("Parasol e i suoi partner", 0), 0u) << consent().texts[0]->text;
+    EXPECT_EQ(app.log().Count("Couldn't find"), 0);
 }
