@@ -18,18 +18,32 @@ void I18nResourcesManager::Reflect(engine::TypeBuilder<I18nResourcesManager>&) {
 
 void I18nResourcesManager::Awake() {
     AResourcesManager::Awake();
-    Load();
+    for (const std::string& code : Codes()) {
+        I18nTable table;
+        if (ReadLanguage(code, table)) i18ns[code] = std::move(table);  // a broken one shows its keys
+    }
+    DebugLog("[" + FOLDER + "] : " + std::to_string(i18ns.size()) + " languages load !");
+    for (const auto& entry : i18ns) ReportMissingKeys(i18ns, entry.first);
 }
 
-bool I18nResourcesManager::ParseTable(const std::string& file, const std::string& text, I18nTable& table) {
+std::vector<std::string> I18nResourcesManager::Codes() {
+    std::vector<std::string> codes;
+    for (const std::string& path : engine::Resources::List<engine::TextAsset>(FOLDER))
+        codes.push_back(path.substr(path.find_last_of('/') + 1));
+    return codes;
+}
+
+bool I18nResourcesManager::ParseTable(const std::string& file, const std::string& text, I18nTable& table, bool report) {
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
-        engine::ContentError(file, "", json.is_discarded() ? "is not valid JSON" : "must be a JSON object of texts");
+        if (report)
+            engine::ContentError(file, "", json.is_discarded() ? "is not valid JSON" : "must be a JSON object of texts");
         return false;
     }
     for (auto it = json.begin(); it != json.end(); ++it) {
         if (!it.value().is_string()) {
-            engine::ContentError(file, "/" + it.key(), "expected a string, got " + std::string(it.value().type_name()));
+            if (report)
+                engine::ContentError(file, "/" + it.key(), "expected a string, got " + std::string(it.value().type_name()));
             continue;
         }
         table[it.key()] = it.value().get<std::string>();
@@ -37,36 +51,29 @@ bool I18nResourcesManager::ParseTable(const std::string& file, const std::string
     return true;
 }
 
-void I18nResourcesManager::Load() {
-    for (const std::string& path : engine::Resources::List<engine::TextAsset>(FOLDER)) {
-        const std::string code = path.substr(path.find_last_of('/') + 1);
-        auto asset = engine::Resources::Load<engine::TextAsset>(path);
-        I18nTable table;
-        if (!asset || !ParseTable(path + ".json", asset->text(), table)) continue;  // its texts show their keys
-        if (auto base = engine::Resources::Load<engine::TextAsset>(BASE_FOLDER + code)) {
-            I18nTable baseTable;
-            ParseTable(BASE_FOLDER + code + ".json", base->text(), baseTable);
-            for (auto& [key, text] : baseTable) table.emplace(key, text);  // the game's own texts win
-        }
-        i18ns[code] = std::move(table);
+bool I18nResourcesManager::ReadLanguage(const std::string& code, I18nTable& table, bool report) {
+    auto asset = engine::Resources::Load<engine::TextAsset>(FOLDER + "/" + code);
+    if (!asset || !ParseTable(FOLDER + "/" + code + ".json", asset->text(), table, report)) return false;
+    if (auto base = engine::Resources::Load<engine::TextAsset>(BASE_FOLDER + code)) {
+        I18nTable baseTable;
+        ParseTable(BASE_FOLDER + code + ".json", base->text(), baseTable, report);
+        for (auto& [key, text] : baseTable) table.emplace(key, text);  // the game's own texts win
     }
-    DebugLog("[" + FOLDER + "] : " + std::to_string(i18ns.size()) + " languages load !");
-    ReportMissingKeys();
+    return true;
 }
 
 // A key that one language has and another lacks would show untranslated in the latter: say so
 // once at load, naming the file, rather than only at each lookup.
-void I18nResourcesManager::ReportMissingKeys() const {
+void I18nResourcesManager::ReportMissingKeys(const std::map<std::string, I18nTable>& tables, const std::string& code) {
+    auto own = tables.find(code);
+    if (own == tables.end() || own->second.empty()) return;
     std::map<std::string, std::string> owner;  // key → first language that has it
-    for (const auto& [code, table] : i18ns)
-        for (const auto& entry : table) owner.emplace(entry.first, code);
-    for (const auto& [code, table] : i18ns) {
-        if (table.empty()) continue;
-        for (const auto& [key, from] : owner)
-            if (!table.count(key))
-                engine::ContentError(FOLDER + "/" + code + ".json", "",
-                                     "has no translation for \"" + key + "\" (" + FOLDER + "/" + from + ".json has one)");
-    }
+    for (const auto& [other, table] : tables)
+        for (const auto& entry : table) owner.emplace(entry.first, other);
+    for (const auto& [key, from] : owner)
+        if (!own->second.count(key))
+            engine::ContentError(FOLDER + "/" + code + ".json", "",
+                                 "has no translation for \"" + key + "\" (" + FOLDER + "/" + from + ".json has one)");
 }
 
 const I18nTable* I18nResourcesManager::GetStrings(const std::string& code) const {
@@ -92,13 +99,24 @@ std::shared_ptr<engine::Sprite> I18nResourcesManager::GetSprite(const std::strin
 }
 
 void I18nResourcesManager::RegisterContentChecks() {
-    auto check = [](const std::string& path, const std::filesystem::path& file) {
-        auto asset = engine::Resources::Load<engine::TextAsset>(path);
+    // A language is checked as the game reads it: its file with its base file, against the others.
+    engine::ContentValidator::Register(FOLDER + "/", [](const std::string& path, const std::filesystem::path&) {
+        const std::string code = path.substr(path.find_last_of('/') + 1);
+        std::map<std::string, I18nTable> tables;
+        for (const std::string& each : Codes()) {
+            I18nTable table;
+            if (ReadLanguage(each, table, each == code)) tables[each] = std::move(table);
+        }
+        ReportMissingKeys(tables, code);
+    });
+    // A base file without its language is never read by the game; its syntax is still checked.
+    engine::ContentValidator::Register(BASE_FOLDER, [](const std::string& path, const std::filesystem::path& file) {
+        const std::string code = path.substr(path.find_last_of('/') + 1);
+        if (engine::Resources::Load<engine::TextAsset>(FOLDER + "/" + code)) return;
         I18nTable table;
-        if (asset) ParseTable(path + file.extension().string(), asset->text(), table);
-    };
-    engine::ContentValidator::Register(FOLDER + "/", check);
-    engine::ContentValidator::Register(BASE_FOLDER, check);
+        if (auto asset = engine::Resources::Load<engine::TextAsset>(path))
+            ParseTable(path + file.extension().string(), asset->text(), table);
+    });
 }
 
 }  // namespace Varnel::Pubkit

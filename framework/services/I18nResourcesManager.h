@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "game/base/AResourcesManager.h"
 
@@ -39,14 +40,19 @@ class I18nResourcesManager : public AResourcesManager {
     std::shared_ptr<engine::Sprite> GetSprite(const std::string& code) const;
 
     /// Reads a JSON object of strings; members that are not strings are reported and left out.
-    /// False, with one error naming `file`, when the text is not a JSON object at all.
-    static bool ParseTable(const std::string& file, const std::string& text, I18nTable& table);
+    /// False, with one error naming `file`, when the text is not a JSON object at all. Nothing is
+    /// reported when `report` is false.
+    static bool ParseTable(const std::string& file, const std::string& text, I18nTable& table, bool report = true);
+    /// The table of `code`: "I18n/" + code completed from "I18nBase/" + code. False when the
+    /// language file is missing or broken.
+    static bool ReadLanguage(const std::string& code, I18nTable& table, bool report = true);
+    /// Every key some language has and `code` lacks, one error each naming the file.
+    static void ReportMissingKeys(const std::map<std::string, I18nTable>& tables, const std::string& code);
     /// Lets --validate-content check the language and base files.
     static void RegisterContentChecks();
 
 private:
-    void Load();
-    void ReportMissingKeys() const;
+    static std::vector<std::string> Codes();
 };
 
 }  // namespace Varnel::Pubkit

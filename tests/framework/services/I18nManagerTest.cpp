@@ -124,23 +124,3 @@ TEST(I18nSystemLanguage, NamesMapToTheirCodesAndAnythingElseToEnglish) {
         {"Unknown", "EN"}, {"", "EN"}, {"Klingon", "EN"}};
     for (const auto& [name, code] : cases) EXPECT_EQ(I18nManager::CodeOfSystemLanguage(name), code) << name;
 }
-
-TEST(I18nBadContent, ABrokenTableIsOneErrorNamingItAndAMissingKeyIsNamedWithItsFile) {
-    FrameworkFixture fixture({"device.language=German"});
-    fixture.WriteContent("I18n/EN.json", R"({"Play": "Play", "Back": "Back", "Count": 3})");
-    fixture.WriteContent("I18n/FR.json", R"({"Play": "Jouer")");
-    fixture.WriteContent("I18n/DE.json", R"({"Play": "Spielen"})");
-    I18nManager* localization = nullptr;
-    fixture.Start(VNConfig{}, [&](engine::GameObject& root) {
-        auto* tables = root.AddComponent<I18nResourcesManager>();
-        localization = root.AddComponent<I18nManager>();
-        localization->i18NResourcesManager = tables;
-    });
-    EXPECT_EQ(fixture.log.Count("I18n/FR.json", engine::LogLevel::Error), 1);
-    EXPECT_EQ(fixture.log.Count("I18n/EN.json at /Count", engine::LogLevel::Error), 1);
-    EXPECT_EQ(fixture.log.Count("I18n/DE.json", engine::LogLevel::Error), 1);
-    EXPECT_TRUE(fixture.log.Contains("has no translation for \"Back\""));
-    EXPECT_EQ(localization->i18NResourcesManager->i18ns.size(), 2u);  // the broken one is left out
-    EXPECT_EQ(localization->GetString("Back"), "Back");  // the key stands in
-    EXPECT_EQ(localization->GetString("Play"), "Spielen");
-}

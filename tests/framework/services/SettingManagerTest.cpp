@@ -9,8 +9,11 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/I18nElement.h"
+#include "framework/services/I18nManager.h"
+#include "framework/services/I18nResourcesManager.h"
 #include "framework/services/SettingManager.h"
 #include "framework/services/SoundManager.h"
+#include "tests/framework/FrameworkFixture.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Varnel::Pubkit;
@@ -103,4 +106,57 @@ TEST_F(SettingManagerTest, TheVersionLineNamesBothVersionsAndAQuickDoublePressOp
     app.test().StepSeconds(0.25);
     app.Press("bVersion");
     EXPECT_TRUE(app.services().ads().isDebuggerShown());
+}
+
+namespace {
+
+// A panel built in code on a framework with the given features, over the test's own tables.
+struct BarePanel {
+    explicit BarePanel(VNConfig config, std::vector<std::string> languages, const std::string& sample = "") {
+        for (const std::string& code : languages) fixture.WriteContent("I18n/" + code + ".json", R"({"Play": "x"})");
+        fixture.Start(config, [&](engine::GameObject& root) {
+            if (!sample.empty()) fixture.data->SetPlayerSample(sample);
+            auto* tables = root.AddComponent<I18nResourcesManager>();
+            auto* localization = root.AddComponent<I18nManager>();
+            localization->i18NResourcesManager = tables;
+            engine::GameObject* content = fixture.test.Create("Content", &root);
+            engine::GameObject* buttons = fixture.test.Create("PanelBts", content);
+            auto button = [&](const char* name) {
+                engine::GameObject* object = fixture.test.Create(name, buttons);
+                object->AddComponent<engine::Image>();
+                return engine::Ref<engine::Button>(object->AddComponent<engine::Button>());
+            };
+            panel = root.AddComponent<SettingManager>();
+            panel->content = content;
+            panel->panelBts = buttons;
+            panel->bSoundEffect = button("bSoundEffect");
+            panel->bSoundMusic = button("bSoundMusic");
+            panel->bVibration = button("bVibration");
+            panel->bLang = button("bLang");
+            panel->tVersion = fixture.test.Create("tVersion", content)->AddComponent<engine::Text>();
+        });
+    }
+    FrameworkFixture fixture;
+    SettingManager* panel = nullptr;
+};
+
+}  // namespace
+
+TEST(SettingManagerBare, WithEveryFeatureOffAndOneLanguageTheSwitchContainerIsHidden) {
+    BarePanel bare(VNConfig{}, {"EN"});
+    EXPECT_FALSE(bare.panel->panelBts->activeSelf());
+    EXPECT_FALSE(bare.panel->bLang->gameObject().activeSelf());
+}
+
+TEST(SettingManagerBare, TwoLanguagesShowTheFlagButtonAndTheSampleJoinsTheVersionLine) {
+    VNConfig config;
+    config.Vibration = true;
+    BarePanel bare(config, {"EN", "FR"}, "B");
+    EXPECT_TRUE(bare.panel->panelBts->activeSelf());
+    EXPECT_TRUE(bare.panel->bLang->gameObject().activeSelf());
+    EXPECT_FALSE(bare.panel->bSoundMusic->gameObject().activeSelf());
+    EXPECT_EQ(bare.panel->tVersion->text, "v0.1.0  sdk1.38.0 (B)");
+    bare.fixture.data->SetVibration(false);
+    bare.panel->UpdateIHM();
+    EXPECT_EQ(bare.panel->bVibration->gameObject().GetComponent<engine::Image>()->color, SettingManager::COLOR_OFF);
 }
