@@ -171,6 +171,8 @@ int HeadlessRunner::Run() {
     FlushTrace();
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
+    // The report posted at quit gets a moment to leave; one that does not waits in the outbox.
+    _services->http().Drain(kQuitDrainSeconds);
     _services->OnApplicationQuit();
     if (!failure.empty()) std::fprintf(stderr, "parasol: %s\n", failure.c_str());
     std::printf("{\"frames\": %d, \"seconds\": %.3f, \"state\": %s, \"level\": %d, \"launches\": %d, \"games\": %d, "

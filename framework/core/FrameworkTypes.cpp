@@ -2,6 +2,8 @@
 
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/MmpManager.h"
+#include "framework/backend/AnalyticsManager.h"
+#include "framework/backend/RequestManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
@@ -29,6 +31,8 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<AdsManager>();
     TypeRegistry::Register<SettingManager>();
     TypeRegistry::Register<NoInternetManager>();
+    TypeRegistry::Register<RequestManager>();
+    TypeRegistry::Register<AnalyticsManager>();
     TypeRegistry::Register<GdprManager>();
     TypeRegistry::Register<I18nResourcesManager>();
     TypeRegistry::Register<I18nManager>();
