@@ -22,6 +22,10 @@ struct LaunchOptions {
     std::string journalFile;
     std::string simulationFile;           ///< JSON settings file for the simulated services
     std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
+    int windowWidth = 540;                ///< --window WxH: the window's size in pixels
+    int windowHeight = 960;
+    bool windowSizeGiven = false;
+    std::string screenshotFile;           ///< written from the last frame at exit
 
     /// Reads argv; on a mistake answers false with `error` saying what is wrong.
     bool Parse(int argc, char** argv, std::string& error);

@@ -8,6 +8,7 @@
 
 #include "apps/parasol/HeadlessRunner.h"
 #include "engine/core/Application.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
@@ -20,7 +21,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait", "press", "waitState", "joystick", "tap", "background", "network", "quit"};
+constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick",  "tap",
+                                  "background", "network", "quit",      "screenshot"};
 
 // The step's kind: its first member that names a step.
 std::string KindOf(const Json& step) {
@@ -29,6 +31,8 @@ std::string KindOf(const Json& step) {
         if (step.contains(kind)) return kind;
     return "";
 }
+
+constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
 
 // Up to a day: longer would overflow the frame count, and no script needs it.
 constexpr double kLongestStep = 86400;
@@ -78,6 +82,7 @@ public:
         if (kind == "tap") return Tap();
         if (kind == "background") return Background();
         if (kind == "network") return Network();
+        if (kind == "screenshot") return Screenshot();
         return "";
     }
 
@@ -146,6 +151,10 @@ private:
     std::string Tap() {
         engine::Vector2 point;
         if (!ReadPoint(_step["tap"], point)) return Fail("\"tap\" needs [x, y] in screen pixels");
+        // Scripts are written for the 1080 × 1920 reference screen; a window of another size
+        // gets the same place on its own pixels.
+        point *= engine::Vector2(static_cast<float>(engine::Screen::width()) / kReferenceWidth,
+                                 static_cast<float>(engine::Screen::height()) / kReferenceHeight);
         engine::Input::InjectPointerDown(point);
         _runner.StepFrame();
         engine::Input::InjectPointerUp(point);
@@ -170,6 +179,13 @@ private:
         else return Fail("\"network\" needs \"none\", \"mobile\" or \"local\"");
         _runner.services().network().SetOverride(reachability);
         return "";
+    }
+
+    std::string Screenshot() {
+        if (!_step["screenshot"].is_string() || _step["screenshot"].get<std::string>().empty())
+            return Fail("\"screenshot\" needs a file name");
+        std::string problem = _runner.Screenshot(_step["screenshot"].get<std::string>());
+        return problem.empty() ? "" : Fail(problem);
     }
 
     HeadlessRunner& _runner;
