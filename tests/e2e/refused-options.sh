@@ -27,4 +27,8 @@ expect_refusal '--seed needs a whole number' --headless --seed -1
 expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf
 expect_refusal '--frames needs a value' --frames
 expect_refusal 'unknown option --fast' --fast
+expect_refusal '--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not "540"' --window 540
+expect_refusal '--window needs WIDTHxHEIGHT' --window 10x10
+expect_refusal '--window and --headless exclude each other' --headless --window 540x960
+expect_refusal '--screenshot needs the window; leave out --headless' --headless --screenshot shot.png
 exit $failed

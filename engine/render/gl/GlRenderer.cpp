@@ -79,9 +79,9 @@ void main() {
     vec3 light = ambient + uSunColor * facing * Sunlit(facing);
     vec3 toEye = normalize(uCamera - vWorld);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    // A faint metre grid on floors shows how fast things move.
+    // A faint metre grid on floors (flat, facing up) shows how fast things move.
     vec3 albedo = uColor.rgb;
-    if (n.y > 0.9) {
+    if (n.y > 0.9 && length(fwidth(vNormal)) < 0.0001) {
         vec2 cell = abs(fract(vWorld.xz + 0.5) - 0.5) / max(fwidth(vWorld.xz), vec2(0.0001));
         albedo *= mix(0.9, 1.0, clamp(min(cell.x, cell.y) - 0.5, 0.0, 1.0));
     }
