@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "tests/support/GlTestWindow.h"
 #include "tests/support/TestWorld.h"
@@ -143,6 +144,35 @@ TEST_F(GlRendererTest, TextIsDrawnInsideItsRectangleAndWraps) {
     EXPECT_GT(inked, 300) << "the glyphs have ink";
     EXPECT_EQ(outside, 0) << "nothing spills out of the rectangle";
     EXPECT_GT(top - bottom, 60) << "the text wraps onto several lines in 150 pixels";
+}
+
+TEST_F(GlRendererTest, RichTextRunsKeepTheirColoursAndMarkupIsNotShown) {
+    engine::Canvas* canvas = ScreenCanvas(0);
+    Element<engine::Image>(&canvas->gameObject(), {width / 2.0f, height / 2.0f}, {float(width), float(height)});
+    auto* rich = Element<engine::RichText>(&canvas->gameObject(), {width / 2.0f, height / 2.0f}, {260, 80});
+    rich->text = "<b>Go</b> <color=#FF0000>red</color> <u>now</u>";
+    rich->fontSize = 40;
+    rich->color = Color{0, 0, 0, 1};
+    gl->Draw(world.world());
+    int red = 0, black = 0;
+    for (int y = height / 2 - 40; y < height / 2 + 40; ++y) {
+        for (int x = width / 2 - 130; x < width / 2 + 130; ++x) {
+            const auto p = gl->At(x, y);
+            if (p.r > 180 && p.g < 90 && p.b < 90) ++red;
+            if (Light(p) < 150) ++black;
+        }
+    }
+    EXPECT_GT(red, 60) << "the coloured run";
+    EXPECT_GT(black, 150) << "the bold and underlined runs";
+    rich->text = "Go red now";
+    gl->Draw(world.world());
+    int plainRed = 0;
+    for (int y = height / 2 - 40; y < height / 2 + 40; ++y)
+        for (int x = width / 2 - 130; x < width / 2 + 130; ++x) {
+            const auto p = gl->At(x, y);
+            plainRed += p.r > 180 && p.g < 90 && p.b < 90;
+        }
+    EXPECT_EQ(plainRed, 0);
 }
 
 TEST_F(GlRendererTest, AMissingSpriteIsLoggedOnceAndDrawnAsAPlaceholder) {
