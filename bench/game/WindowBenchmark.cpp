@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -50,15 +51,18 @@ void BM_DrawBusiestLevel(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     RegisterModuleTypes();
     engine::Resources::SetRoot(PARASOL_CONTENT_DIR);
-    engine::Window::Options options;
-    options.width = static_cast<int>(state.range(0));
-    options.height = static_cast<int>(state.range(1));
-    options.vsync = false;
-    std::string error;
-    auto window = engine::Window::Open(options, error);
+    // One window and renderer for the whole run, resized per case: GLFW is opened once a process.
+    static std::string error;
+    static std::unique_ptr<engine::Window> window = [] {
+        engine::Window::Options options;
+        options.vsync = false;
+        return engine::Window::Open(options, error);
+    }();
     if (!window) return state.SkipWithError(("no window: " + error).c_str());
-    engine::gl::GlRenderer renderer;
-    if (std::string problem = renderer.Initialize(); !problem.empty()) return state.SkipWithError(problem.c_str());
+    static engine::gl::GlRenderer renderer;
+    static const std::string problem = renderer.Initialize();
+    if (!problem.empty()) return state.SkipWithError(problem.c_str());
+    window->SetSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 
     auto services = platform::Services::ForTests();
     auto clock = std::make_shared<engine::ManualClock>();
@@ -107,4 +111,9 @@ BENCHMARK(BM_DrawBusiestLevel)->Args({540, 960})->Args({1280, 720})->Unit(benchm
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::_Exit(0);  // the window outlives the benchmarks: leave its teardown to the system
+}

@@ -27,8 +27,10 @@ const Vector3 kToSun = glm::normalize(Vector3(-0.35f, 0.9f, -0.4f));
 const Vector3 kSunColor(0.62f, 0.57f, 0.5f);
 const Vector3 kSkyAmbient(0.42f, 0.48f, 0.58f);
 const Vector3 kGroundAmbient(0.34f, 0.32f, 0.3f);
-constexpr float kShadowExtent = 24;
+constexpr float kShadowExtent = 18;  // metres each side of what the camera looks at
 
+// Lighting is worked out per vertex (the shapes are smooth or flat, so little is lost) and only
+// the shadow and the floor grid per pixel: llvmpipe pays for every fragment instruction.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,22 +38,6 @@ uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLight;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vLightSpace;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(uNormalMatrix) * aNormal;
-    vLightSpace = uLight * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vLightSpace;
 uniform vec4 uColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -59,35 +45,53 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCamera;
 uniform vec3 uHorizon;
-uniform float uShadowTexel;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec4 vLightSpace;
+out vec2 vFloor;
+out float vFloorWeight;
+out float vBias;
+out float vFog;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(uNormalMatrix) * aNormal);
+    float facing = max(dot(n, uToSun), 0.0);
+    vec3 toEye = normalize(uCamera - world.xyz);
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    vAmbient = uColor.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + edge * edge * edge * 0.18 * uHorizon;
+    vSun = uColor.rgb * uSunColor * facing;
+    vBias = mix(0.0025, 0.0006, facing);
+    vLightSpace = uLight * world;
+    vFloor = world.xz;
+    vFloorWeight = n.y > 0.999 ? 1.0 : 0.0;
+    vFog = clamp((distance(uCamera, world.xyz) - 40.0) / 80.0, 0.0, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vAmbient;
+in vec3 vSun;
+in vec4 vLightSpace;
+in vec2 vFloor;
+in float vFloorWeight;
+in float vBias;
+in float vFog;
+uniform float uAlpha;
+uniform vec3 uHorizon;
 uniform sampler2DShadow uShadow;
 out vec4 outColor;
-float Sunlit(float facing) {
-    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, facing);
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-    return lit / 9.0;
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    float facing = max(dot(n, uToSun), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 light = ambient + uSunColor * facing * Sunlit(facing);
-    vec3 toEye = normalize(uCamera - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    // A faint metre grid on floors (flat, facing up) shows how fast things move.
-    vec3 albedo = uColor.rgb;
-    if (n.y > 0.9 && length(fwidth(vNormal)) < 0.0001) {
-        vec2 cell = abs(fract(vWorld.xz + 0.5) - 0.5) / max(fwidth(vWorld.xz), vec2(0.0001));
-        albedo *= mix(0.9, 1.0, clamp(min(cell.x, cell.y) - 0.5, 0.0, 1.0));
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    // One linear-filtered comparison already blends the four nearest texels.
+    float lit = p.z > 1.0 ? 1.0 : texture(uShadow, vec3(p.xy, p.z - vBias));
+    vec3 color = vAmbient + vSun * lit;
+    // A faint metre grid on floors (facing straight up) shows how fast things move.
+    if (vFloorWeight > 0.999) {  // every corner of the triangle faces up
+        vec2 cell = abs(fract(vFloor + 0.5) - 0.5) / max(fwidth(vFloor), vec2(0.0001));
+        color *= mix(0.9, 1.0, clamp(min(cell.x, cell.y) - 0.5, 0.0, 1.0));
     }
-    vec3 color = albedo * light + rim * uHorizon;
-    float fog = clamp((distance(uCamera, vWorld) - 40.0) / 80.0, 0.0, 1.0);
-    outColor = vec4(mix(color, uHorizon, fog), uColor.a);
+    outColor = vec4(mix(color, uHorizon, vFog), uAlpha);
 }
 )";
 
@@ -124,8 +128,16 @@ void main() {
     vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 direction = normalize(far.xyz / far.w - uCamera);
     float h = direction.y;
-    vec3 color = h > 0.0 ? mix(uHorizon, uZenith, pow(h, 0.55)) : mix(uHorizon, uGround, pow(-h, 0.35));
-    color += vec3(1.0, 0.95, 0.8) * pow(max(dot(direction, uToSun), 0.0), 48.0) * 0.35;
+    // Cheap curves (llvmpipe pays dearly for pow): a square root towards the zenith, and the
+    // sun's glow as the 32nd power by squaring.
+    vec3 color = h > 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : mix(uHorizon, uGround, sqrt(-h));
+    float glow = max(dot(direction, uToSun), 0.0);
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    color += vec3(1.0, 0.95, 0.8) * glow * 0.35;
     outColor = vec4(color, 1.0);
 }
 )";
@@ -306,14 +318,17 @@ void GlRenderer::Render(World& world, int width, int height) {
     glDepthMask(GL_TRUE);
     DrawShadows(light);
     glViewport(0, 0, width, height);
-    glClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(view);
+    // The sky covers every pixel the shapes leave, so only depth needs clearing.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    DrawMeshes(view, light, false);
+    // The sky after the opaque shapes, at the far plane: only the pixels they left are shaded.
+    DrawSky(view);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawMeshes(view, light);
+    DrawMeshes(view, light, true);
 
     // Effects and world-space interface: tested against the scene's depth, not written to it.
     glDepthMask(GL_FALSE);
@@ -348,8 +363,7 @@ void GlRenderer::DrawShadows(const Matrix4& light) {
 void GlRenderer::DrawSky(const View& view) {
     const Vector3 zenith = ToVector3(view.sky);
     const Vector3 horizon = glm::mix(zenith, Vector3(1), 0.72f);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
     _sky.Use();
     _sky.Set("uInverseViewProj", glm::inverse(view.viewProj));
     _sky.Set("uCamera", view.position);
@@ -360,9 +374,10 @@ void GlRenderer::DrawSky(const View& view) {
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawMeshes(const View& view, const Matrix4& light) {
+void GlRenderer::DrawMeshes(const View& view, const Matrix4& light, bool seeThrough) {
     _lit.Use();
     _lit.Set("uViewProj", view.viewProj);
     _lit.Set("uLight", light);
@@ -372,23 +387,20 @@ void GlRenderer::DrawMeshes(const View& view, const Matrix4& light) {
     _lit.Set("uGroundAmbient", kGroundAmbient);
     _lit.Set("uCamera", view.position);
     _lit.Set("uHorizon", glm::mix(ToVector3(view.sky), Vector3(1), 0.72f));
-    _lit.Set("uShadowTexel", 1.0f / kShadowSize);
     _lit.Set("uShadow", 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowMap);
     glActiveTexture(GL_TEXTURE0);
-    // Opaque shapes first, then see-through ones over them.
-    for (bool seeThrough : {false, true}) {
-        for (MeshRenderer* mesh : _visible) {
-            const Color& color = mesh->color();
-            if ((color.a < 1) != seeThrough) continue;
-            const Matrix4 model = mesh->transform().localToWorldMatrix();
-            _lit.Set("uModel", model);
-            _lit.Set("uNormalMatrix", Matrix4(glm::transpose(glm::inverse(glm::mat3(model)))));
-            _lit.Set("uColor", Vector4(color.r, color.g, color.b, color.a));
-            _meshes[static_cast<int>(mesh->mesh)]->Draw();
-            ++_stats.drawCalls;
-        }
+    for (MeshRenderer* mesh : _visible) {
+        const Color& color = mesh->color();
+        if ((color.a < 1) != seeThrough) continue;
+        const Matrix4 model = mesh->transform().localToWorldMatrix();
+        _lit.Set("uModel", model);
+        _lit.Set("uNormalMatrix", Matrix4(glm::transpose(glm::inverse(glm::mat3(model)))));
+        _lit.Set("uColor", Vector4(color.r, color.g, color.b, color.a));
+        _lit.Set("uAlpha", color.a);
+        _meshes[static_cast<int>(mesh->mesh)]->Draw();
+        ++_stats.drawCalls;
     }
 }
 

@@ -65,7 +65,8 @@ private:
     Matrix4 LightMatrix(const View& view) const;
     void DrawSky(const View& view);
     void DrawShadows(const Matrix4& light);
-    void DrawMeshes(const View& view, const Matrix4& light);
+    /// The opaque shapes, or the see-through ones (drawn over the sky and the opaque ones).
+    void DrawMeshes(const View& view, const Matrix4& light, bool seeThrough);
     void DrawParticles(World& world, const View& view);
     void DrawParticleSystem(const ParticleSystem& system, const View& view);
     void DrawLine(const LineRenderer& line, const View& view);
@@ -82,7 +83,7 @@ private:
     FrameStats _stats;
     std::vector<class MeshRenderer*> _visible;
     std::set<std::string> _loggedErrors;
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kShadowSize = 640;
 };
 
 }  // namespace engine::gl
