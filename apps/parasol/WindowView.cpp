@@ -1,7 +1,22 @@
 #include "apps/parasol/WindowView.h"
 
+#include <csignal>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnSignal(int) { interrupted = 1; }
+
+}  // namespace
+
+void WindowView::InterruptOnSignals() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
 
 std::unique_ptr<WindowView> WindowView::Open(const LaunchOptions& options, std::string& error) {
     engine::Window::Options windowOptions;
@@ -29,6 +44,7 @@ void WindowView::Attach(HeadlessRunner& runner) {
 
 void WindowView::BeforeFrame() {
     _window->PollEvents();
+    if (interrupted) _window->RequestClose();
     if (_window->shouldClose()) engine::Application::RequestQuit();
 }
 

@@ -25,6 +25,9 @@ public:
     double NextFrameSeconds() override;
     bool untilClosed() const override { return _realTime; }
 
+    /// Ctrl+C or a termination signal: the window closes as if its close button were pressed.
+    static void InterruptOnSignals();
+
     engine::Window& window() { return *_window; }
     engine::gl::GlRenderer& renderer() { return *_renderer; }
     /// CPU seconds spent drawing and presenting, over the frames drawn so far.

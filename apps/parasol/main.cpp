@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         engine::AudioSystem::SetBackendFactory(engine::OpenAlBackend::DeviceBackendFactory());
+        WindowView::InterruptOnSignals();
         HeadlessRunner runner(options, view.get());
         view->Attach(runner);
         return runner.Run();
