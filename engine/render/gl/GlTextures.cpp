@@ -49,9 +49,10 @@ GLuint GlTextures::Create(int width, int height, const unsigned char* rgba, bool
 }
 
 GLuint GlTextures::Get(const std::filesystem::path& file) {
+    // Keys tell a sprite's file from a material's content path: one is absolute, the other not.
     auto found = _byFile.find(file.string());
     if (found != _byFile.end()) return found->second;
-    GLuint texture = Load(file, file.string());
+    GLuint texture = Load(file, file.string(), false);
     _byFile.emplace(file.string(), texture);
     return texture;
 }
@@ -69,12 +70,12 @@ GLuint GlTextures::GetContent(const std::string& contentPath) {
             break;
         }
     }
-    GLuint texture = file.empty() ? Load(base, contentPath) : Load(file, contentPath);
+    GLuint texture = Load(file.empty() ? base : file, contentPath, true);
     _byFile.emplace(contentPath, texture);
     return texture;
 }
 
-GLuint GlTextures::Load(const std::filesystem::path& file, const std::string& shownName) {
+GLuint GlTextures::Load(const std::filesystem::path& file, const std::string& shownName, bool repeat) {
     int width = 0, height = 0, channels = 0;
     stbi_set_flip_vertically_on_load(1);
     unsigned char* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
@@ -83,7 +84,7 @@ GLuint GlTextures::Load(const std::filesystem::path& file, const std::string& sh
         Log::Error("Cannot draw the picture " + shownName + ": " + (why ? why : "unreadable") + "; a placeholder is drawn");
         return _placeholder;
     }
-    GLuint texture = Create(width, height, pixels, true);
+    GLuint texture = Create(width, height, pixels, repeat);
     stbi_image_free(pixels);
     return texture;
 }

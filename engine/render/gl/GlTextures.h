@@ -17,9 +17,10 @@ public:
     GlTextures(const GlTextures&) = delete;
     GlTextures& operator=(const GlTextures&) = delete;
 
-    /// The texture of a picture file (repeating, for tiled line textures).
+    /// The texture of a sprite's picture file, clamped at its edges.
     GLuint Get(const std::filesystem::path& file);
-    /// The texture of a content path without extension ("Textures/Laser"), tried as .png and .jpg.
+    /// The texture of a content path without extension ("Textures/Laser"), tried as .png and .jpg,
+    /// repeating, as materials tile their textures.
     GLuint GetContent(const std::string& contentPath);
     GLuint white() const { return _white; }
     GLuint placeholder() const { return _placeholder; }
@@ -27,7 +28,7 @@ public:
     static GLuint Create(int width, int height, const unsigned char* rgba, bool repeat);
 
 private:
-    GLuint Load(const std::filesystem::path& file, const std::string& shownName);
+    GLuint Load(const std::filesystem::path& file, const std::string& shownName, bool repeat);
     std::map<std::string, GLuint> _byFile;
     GLuint _white = 0;
     GLuint _placeholder = 0;

@@ -1,5 +1,9 @@
 #include "engine/render/gl/GlRenderer.h"
 
+#include <stb_image_write.h>
+
+#include <filesystem>
+
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -173,6 +177,28 @@ TEST_F(GlRendererTest, RichTextRunsKeepTheirColoursAndMarkupIsNotShown) {
             plainRed += p.r > 180 && p.g < 90 && p.b < 90;
         }
     EXPECT_EQ(plainRed, 0);
+}
+
+// A picture is drawn the right way up: its first row at the top of the image's rectangle.
+TEST_F(GlRendererTest, ASpriteIsDrawnUprightAndTinted) {
+    const std::string file = (std::filesystem::temp_directory_path() / "parasol-sprite-test.png").string();
+    const unsigned char rows[] = {255, 0, 0, 255, 255, 0, 0, 255,   // top row red
+                                  0, 0, 255, 255, 0, 0, 255, 255};  // bottom row blue
+    ASSERT_TRUE(stbi_write_png(file.c_str(), 2, 2, 4, rows, 8));
+    engine::Canvas* canvas = ScreenCanvas(0);
+    auto* image = Element<engine::Image>(&canvas->gameObject(), {width / 2.0f, height / 2.0f}, {100, 100});
+    image->sprite = std::make_shared<engine::Sprite>("Sprites/Test", file, 2, 2);
+    gl->Draw(world.world());
+    const auto top = gl->At(width / 2, height / 2 + 40), bottom = gl->At(width / 2, height / 2 - 40);
+    EXPECT_GT(top.r, 200);
+    EXPECT_LT(top.b, 60);
+    EXPECT_GT(bottom.b, 200);
+    EXPECT_LT(bottom.r, 60);
+
+    image->color = Color{0, 1, 1, 1};  // a cyan tint leaves the red row black
+    gl->Draw(world.world());
+    EXPECT_LT(Light(gl->At(width / 2, height / 2 + 40)), 60);
+    std::filesystem::remove(file);
 }
 
 TEST_F(GlRendererTest, AMissingSpriteIsLoggedOnceAndDrawnAsAPlaceholder) {
