@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/content/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -199,6 +200,33 @@ TEST_F(GlRendererTest, ASpriteIsDrawnUprightAndTinted) {
     gl->Draw(world.world());
     EXPECT_LT(Light(gl->At(width / 2, height / 2 + 40)), 60);
     std::filesystem::remove(file);
+}
+
+// A laser's "_MainTex" repeats along the line as often as its texture scale says.
+TEST_F(GlRendererTest, LineTexturesTileAlongTheRibbon) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "parasol-line-content";
+    std::filesystem::create_directories(root / "Textures");
+    const unsigned char stripes[] = {0, 0, 0, 255, 255, 255, 255, 255};  // dark | light
+    ASSERT_TRUE(stbi_write_png((root / "Textures/Stripes.png").string().c_str(), 2, 1, 4, stripes, 8));
+    const std::filesystem::path previous = engine::Resources::Root();
+    engine::Resources::SetRoot(root);
+
+    auto* line = world.Create("Laser")->AddComponent<engine::LineRenderer>();
+    line->SetPositions({{-4, 0, 0}, {4, 0, 0}});
+    line->startWidth = line->endWidth = 1;
+    line->material.SetTextureScale("_MainTex", {4, 1});
+    line->material.textures[0].texture = "Textures/Stripes";
+    gl->Draw(world.world());
+    engine::Resources::SetRoot(previous);
+    std::filesystem::remove_all(root);
+
+    // Four repeats over 8 m: dark at each repeat's first quarter, light at its third.
+    for (int repeat = 0; repeat < 4; ++repeat) {
+        const float x = -4 + 2.0f * repeat;
+        EXPECT_LT(Light(Projected({x + 0.5f, 0, 0})), 120) << "repeat " << repeat;
+        EXPECT_GT(Light(Projected({x + 1.5f, 0, 0})), 600) << "repeat " << repeat;
+    }
+    EXPECT_EQ(log.Count("Cannot draw the picture"), 0);
 }
 
 TEST_F(GlRendererTest, AMissingSpriteIsLoggedOnceAndDrawnAsAPlaceholder) {
