@@ -9,6 +9,8 @@ namespace {
 using Vertices = std::vector<MeshVertex>;
 using Indices = std::vector<unsigned>;
 
+// Every triangle is wound counter-clockwise seen from outside, in a right-handed sense: the cross
+// product of its first two edges points along its normal.
 void AddQuad(Vertices& v, Indices& i, Vector3 origin, Vector3 right, Vector3 up, Vector3 normal) {
     unsigned base = static_cast<unsigned>(v.size());
     v.push_back({origin, normal});
@@ -22,7 +24,6 @@ void BuildCube(Vertices& v, Indices& i) {
     const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int a = 0; a < 3; ++a) {
         Vector3 n = axes[a], u = axes[(a + 1) % 3], w = axes[(a + 2) % 3];
-        // Each face wound counter-clockwise seen from outside.
         AddQuad(v, i, n * 0.5f - u * 0.5f - w * 0.5f, u, w, n);
         AddQuad(v, i, -n * 0.5f - u * 0.5f - w * 0.5f, w, u, -n);
     }
@@ -47,7 +48,7 @@ void BuildRevolved(const std::vector<Ring>& rings, int segments, Vertices& v, In
     for (unsigned r = 0; r + 1 < rings.size(); ++r) {
         for (unsigned s = 0; s < stride - 1; ++s) {
             unsigned a = base + r * stride + s, b = a + stride;
-            i.insert(i.end(), {a, a + 1, b, a + 1, b + 1, b});
+            i.insert(i.end(), {a, b, a + 1, a + 1, b, b + 1});
         }
     }
 }

@@ -314,7 +314,7 @@ void GlRenderer::Render(World& world, int width, int height) {
         if (mesh->isVisible() && mesh->color().a > 0) _visible.push_back(mesh);
     _stats.meshes = static_cast<int>(_visible.size());
 
-    glDisable(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);  // the shadow pass draws both sides, which keeps thin shapes' shadows
     glDepthMask(GL_TRUE);
     DrawShadows(light);
     glViewport(0, 0, width, height);
@@ -323,7 +323,12 @@ void GlRenderer::Render(World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    // The view's projection is left-handed (z forward), which turns outward faces clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     DrawMeshes(view, light, false);
+    glDisable(GL_CULL_FACE);
     // The sky after the opaque shapes, at the far plane: only the pixels they left are shaded.
     DrawSky(view);
     glEnable(GL_BLEND);
