@@ -13,6 +13,8 @@ namespace arena {
 struct Stats {
     int fired = 0;
     int freed = 0;
+    int rayHits = 0;    // lasers' ray hits
+    int probeHits = 0;  // ground probes that found ground
     int live() const { return fired - freed; }
 };
 
