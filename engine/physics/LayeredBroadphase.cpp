@@ -107,12 +107,15 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher*) {
     auto* proxy = static_cast<Proxy*>(absProxy);
+    btVector3 moved = aabbMin - proxy->m_aabbMin;
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (proxy->leaf->volume.Contain(volume)) return;
-    // A small move refits with room to spare; a jump lands exactly.
-    if (Intersect(proxy->leaf->volume, volume)) volume.Expand(btVector3(kMargin, kMargin, kMargin));
+    // A small move refits with room for a few more like it, either way, since what moves often
+    // turns; a jump lands exactly.
+    if (Intersect(proxy->leaf->volume, volume))
+        volume.Expand(btVector3(kMargin, kMargin, kMargin) + moved.absolute() * kLookAhead);
     proxy->tree->dbvt.update(proxy->leaf, volume);
     _moved = true;
     FindPairs(*proxy);

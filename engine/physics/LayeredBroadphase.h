@@ -58,8 +58,8 @@ public:
 
     /// How far a moving object's box is grown when it is refitted, so that small steps stay inside.
     static constexpr float kMargin = 0.05f;
-
-    size_t treeCount() const { return _trees.size(); }
+    /// How many more moves like the last one a refitted box makes room for.
+    static constexpr float kLookAhead = 2;
 
 private:
     struct Tree;

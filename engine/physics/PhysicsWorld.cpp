@@ -457,7 +457,8 @@ void PhysicsWorld::SyncColliders() {
         collider->_syncedPosition = position;
         collider->_syncedRotation = rotation;
         object.setWorldTransform(ToBt(position, rotation));
-        _world->updateSingleAabb(&object);
+        // The step refits the boxes of awake objects itself; sleeping (static) ones are ours to refit.
+        if (!object.isActive()) _world->updateSingleAabb(&object);
     }
 }
 

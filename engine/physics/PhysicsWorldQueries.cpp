@@ -24,38 +24,57 @@ constexpr float kClipPadding = 0.01f;
 // cast's own error, so that skipping the others never changes a hit.
 constexpr float kMissSlack = 0.01f;
 
-// True when the piece [start, end] of the ray passes wide of the object's sphere or box. Other
-// shapes are never ruled out here.
-bool PassesWide(const btCollisionObject& object, const btVector3& origin, const btVector3& direction, float start,
-                float end) {
+// The piece of a ray (in a box's own frame) inside the box of half size `half`, within [enter, leave].
+bool ClipToBox(const btVector3& from, const btVector3& way, const btVector3& half, float& enter, float& leave) {
+    for (int axis = 0; axis < 3; ++axis) {
+        float o = from[axis], d = way[axis];
+        if (d == 0) {
+            if (o < -half[axis] || o > half[axis]) return false;
+            continue;
+        }
+        float t0 = (-half[axis] - o) / d, t1 = (half[axis] - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+enum class Reach { Wide, Through, Unsure };
+
+// Whether the piece [start, end] of the ray passes wide of a sphere or box, or surely enters it
+// from outside, by more than the cast's error either way; the cast tells the rest and every
+// other shape. A box's edges are rounded by its margin, so only its core counts as surely hit.
+// `enter` is where the ray could first touch the shape at the earliest (start when unknown).
+Reach ReachOf(const btCollisionObject& object, const btVector3& origin, const btVector3& direction, float start,
+              float end, float& enter) {
+    enter = start;
     const btCollisionShape* shape = object.getCollisionShape();
     const btTransform& pose = object.getWorldTransform();
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        float radius = static_cast<const btSphereShape*>(shape)->getRadius() + kMissSlack;
+        float radius = static_cast<const btSphereShape*>(shape)->getRadius();
         btVector3 towards = pose.getOrigin() - origin;
         float along = std::clamp(towards.dot(direction), start, end);
-        return (origin + direction * along - pose.getOrigin()).length2() > radius * radius;
+        float nearest = (origin + direction * along - pose.getOrigin()).length();
+        if (nearest > radius + kMissSlack) return Reach::Wide;
+        float outer = radius + kMissSlack, middle = towards.dot(direction);
+        enter = std::max(start, middle - std::sqrt(std::max(0.0f, outer * outer - nearest * nearest)));
+        bool outside = towards.length() > radius + kMissSlack;
+        return outside && nearest < radius - kMissSlack ? Reach::Through : Reach::Unsure;
     }
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() +
-                         btVector3(kMissSlack, kMissSlack, kMissSlack);
-        // The ray in the box's own frame, clipped by its three slabs.
-        btVector3 from = pose.invXform(origin), way = pose.getBasis().transpose() * direction;
-        float enter = start, leave = end;
-        for (int axis = 0; axis < 3; ++axis) {
-            float o = from[axis], d = way[axis];
-            if (d == 0) {
-                if (o < -half[axis] || o > half[axis]) return true;
-                continue;
-            }
-            float t0 = (-half[axis] - o) / d, t1 = (half[axis] - o) / d;
-            if (t0 > t1) std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
-            if (enter > leave) return true;
-        }
-    }
-    return false;
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return Reach::Unsure;
+    const auto* box = static_cast<const btBoxShape*>(shape);
+    btVector3 slack(kMissSlack, kMissSlack, kMissSlack);
+    btVector3 from = pose.invXform(origin), way = pose.getBasis().transpose() * direction;
+    float leave = end;
+    btVector3 outer = box->getHalfExtentsWithMargin() + slack;
+    if (!ClipToBox(from, way, outer, enter, leave)) return Reach::Wide;
+    bool outside = std::abs(from.x()) > outer.x() || std::abs(from.y()) > outer.y() || std::abs(from.z()) > outer.z();
+    btVector3 core = box->getHalfExtentsWithoutMargin() - slack;
+    if (!outside || core.x() <= 0 || core.y() <= 0 || core.z() <= 0) return Reach::Unsure;
+    float coreEnter = start, coreLeave = end;
+    return ClipToBox(from, way, core, coreEnter, coreLeave) ? Reach::Through : Reach::Unsure;
 }
 
 }  // namespace
@@ -146,7 +165,18 @@ struct Candidates final : btBroadphaseRayCallback {
         if (!ray.all && ray.found && enter > ray.closest.distance) return true;
         float start = std::max(0.0f, enter - kClipPadding);
         float end = std::min(ray.length, leave + kClipPadding);
-        if (end <= start || PassesWide(*object, ray.origin, ray.direction, start, end)) return true;
+        if (end <= start) return true;
+        float earliest;
+        Reach reach = ReachOf(*object, ray.origin, ray.direction, start, end, earliest);
+        if (reach == Reach::Wide || (!ray.all && ray.found && earliest > ray.closest.distance)) return true;
+        if (reach == Reach::Through && ray.any) {
+            // Only a sphere or box of its own; whether it is hit is all that is asked.
+            Collider* collider = PhysicsWorld::ColliderOf(*object, -1);
+            if (!collider || !ray.Accepts(*collider)) return true;
+            ray.found = true;
+            m_lambda_max = -1;
+            return true;
+        }
         btTransform from(btQuaternion::getIdentity(), ray.origin + ray.direction * start);
         btTransform to(btQuaternion::getIdentity(), ray.origin + ray.direction * end);
         CandidateHits hits(ray, *object, start, end - start);

@@ -10,6 +10,9 @@
 
 #include "bench/engine/physics/Arena.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/LayeredBroadphase.h"
+#include "engine/physics/ObjectTags.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -41,14 +44,17 @@ void EngineStep(benchmark::State& state) {
 }
 BENCHMARK(EngineStep)->Unit(benchmark::kMicrosecond);
 
-// The same scene built straight in Bullet.
+// The same scene built straight in Bullet, with Bullet's own broadphase or with the engine's
+// (objects tagged with their layer the way the engine tags them).
 struct BareArena {
     enum Group { kStatic = 1, kTrigger = 2, kDynamic = 4 };
+    static constexpr int kBulletLayer = 10;
+    engine::PhysicsSettings settings;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btDiscreteDynamicsWorld world;
     btBoxShape tileShape{btVector3(4, 0.5f, 4)};
     btBoxShape wallShape{btVector3(1, 1, 0.3f)};
     btSphereShape bulletShape{0.15f};
@@ -63,11 +69,16 @@ struct BareArena {
         object->setWorldTransform(pose);
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         object->forceActivationState(ISLAND_SLEEPING);
+        object->setUserIndex2(engine::physics_detail::kColliderObject);
         world.addCollisionObject(object.get(), kStatic, kTrigger | kDynamic);
         statics.push_back(std::move(object));
     }
 
-    explicit BareArena(const std::vector<engine::Vector3>& bulletPositions) {
+    BareArena(const std::vector<engine::Vector3>& bulletPositions, bool layered)
+        : broadphase(layered ? std::unique_ptr<btBroadphaseInterface>(std::make_unique<engine::LayeredBroadphase>(settings))
+                             : std::make_unique<btDbvtBroadphase>()),
+          world(&dispatcher, broadphase.get(), &solver, &configuration) {
+        settings.SetLayersMeet(kBulletLayer, kBulletLayer, false);
         world.setForceUpdateAllAabbs(false);
         for (int i = 0; i < 10; ++i)
             for (int k = 0; k < 10; ++k)
@@ -85,6 +96,8 @@ struct BareArena {
             bullet->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             bullet->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             bullet->forceActivationState(DISABLE_DEACTIVATION);
+            bullet->setUserIndex(kBulletLayer);
+            bullet->setUserIndex2(engine::physics_detail::kColliderObject);
             world.addCollisionObject(bullet.get(), kTrigger, kStatic | kDynamic);
             bullets.push_back(std::move(bullet));
         }
@@ -111,7 +124,7 @@ struct BareArena {
     }
 };
 
-void BareBulletStep(benchmark::State& state) {
+void BareStep(benchmark::State& state, bool layered) {
     arena::Arena scene;
     for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
     std::vector<engine::Vector3> positions = scene.BulletPositions();
@@ -120,7 +133,7 @@ void BareBulletStep(benchmark::State& state) {
         engine::Vector3 d = bullet->forward() * kNudge;
         directions.emplace_back(d.x, d.y, d.z);
     }
-    BareArena bare(positions);
+    BareArena bare(positions, layered);
     float sign = 1, f = 0;
     int touching = 0;
     for (auto _ : state) {
@@ -139,7 +152,12 @@ void BareBulletStep(benchmark::State& state) {
     benchmark::DoNotOptimize(touching);
     state.counters["bullets"] = static_cast<double>(bare.bullets.size());
 }
+void BareBulletStep(benchmark::State& state) { BareStep(state, false); }
 BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
+
+// Bare Bullet with the engine's broadphase: the engine's own overhead, with the same structure.
+void BareBulletLayeredStep(benchmark::State& state) { BareStep(state, true); }
+BENCHMARK(BareBulletLayeredStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
