@@ -46,7 +46,7 @@ void Collider::OnDisable() {
 void Collider::ShapePose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
     Vector3 origin, lossy;
     transform().GetWorldPose(origin, rotation, lossy);
-    position = origin + rotation * (lossy * _center);
+    position = _center == Vector3(0.0f) ? origin : origin + rotation * (lossy * _center);
     scale = glm::abs(lossy);
 }
 

@@ -74,10 +74,17 @@ struct BareArena {
         statics.push_back(std::move(object));
     }
 
-    BareArena(const std::vector<engine::Vector3>& bulletPositions, bool layered)
-        : broadphase(layered ? std::unique_ptr<btBroadphaseInterface>(std::make_unique<engine::LayeredBroadphase>(settings))
-                             : std::make_unique<btDbvtBroadphase>()),
-          world(&dispatcher, broadphase.get(), &solver, &configuration) {
+    enum class Broadphase { Tree, Sweep, Layered };
+    std::unique_ptr<btBroadphaseInterface> Make(Broadphase kind) {
+        switch (kind) {
+            case Broadphase::Tree: return std::make_unique<btDbvtBroadphase>();
+            case Broadphase::Sweep: return std::make_unique<btAxisSweep3>(btVector3(-50, -10, -50), btVector3(50, 10, 50));
+            default: return std::make_unique<engine::LayeredBroadphase>(settings);
+        }
+    }
+
+    BareArena(const std::vector<engine::Vector3>& bulletPositions, Broadphase kind)
+        : broadphase(Make(kind)), world(&dispatcher, broadphase.get(), &solver, &configuration) {
         settings.SetLayersMeet(kBulletLayer, kBulletLayer, false);
         world.setForceUpdateAllAabbs(false);
         for (int i = 0; i < 10; ++i)
@@ -124,7 +131,7 @@ struct BareArena {
     }
 };
 
-void BareStep(benchmark::State& state, bool layered) {
+void BareStep(benchmark::State& state, BareArena::Broadphase kind) {
     arena::Arena scene;
     for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
     std::vector<engine::Vector3> positions = scene.BulletPositions();
@@ -133,7 +140,7 @@ void BareStep(benchmark::State& state, bool layered) {
         engine::Vector3 d = bullet->forward() * kNudge;
         directions.emplace_back(d.x, d.y, d.z);
     }
-    BareArena bare(positions, layered);
+    BareArena bare(positions, kind);
     float sign = 1, f = 0;
     int touching = 0;
     for (auto _ : state) {
@@ -152,11 +159,15 @@ void BareStep(benchmark::State& state, bool layered) {
     benchmark::DoNotOptimize(touching);
     state.counters["bullets"] = static_cast<double>(bare.bullets.size());
 }
-void BareBulletStep(benchmark::State& state) { BareStep(state, false); }
+void BareBulletStep(benchmark::State& state) { BareStep(state, BareArena::Broadphase::Tree); }
 BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
 
+// Bullet's sweep-and-prune broadphase, which keeps a tree beside it for casts.
+void BareBulletSweepStep(benchmark::State& state) { BareStep(state, BareArena::Broadphase::Sweep); }
+BENCHMARK(BareBulletSweepStep)->Unit(benchmark::kMicrosecond);
+
 // Bare Bullet with the engine's broadphase: the engine's own overhead, with the same structure.
-void BareBulletLayeredStep(benchmark::State& state) { BareStep(state, true); }
+void BareBulletLayeredStep(benchmark::State& state) { BareStep(state, BareArena::Broadphase::Layered); }
 BENCHMARK(BareBulletLayeredStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
