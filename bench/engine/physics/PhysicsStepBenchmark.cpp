@@ -1,6 +1,7 @@
 // One 50 Hz physics step of the arena with its bullets in flight, through the engine (transform
 // sync, Bullet step, pose write-back, contact tracking and callbacks) and through bare Bullet with
 // the same objects, groups and a scan of the touching pairs. The ratio is the engine's overhead.
+// Moving the bullets between steps, which is the game's work, is left out of the timing.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -33,11 +34,14 @@ void EngineStep(benchmark::State& state) {
     auto* body = scene.player().GetComponent<engine::Rigidbody>();
     float sign = 1, f = 0;
     for (auto _ : state) {
+        // Moving the objects is the game's work, not the step's: outside the timing on both sides.
+        state.PauseTiming();
         for (size_t i = 0; i < bullets.size(); ++i)
             bullets[i]->setPosition(bullets[i]->position() + directions[i] * sign);
         sign = -sign;
         f += 0.02f;
         body->setVelocity(engine::Vector3(5 * std::cos(f), body->velocity().y, 5 * std::sin(f)));
+        state.ResumeTiming();
         physics.FixedStep(kStep);
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
@@ -144,6 +148,7 @@ void BareStep(benchmark::State& state, BareArena::Broadphase kind) {
     float sign = 1, f = 0;
     int touching = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         for (size_t i = 0; i < bare.bullets.size(); ++i) {
             btTransform& pose = bare.bullets[i]->getWorldTransform();
             pose.setOrigin(pose.getOrigin() + directions[i] * sign);
@@ -153,6 +158,7 @@ void BareStep(benchmark::State& state, BareArena::Broadphase kind) {
         btVector3 v = bare.player->getLinearVelocity();
         bare.player->setLinearVelocity(btVector3(5 * std::cos(f), v.y(), 5 * std::sin(f)));
         bare.player->activate(true);
+        state.ResumeTiming();
         bare.world.stepSimulation(kStep, 0, kStep);
         touching += bare.TouchingPairs();
     }
