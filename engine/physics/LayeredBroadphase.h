@@ -20,8 +20,10 @@ struct PhysicsSettings;
 /// are never tested against each other at all, and a static level's tree is never walked by what
 /// cannot touch it. Casts skip whole trees by layer mask and kind.
 ///
-/// Pairs found are the ones a single tree would find (the same boxes overlap); the pair cache's
-/// filter still decides each pair. Objects are Bullet collision objects tagged by PhysicsWorld
+/// Every pair whose boxes overlap is found, as with Bullet's own tree, and the pair cache's filter
+/// still decides each pair, so the same pairs touch. They arrive in another order, though, and the
+/// solver works through contacts in order: a dynamic body resting on several others may settle
+/// differently in the last digits. Objects are Bullet collision objects tagged by PhysicsWorld
 /// (layer in the user index, kind in user index 2).
 class LayeredBroadphase final : public btBroadphaseInterface {
 public:
