@@ -71,10 +71,12 @@ public:
 class PlayerDriver : public Behaviour {
 public:
     Rigidbody* body = nullptr;
+    bool scripted = false;
     void Awake() override { body = GetComponent<Rigidbody>(); }
     void FixedUpdate() override {
         float f = 0.02f * static_cast<float>(Time::frameCount());
-        body->setVelocity(Vector3(5.0f * std::cos(f), body->velocity().y, 5.0f * std::sin(f)));
+        if (scripted) transform().setPosition(Vector3(10.0f * std::cos(f * 0.5f), 0.8f, 10.0f * std::sin(f * 0.5f)));
+        else body->setVelocity(Vector3(5.0f * std::cos(f), body->velocity().y, 5.0f * std::sin(f)));
     }
 };
 
@@ -116,7 +118,7 @@ void AddBox(GameObject& object, const Vector3& size) { object.AddComponent<BoxCo
 
 }  // namespace
 
-Arena::Arena() : _clock(std::make_shared<ManualClock>()), _world(std::make_unique<World>(_clock)) {
+Arena::Arena(bool scriptedPlayer) : _clock(std::make_shared<ManualClock>()), _world(std::make_unique<World>(_clock)) {
     RegisterPhysicsTypes();
     World& world = *_world;
     // As the project's layer settings have it, whichever content folder is near.
@@ -143,11 +145,13 @@ Arena::Arena() : _clock(std::make_shared<ManualClock>()), _world(std::make_uniqu
         auto player = std::make_unique<GameObject>("Player");
         player->setLayer(kPlayerLayer);
         player->transform().setLocalPosition(Vector3(0, 1, 0));
-        player->AddComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FreezeRotation);
+        auto* body = player->AddComponent<Rigidbody>();
+        body->setConstraints(RigidbodyConstraints::FreezeRotation);
+        body->setIsKinematic(scriptedPlayer);
         auto* capsule = player->AddComponent<CapsuleCollider>();
         capsule->setRadius(0.3f);
         capsule->setHeight(1.6f);
-        player->AddComponent<PlayerDriver>();
+        player->AddComponent<PlayerDriver>()->scripted = scriptedPlayer;
         player->AddComponent<GroundProbes>()->stats = &_stats;
         _player = world.Adopt(std::move(player), _root);
     }

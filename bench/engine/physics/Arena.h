@@ -27,7 +27,9 @@ public:
     static constexpr int kWalls = 100;
     static constexpr int kShooters = 40;
 
-    Arena();
+    /// With `scriptedPlayer` the player is kinematic and moved along a fixed circle, so that every
+    /// count depends on contacts and queries alone, not on how the solver settles it.
+    explicit Arena(bool scriptedPlayer = false);
     ~Arena();
 
     engine::World& world() { return *_world; }
