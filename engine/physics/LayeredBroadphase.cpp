@@ -113,9 +113,12 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aa
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (proxy->leaf->volume.Contain(volume)) return;
     // A small move refits with room for a few more like it, either way, since what moves often
-    // turns; a jump lands exactly.
-    if (Intersect(proxy->leaf->volume, volume))
-        volume.Expand(btVector3(kMargin, kMargin, kMargin) + moved.absolute() * kLookAhead);
+    // turns, but never more room than the box's own size; a jump lands exactly.
+    if (Intersect(proxy->leaf->volume, volume)) {
+        btVector3 room = moved.absolute() * kLookAhead;
+        room.setMin(aabbMax - aabbMin);
+        volume.Expand(btVector3(kMargin, kMargin, kMargin) + room);
+    }
     proxy->tree->dbvt.update(proxy->leaf, volume);
     _moved = true;
     FindPairs(*proxy);
