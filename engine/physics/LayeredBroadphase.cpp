@@ -113,12 +113,10 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aa
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (proxy->leaf->volume.Contain(volume)) return;
     // A small move refits with room for a few more like it, either way, since what moves often
-    // turns, but never more room than the box's own size; a jump lands exactly.
-    if (Intersect(proxy->leaf->volume, volume)) {
-        btVector3 room = moved.absolute() * kLookAhead;
-        room.setMin(aabbMax - aabbMin);
-        volume.Expand(btVector3(kMargin, kMargin, kMargin) + room);
-    }
+    // turns; a jump (the old box left behind) lands exactly, so the room stays within a few
+    // times the object's own size.
+    if (Intersect(proxy->leaf->volume, volume))
+        volume.Expand(btVector3(kMargin, kMargin, kMargin) + moved.absolute() * kLookAhead);
     proxy->tree->dbvt.update(proxy->leaf, volume);
     _moved = true;
     FindPairs(*proxy);
