@@ -18,6 +18,7 @@
 #include "game/combat/UmbrellaSword.h"
 #include "game/flow/Game.h"
 #include "game/flow/LevelTrace.h"
+#include "game/flow/Map.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBorders.h"
 #include "tests/game/PlayFixture.h"
@@ -118,6 +119,23 @@ TEST(UmbrellaTest, ATapInSwordModeSwingsAndTheClipOpensAndClosesTheBlade) {
     app.StepSeconds(0.5);
     EXPECT_FALSE(BladeOn(app));
     EXPECT_FALSE(Sword(app).swordTrail->isEmitting());
+}
+
+TEST(UmbrellaTest, ASwingCutsDownAnEnemyStandingInFrontAndSparksWhereItTouched) {
+    PlayFixture app;
+    app.Ground();
+    app.PlacePlayer();
+    app.Step(5);
+    engine::Ref<Enemy> enemy = &Target(app, 1.5f, GameTeam::Enemy);
+    int sparks = 0;
+    TapScreen(app);
+    for (int i = 0; i < 30; ++i) {
+        app.Step();
+        for (engine::ParticleSystem* system : app.test().world().FindObjectsOfType<engine::ParticleSystem>())
+            sparks += system->gameObject().name() == "SwordHit" && system->transform().IsChildOf(app.game().map()->transform());
+    }
+    EXPECT_FALSE(enemy);
+    EXPECT_GT(sparks, 0);
 }
 
 TEST(UmbrellaTest, TapsDoNothingInShieldOrGliderModeOrOverTheInterface) {
