@@ -22,8 +22,9 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick",  "tap",
-                                  "background", "network", "quit",      "screenshot"};
+constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick", "tap",
+                                  "background", "network", "exists",    "absent",   "screenshot",
+                                  "quit"};
 
 // The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
@@ -140,6 +141,8 @@ public:
         if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
         if (kind == "screenshot" && (!_step["screenshot"].is_string() || _step["screenshot"].get<std::string>().empty()))
             return Fail(kScreenshotRule);
+        if ((kind == "exists" || kind == "absent") && !_step[kind].is_string())
+            return Fail("\"" + kind + "\" needs an object path");
         return "";
     }
 
@@ -153,6 +156,8 @@ public:
         if (kind == "background") return Background();
         if (kind == "network") return Network();
         if (kind == "screenshot") return Screenshot();
+        if (kind == "exists") return Exists(true);
+        if (kind == "absent") return Exists(false);
         return "";
     }
 
@@ -235,6 +240,17 @@ private:
         engine::Input::InjectPointerUp(point);
         _runner->StepFrame();
         return "";
+    }
+
+    // Whether an active object stands at a path of names from a root ("Game/Map0/PlayerRagdoll").
+    std::string Exists(bool wanted) {
+        std::string path = _step[wanted ? "exists" : "absent"].get<std::string>();
+        engine::GameObject* object = _runner->world().Find(path);
+        bool found = object != nullptr;
+        // An object on its way out (itself or with an ancestor, at the end of this frame) is gone.
+        for (engine::GameObject* node = object; node; node = node->parent()) found = found && !node->isDestroyPending();
+        if (found == wanted) return "";
+        return Fail(wanted ? "no active object at \"" + path + "\"" : "an active object stands at \"" + path + "\"");
     }
 
     std::string Background() {

@@ -14,6 +14,7 @@ class HeadlessRunner;
 ///   {"background": S}                         go to the background for S seconds of real time
 ///   {"network": "none" | "mobile" | "local"}  set what the device reports
 ///   {"screenshot": FILE}                      write the frame as it is now as a PNG (window only)
+///   {"exists": PATH}, {"absent": PATH}        fail unless an active object does (not) stand at PATH
 ///   {"quit": true}                            end the run
 class ScriptRunner {
 public:

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -140,6 +141,14 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     --_colliderCount;
 }
 
+const btCollisionObject* PhysicsWorld::ObjectOf(const Collider& collider) {
+    if (collider._object) return collider._object.get();
+    if (collider._body && collider._childIndex >= 0 && collider._body->_inWorld) return collider._body->_body.get();
+    return nullptr;
+}
+
+const std::vector<Collider*>& PhysicsWorld::ChildrenOf(const Rigidbody& body) { return body._children; }
+
 void PhysicsWorld::RefreshCollider(Collider& collider) {
     RemoveCollider(collider);
     if (collider.isActiveAndEnabled()) AddCollider(collider);
@@ -159,6 +168,7 @@ void PhysicsWorld::AddOwnObject(Collider& collider, Rigidbody* body) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(collider._shape.get());
     object->setWorldTransform(ToBt(position, rotation));
+    object->setFriction(std::max(0.0f, collider._friction));
     int flags = object->getCollisionFlags();
     flags |= (group == kStatic || group == kStaticTrigger) ? btCollisionObject::CF_STATIC_OBJECT
                                                            : btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -296,6 +306,9 @@ void PhysicsWorld::UpdateMass(Rigidbody& body) {
         if (!body._children.empty()) body._compound->calculateLocalInertia(body._mass, inertia);
         rb.setMassProps(body._mass, inertia);
     }
+    float friction = body._children.empty() ? 0.5f : std::numeric_limits<float>::max();
+    for (const Collider* child : body._children) friction = std::min(friction, std::max(0.0f, child->_friction));
+    rb.setFriction(friction);
     rb.updateInertiaTensor();
     body.ApplySettings();
     if (body._inWorld) _world->updateSingleAabb(&rb);
