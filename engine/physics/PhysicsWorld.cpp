@@ -88,6 +88,9 @@ PhysicsWorld::PhysicsWorld()
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static colliders rarely move: their boxes are updated when they do, not every step.
     _world->setForceUpdateAllAabbs(false);
+    // Moved boxes find their new pairs together at the step, tree against tree, rather than one
+    // query each as they move: hundreds of bullets moving every step cost far less that way.
+    static_cast<btDbvtBroadphase&>(*_broadphase).m_deferedcollide = true;
     if (World* world = World::Current()) _stepLength = world->time().fixedDeltaTime;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ObjectTags.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -88,6 +89,12 @@ struct Candidates final : btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        // A collider of its own the ray cannot see costs no narrow test (a body's children are
+        // filtered one by one below, since they may sit on different layers).
+        if (object->getUserIndex2() == physics_detail::kColliderObject) {
+            auto* collider = static_cast<const Collider*>(object->getUserPointer());
+            if (collider && !ray.Accepts(*collider)) return true;
+        }
         // The piece of the ray inside the candidate's box.
         float enter = 0, leave = ray.length;
         for (int axis = 0; axis < 3; ++axis) {

@@ -46,8 +46,10 @@ void Tevra_Laser::Start() {
     Laser = GetComponent<engine::LineRenderer>();
     Effects = ActiveSystemsUnder(gameObject());
     if (HitEffect) Hit = ActiveSystemsUnder(*HitEffect);
-    // Bullets in flight and the invisible play-area borders never stop a beam.
-    _layerMask = engine::Physics::kDefaultRaycastLayers & ~engine::LayerMask::GetMask({"Bullet", "PlayerBorders"});
+    // Bullets in flight, the invisible play-area borders and trigger volumes (kill zones, the
+    // goal) never stop a beam; the shield's trigger has a layer of its own.
+    _layerMask = engine::Physics::kDefaultRaycastLayers &
+                 ~engine::LayerMask::GetMask({"Bullet", "PlayerBorders", "Trigger"});
 }
 
 void Tevra_Laser::Update() {
