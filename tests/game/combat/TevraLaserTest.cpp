@@ -139,7 +139,7 @@ TEST_F(TevraLaserTest, DisablePrepareSwitchesTheLineOffForGood) {
     for (const auto& effect : beam->Effects) EXPECT_FALSE(effect->isPlaying());
 }
 
-TEST_F(TevraLaserTest, LineDistanceOfShortLinesIsZero) {
+TEST_F(TevraLaserTest, ALineBelowTwoPointsHasNoLength) {
     engine::GameObject* object = app.test().world().CreateGameObject("Line", &map());
     auto* line = object->AddComponent<engine::LineRenderer>();
     line->setPositionCount(1);
