@@ -152,6 +152,14 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     --_colliderCount;
 }
 
+const btCollisionObject* PhysicsWorld::ObjectOf(const Collider& collider) {
+    if (collider._object) return collider._object.get();
+    if (collider._body && collider._childIndex >= 0 && collider._body->_inWorld) return collider._body->_body.get();
+    return nullptr;
+}
+
+const std::vector<Collider*>& PhysicsWorld::ChildrenOf(const Rigidbody& body) { return body._children; }
+
 void PhysicsWorld::RefreshCollider(Collider& collider) {
     RemoveCollider(collider);
     if (collider.isActiveAndEnabled()) AddCollider(collider);

@@ -38,7 +38,7 @@ void ReportRagdoll(const std::string& path, const std::string& problem) {
 void Character::Awake() {
     VNBehaviour::Awake();
     _copyBones = GetComponent<CopyBones>();
-    animator = GetComponentInChildren<engine::Animator>();
+    animator = GetComponentInChildren<engine::Animator>(true);
 }
 
 void Character::Hit(engine::GameObject* source, float damage) {
