@@ -150,13 +150,18 @@ TEST(UmbrellaTest, TapsDoNothingInShieldOrGliderModeOrOverTheInterface) {
     EXPECT_FALSE(PlayerAnimator(app).GetBool(PlayerAttack::ATTACK));
 }
 
-TEST(UmbrellaTest, SwitchingToTheShieldMidSwingClosesTheBladeAtOnce) {
-    PlayFixture app;
-    app.player().GetComponent<PlayerAttack>()->ActivateUmbrella(true);
-    ASSERT_TRUE(BladeOn(app));
-    TheUmbrella(app).SwapUmbrellaMode(UmbrellaMode::Shield);
-    EXPECT_FALSE(BladeOn(app));
-    EXPECT_TRUE(PlayerAnimator(app).GetBool(PlayerAttack::BLOCK));
+TEST(UmbrellaTest, SwitchingModeMidSwingClosesTheBladeAtOnce) {
+    for (UmbrellaMode mode : {UmbrellaMode::Shield, UmbrellaMode::Glider}) {
+        PlayFixture app;
+        app.player().GetComponent<PlayerAttack>()->ActivateUmbrella(true);
+        ASSERT_TRUE(BladeOn(app));
+        TheUmbrella(app).SwapUmbrellaMode(mode);
+        EXPECT_FALSE(BladeOn(app)) << Umbrella::ModeName(mode);
+        EXPECT_EQ(PlayerAnimator(app).GetBool(PlayerAttack::BLOCK), mode == UmbrellaMode::Shield);
+        app.StepSeconds(1);  // the swing's clip is gone: its closing event never comes
+        TheUmbrella(app).SwapUmbrellaMode(UmbrellaMode::Sword);
+        EXPECT_FALSE(BladeOn(app)) << "back from " << Umbrella::ModeName(mode);
+    }
 }
 
 TEST(UmbrellaTest, TheBladeHitsEveryDamageableItEntersWhateverItsTeam) {
