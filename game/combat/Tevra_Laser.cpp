@@ -46,10 +46,9 @@ void Tevra_Laser::Start() {
     Laser = GetComponent<engine::LineRenderer>();
     Effects = ActiveSystemsUnder(gameObject());
     if (HitEffect) Hit = ActiveSystemsUnder(*HitEffect);
-    // Bullets in flight, the invisible play-area borders and trigger volumes (kill zones, the
-    // goal) never stop a beam; the shield's trigger has a layer of its own.
-    _layerMask = engine::Physics::kDefaultRaycastLayers &
-                 ~engine::LayerMask::GetMask({"Bullet", "PlayerBorders", "Trigger"});
+    // Bullets in flight and the invisible play-area borders never stop a beam. Triggers do (the
+    // shield and shooting targets among them); a volume that must not goes on "Ignore Raycast".
+    _layerMask = engine::Physics::kDefaultRaycastLayers & ~engine::LayerMask::GetMask({"Bullet", "PlayerBorders"});
 }
 
 void Tevra_Laser::Update() {

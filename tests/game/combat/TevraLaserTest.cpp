@@ -152,8 +152,9 @@ TEST_F(TevraLaserTest, ALineBelowTwoPointsHasNoLength) {
 
 namespace {
 
-TEST_F(TevraLaserTest, BulletsBordersAndTriggerVolumesDoNotStopTheBeam) {
+TEST_F(TevraLaserTest, BulletsAndTheBordersDoNotStopTheBeamOtherTriggersDo) {
     for (const char* layer : {"Bullet", "PlayerBorders", "Trigger"}) {
+        bool passes = std::string(layer) != "Trigger";
         engine::GameObject* volume = app.test().world().CreateGameObject(layer, &map());
         volume->setLayer(engine::LayerMask::NameToLayer(layer));
         volume->transform().setPosition(Vector3(0, 5, 2));
@@ -163,7 +164,7 @@ TEST_F(TevraLaserTest, BulletsBordersAndTriggerVolumesDoNotStopTheBeam) {
         Dummy* target = Target(Vector3(0, 5, 4), Vector3(1, 1, 1), GameTeam::Enemy);
         Tevra_Laser* beam = Beam(Vector3(0, 5, 0), Vector3(0, 0, 1));
         Frames(2);
-        EXPECT_FALSE(target->hits.empty()) << layer;
+        EXPECT_EQ(!target->hits.empty(), passes) << layer;
         for (engine::GameObject* object : {volume, &target->gameObject(), &beam->gameObject()}) engine::Destroy(object);
         Frame();
     }
