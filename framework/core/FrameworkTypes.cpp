@@ -1,7 +1,11 @@
 #include "framework/core/FrameworkTypes.h"
 
+#include "framework/ads/AdjustManager.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/FBManager.h"
 #include "framework/ads/MmpManager.h"
+#include "framework/ads/TenjinManager.h"
+#include "framework/core/ABTestingManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
@@ -19,6 +23,10 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<AdsManager>();
     TypeRegistry::Register<SettingManager>();
     TypeRegistry::Register<NoInternetManager>();
+    TypeRegistry::Register<AdjustManager>();
+    TypeRegistry::Register<TenjinManager>();
+    TypeRegistry::Register<FBManager>();
+    TypeRegistry::Register<ABTestingManager>();
 }
 
 }  // namespace Varnel::Pubkit
