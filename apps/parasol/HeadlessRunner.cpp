@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "framework/backend/RequestManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
@@ -86,6 +87,10 @@ bool HeadlessRunner::StartServices() {
     services.overrides = _options.simulation;
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
+    if (_options.devBackend) {
+        Varnel::Pubkit::RequestManager::DEV_MODE = true;
+        if (!_options.devBackendUrl.empty()) Varnel::Pubkit::RequestManager::URL_DEV = _options.devBackendUrl;
+    }
     return true;
 }
 
@@ -147,6 +152,8 @@ int HeadlessRunner::Run() {
     FlushTrace();
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
+    // The report posted at quit gets a moment to leave; one that does not waits in the outbox.
+    _services->http().Drain(kQuitDrainSeconds);
     _services->OnApplicationQuit();
     if (!failure.empty()) std::fprintf(stderr, "parasol: %s\n", failure.c_str());
     std::printf("{\"frames\": %d, \"seconds\": %.3f, \"state\": %s, \"level\": %d, \"launches\": %d, \"games\": %d, "

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "framework/ads/AdRecord.h"
+#include "framework/ads/AdFormat.h"
+#include "framework/backend/AdData.h"
 #include "framework/core/BaseManager.h"
 #include "platform/ads/AdMediation.h"
 

@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "framework/ads/AdRecord.h"
+#include "framework/ads/AdFormat.h"
+#include "framework/backend/AdData.h"
 
 namespace Varnel::Pubkit {
 

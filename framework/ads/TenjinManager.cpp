@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/backend/RequestManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "platform/core/Services.h"
@@ -31,8 +32,8 @@ void TenjinManager::Init() {
     const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
     if (!services || !config) return;
     _tenjin = services->keyPartner().GetInstance(config->MmpTenjinApiKey);
-    // The request queue's device key: the device's unique identifier.
-    _tenjin->SetCustomerUserId(config->deviceKey());
+    RequestManager* requests = framework->requestManager.get();
+    _tenjin->SetCustomerUserId(requests ? requests->GetDeviceKey() : config->deviceKey());
     _tenjin->Connect();
     engine::Ref<TenjinManager> self(this);
     _tenjin->GetDeferredDeeplink([self](const platform::DeepLinkData& data) {
@@ -56,8 +57,9 @@ void TenjinManager::OnApplicationPause(bool paused) {
 }
 
 void TenjinManager::DeferredDeeplinkCallback(const std::map<std::string, std::string>& data) {
-    tenjinData.is_init = true;
-    const std::pair<const char*, std::string TenjinData::*> texts[] = {
+    TenjinData& record = *tenjinData;
+    record.is_init = true;
+    const std::pair<const char*, std::optional<std::string> TenjinData::*> texts[] = {
         {"advertising_id", &TenjinData::advertising_id},
         {"ad_network", &TenjinData::ad_network},
         {"campaign_id", &TenjinData::campaign_id},
@@ -68,12 +70,12 @@ void TenjinManager::DeferredDeeplinkCallback(const std::map<std::string, std::st
     };
     for (const auto& [key, member] : texts) {
         auto found = data.find(key);
-        if (found != data.end()) tenjinData.*member = found->second;
+        if (found != data.end()) record.*member = found->second;
     }
     if (auto found = data.find("clicked_tenjin_link"); found != data.end())
-        tenjinData.clicked_tenjin_link = IsTrueText(found->second);
+        record.clicked_tenjin_link = IsTrueText(found->second);
     if (auto found = data.find("is_first_session"); found != data.end())
-        tenjinData.is_first_session = IsTrueText(found->second);
+        record.is_first_session = IsTrueText(found->second);
 }
 
 int TenjinManager::InterstitialBucket(int n) {

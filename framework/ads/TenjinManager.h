@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/ads/MmpBaseManager.h"
-#include "framework/ads/TenjinData.h"
+#include "framework/backend/TenjinData.h"
 
 namespace platform {
 class ApiKeyPartnerInstance;
@@ -18,8 +18,8 @@ namespace Varnel::Pubkit {
 class TenjinManager : public MmpBaseManager {
     ENGINE_REFLECT(TenjinManager, MmpBaseManager)
 
-    /// The attribution record the session report carries.
-    TenjinData tenjinData;
+    /// The attribution record; the session report carries this very record.
+    std::shared_ptr<TenjinData> tenjinData = std::make_shared<TenjinData>();
 
     /// Starts the partner unless its instance is live.
     void Init() override;

@@ -6,6 +6,8 @@
 #include "framework/ads/MmpManager.h"
 #include "framework/ads/TenjinManager.h"
 #include "framework/core/ABTestingManager.h"
+#include "framework/backend/AnalyticsManager.h"
+#include "framework/backend/RequestManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
@@ -27,6 +29,8 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<TenjinManager>();
     TypeRegistry::Register<FBManager>();
     TypeRegistry::Register<ABTestingManager>();
+    TypeRegistry::Register<RequestManager>();
+    TypeRegistry::Register<AnalyticsManager>();
 }
 
 }  // namespace Varnel::Pubkit

@@ -27,4 +27,7 @@ expect_refusal '--seed needs a whole number' --headless --seed -1
 expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf
 expect_refusal '--frames needs a value' --frames
 expect_refusal 'unknown option --fast' --fast
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend ftp://127.0.0.1/v
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend http://127.0.0.1:8787/v6
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend 'http://127.0.0.1/v?x=1/v'
 exit $failed

@@ -11,6 +11,8 @@
 #include "framework/ads/FBManager.h"
 #include "framework/ads/MmpManager.h"
 #include "framework/ads/TenjinManager.h"
+#include "framework/backend/AnalyticsManager.h"
+#include "framework/backend/RequestManager.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
@@ -21,7 +23,8 @@
 namespace testing_support {
 
 /// The framework object built in code over simulated services, as the "VNManager" template holds
-/// it: VNManager, the partner selector with both partners on inactive children, the data store,
+/// it: VNManager, the partner selector with both partners on inactive children, the request
+/// queue, analytics, the data store,
 /// the A/B sample, the ad policy (with its overlay, spinner and banner placeholder) and the social
 /// start-up. The configuration has all three ad units, both partners with their keys, and a 20 s
 /// interval; `configure` changes it and `prepare` runs on the services before anything is created.
@@ -68,6 +71,8 @@ public:
         mmp = root->AddComponent<MmpManager>();
         mmp->adjustManager = adjust;
         mmp->tenjinManager = tenjin;
+        requests = root->AddComponent<RequestManager>();
+        analytics = root->AddComponent<AnalyticsManager>();
         data = root->AddComponent<VNDataManager>();
         ab = root->AddComponent<ABTestingManager>();
         ads = root->AddComponent<AdsManager>();
@@ -101,6 +106,8 @@ public:
     Varnel::Pubkit::MmpManager* mmp = nullptr;
     Varnel::Pubkit::AdjustManager* adjust = nullptr;
     Varnel::Pubkit::TenjinManager* tenjin = nullptr;
+    Varnel::Pubkit::RequestManager* requests = nullptr;
+    Varnel::Pubkit::AnalyticsManager* analytics = nullptr;
     Varnel::Pubkit::VNDataManager* data = nullptr;
     Varnel::Pubkit::ABTestingManager* ab = nullptr;
     Varnel::Pubkit::AdsManager* ads = nullptr;

@@ -304,7 +304,7 @@ TEST(AdsManagerTest, TheBannerShowsOnceSetUpAndFollowsHideBanner) {
     EXPECT_FALSE(hidden.banner->activeSelf());
 }
 
-TEST(AdsManagerTest, PaidImpressionsAreSummedPerNetworkOntoTheStoredTable) {
+TEST(AdsManagerTest, PaidImpressionsGoIntoTheSessionAndAreSummedPerNetworkOntoTheStoredTable) {
     FrameworkObject app({.simulation = {"ads.networks=NetA", "ads.revenue.interstitial=0.0125"},
                          .prepare = [](platform::Services& services) {
                              services.prefs().SetString("GARNET_REVENUE1", R"({"NetA": 1.0, "Old": 2.5})");
@@ -318,6 +318,19 @@ TEST(AdsManagerTest, PaidImpressionsAreSummedPerNetworkOntoTheStoredTable) {
     EXPECT_NEAR(stored["NetA"], expected["NetA"], 1e-12);
     EXPECT_EQ(stored["Old"], 2.5);
 
+    const SessionData& session = app.analytics->GetSession();
+    ASSERT_EQ(session.ads_interstitial.size(), 1u);
+    EXPECT_EQ(session.ads_interstitial[0].revenue, 0.0125f);
+    EXPECT_EQ(session.ads_banner.size(), 1u);
+    EXPECT_TRUE(session.ads_rewarded.empty());
+    auto counted = [&](const std::string& name) {
+        for (const auto& [key, count] : session.events)
+            if (key == name) return count;
+        return 0;
+    };
+    EXPECT_EQ(counted("interstitial_show"), 1);
+    EXPECT_EQ(counted("banner_show"), 1);  // each banner load counts as a show
+
     platform::AdInfo info;
     info.revenue = 0.0125;
     info.adUnitIdentifier = "from-info";
@@ -329,7 +342,7 @@ TEST(AdsManagerTest, PaidImpressionsAreSummedPerNetworkOntoTheStoredTable) {
     EXPECT_EQ(record.revenue, 0.0125f);
     EXPECT_EQ(record.ad_unit_id, "from-info");
     EXPECT_EQ(record.country_code, "US");
-    EXPECT_EQ(record.network_name + record.network_placement + record.placement + record.creative_id, "NetAnpplcr");
+    EXPECT_EQ(*record.network_name + *record.network_placement + *record.placement + *record.creative_id, "NetAnpplcr");
 }
 
 TEST(AdsManagerTest, ThePrivacyButtonOpensThePolicyPageUnlessConsentRulesApply) {

@@ -22,7 +22,7 @@ TEST(MmpManagerTest, BothPartnersStartInOrderWithTheAdPolicyThenTheStartIsAnnoun
     EXPECT_LT(app.IndexOf("partners.apptoken", "Start"), app.IndexOf("partners.apikey", "GetInstance"));
     auto instance = app.services->keyPartner().instance();
     ASSERT_TRUE(instance);
-    EXPECT_EQ(instance->customerUserId(), app.framework->vnConfig->deviceKey());
+    EXPECT_EQ(instance->customerUserId(), app.requests->GetDeviceKey());
     EXPECT_EQ(instance->connections(), 1);
 
     // A listener added now (as the twentieth launch does) hears only a later start.
@@ -81,26 +81,27 @@ TEST(MmpManagerTest, TheDeferredDeepLinkFillsTheAttributionRecord) {
     FrameworkObject app({.simulation = {"partners.deeplink.data.campaign_name=spring",
                                         "partners.deeplink.data.ad_network=netx",
                                         "partners.deeplink.data.clicked_tenjin_link=TRUE"}});
-    EXPECT_FALSE(app.tenjin->tenjinData.is_init);
+    EXPECT_FALSE(app.tenjin->tenjinData->is_init);
     app.Run(1);
-    const TenjinData& data = app.tenjin->tenjinData;
+    const TenjinData& data = *app.tenjin->tenjinData;
     EXPECT_TRUE(data.is_init);
     EXPECT_EQ(data.campaign_name, "spring");
     EXPECT_EQ(data.ad_network, "netx");
     EXPECT_TRUE(data.clicked_tenjin_link);
-    EXPECT_EQ(data.site_id, "");
+    EXPECT_FALSE(data.site_id);
+    EXPECT_EQ(app.analytics->GetSession().tenjin, app.tenjin->tenjinData);  // the report carries this record
 
     struct Case {
         std::map<std::string, std::string> delivered;
         bool clicked;
     };
     for (const Case& c : {Case{{{"clicked_tenjin_link", "yes"}}, false}, Case{{{"referrer", "r"}}, true}}) {
-        app.tenjin->tenjinData.clicked_tenjin_link = true;
+        app.tenjin->tenjinData->clicked_tenjin_link = true;
         app.tenjin->DeferredDeeplinkCallback(c.delivered);
-        EXPECT_EQ(app.tenjin->tenjinData.clicked_tenjin_link, c.clicked);
+        EXPECT_EQ(app.tenjin->tenjinData->clicked_tenjin_link, c.clicked);
     }
-    EXPECT_EQ(app.tenjin->tenjinData.referrer, "r");
-    EXPECT_EQ(app.tenjin->tenjinData.campaign_name, "spring");  // absent keys keep their value
+    EXPECT_EQ(app.tenjin->tenjinData->referrer, "r");
+    EXPECT_EQ(app.tenjin->tenjinData->campaign_name, "spring");  // absent keys keep their value
 }
 
 TEST(MmpManagerTest, AdCountsFallIntoTheirBuckets) {
