@@ -1,10 +1,12 @@
 #include "framework/core/FrameworkTypes.h"
 
 #include "framework/ads/AdjustManager.h"
+#include "framework/ads/Ads.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/FBManager.h"
 #include "framework/ads/MmpManager.h"
 #include "framework/ads/TenjinManager.h"
+#include "framework/ads/UtilsAds.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/backend/AnalyticsManager.h"
 #include "framework/backend/RequestManager.h"
@@ -29,6 +31,8 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<TenjinManager>();
     TypeRegistry::Register<FBManager>();
     TypeRegistry::Register<ABTestingManager>();
+    TypeRegistry::Register<UtilsAds>();
+    TypeRegistry::Register<Ads>();
     TypeRegistry::Register<RequestManager>();
     TypeRegistry::Register<AnalyticsManager>();
 }
