@@ -15,6 +15,8 @@ public:
     LocalHttpServer() {
         _server.set_tcp_nodelay(true);
         _server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+        // One request per connection: stopping never waits for an idle keep-alive connection.
+        _server.set_keep_alive_max_count(1);
     }
     ~LocalHttpServer() { Stop(); }
     LocalHttpServer(const LocalHttpServer&) = delete;
