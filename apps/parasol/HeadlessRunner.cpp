@@ -10,6 +10,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "framework/backend/RequestManager.h"
+#include "apps/parasol/JournalingAudioBackend.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "platform/core/Journal.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
@@ -54,7 +58,8 @@ std::string JsonString(const std::string& text) {
 HeadlessRunner::HeadlessRunner(const LaunchOptions& options)
     : _options(options), _clock(std::make_shared<engine::ManualClock>()) {}
 
-HeadlessRunner::~HeadlessRunner() = default;
+// The journalling back end refers to this run's journal; later Worlds get the plain one again.
+HeadlessRunner::~HeadlessRunner() { engine::AudioSystem::SetBackendFactory(nullptr); }
 
 int HeadlessRunner::FrameLimit() const {
     if (_options.frames) return *_options.frames;
@@ -136,6 +141,10 @@ int HeadlessRunner::Run() {
         }
     }
     StartServices();
+    platform::Journal& journal = _services->journal();
+    engine::AudioSystem::SetBackendFactory([&journal] {
+        return std::make_unique<JournalingAudioBackend>(std::make_unique<engine::NullAudioBackend>(), journal);
+    });
     _world = std::make_unique<engine::World>(_clock);
     if (_options.seed) engine::Random::InitState(*_options.seed);
     std::string failure;

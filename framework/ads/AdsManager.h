@@ -26,7 +26,7 @@ class AdsManager : public BaseManager {
     ENGINE_REFLECT(AdsManager, BaseManager)
 
     /// The publisher's privacy-policy page, opened where no consent screen applies.
-    static inline const std::string DATA_PRIVACY_URL = "https://www.varnel.com/privacy-policy";
+    static inline const std::string DATA_PRIVACY_URL = "https://www.varnel.games/privacy";
     static inline const std::string BANNER_PLACEMENT = "MY_BANNER_PLACEMENT";
     /// Seconds of game time before a failed load is tried again.
     static constexpr float kLoadRetrySeconds = 2.0f;

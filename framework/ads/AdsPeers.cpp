@@ -3,6 +3,9 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/backend/AnalyticsManager.h"
 #include "framework/core/VNManager.h"
+#include "framework/services/GdprManager.h"
+#include "framework/services/RateManager.h"
+#include "framework/services/SoundManager.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit::AdsPeers {
@@ -47,17 +50,24 @@ void AddToSession(const AdsManager& ads, AdFormat format, const AdData& data) {
     }
 }
 
-// The sound service and the consent screen join the framework object beside the ad policy;
-// until they are on it these calls have nowhere to go.
-void PauseMusic(const AdsManager&) {}
-void UnPauseMusic(const AdsManager&) {}
-
-bool IsRateShown(const AdsManager&) {
-    platform::Services* services = platform::Services::Current();
-    return services && services->rating().isShowing();
+void PauseMusic(const AdsManager& ads) {
+    VNManager* framework = ads.vnManager();
+    if (framework && framework->soundManager) framework->soundManager->PauseMusic();
 }
 
-void ShowConsentScreen(const AdsManager&, std::function<void()> done) {
+void UnPauseMusic(const AdsManager& ads) {
+    VNManager* framework = ads.vnManager();
+    if (framework && framework->soundManager) framework->soundManager->UnPauseMusic();
+}
+
+bool IsRateShown(const AdsManager& ads) {
+    VNManager* framework = ads.vnManager();
+    return framework && framework->rateManager && framework->rateManager->IsShow();
+}
+
+void ShowConsentScreen(const AdsManager& ads, std::function<void()> done) {
+    VNManager* framework = ads.vnManager();
+    if (framework && framework->gdprManager) return framework->gdprManager->Show(std::move(done));
     if (platform::Services* services = platform::Services::Current())
         services->browser().OpenURL(AdsManager::DATA_PRIVACY_URL);
     if (done) done();

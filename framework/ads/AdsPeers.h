@@ -11,7 +11,8 @@ class AdsManager;
 
 /// What the ad policy asks of the framework's other services: the session report's counts and
 /// ad lists, the music, the rating prompt and the consent screen. Each call goes to that service
-/// when the framework object has it, and does nothing otherwise.
+/// when the framework object has it, and does nothing otherwise. Kept in one place so that the
+/// policy reads as its own rules.
 namespace AdsPeers {
 
 /// Counts one show (a banner load counts as a show) in the analytics session.

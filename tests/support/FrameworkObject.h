@@ -17,6 +17,7 @@
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
+#include "framework/services/RateManager.h"
 #include "platform/core/Services.h"
 #include "tests/support/TestWorld.h"
 
@@ -24,10 +25,10 @@ namespace testing_support {
 
 /// The framework object built in code over simulated services, as the "VNManager" template holds
 /// it: VNManager, the partner selector with both partners on inactive children, the request
-/// queue, analytics, the data store,
-/// the A/B sample, the ad policy (with its overlay, spinner and banner placeholder) and the social
-/// start-up. The configuration has all three ad units, both partners with their keys, and a 20 s
-/// interval; `configure` changes it and `prepare` runs on the services before anything is created.
+/// queue, analytics, the data store, the A/B sample, the ad policy (with its overlay, spinner and
+/// banner placeholder), the social start-up and the rating prompt. The configuration has all three
+/// ad units, both partners with their keys, and a 20 s interval; `configure` changes it and
+/// `prepare` runs on the services before anything is created.
 class FrameworkObject {
 public:
     struct Options {
@@ -80,6 +81,7 @@ public:
         ads->iLoader = loader;
         ads->iBanner = banner;
         fb = root->AddComponent<FBManager>();
+        rate = root->AddComponent<RateManager>();
         root->SetActive(true);
     }
 
@@ -112,6 +114,7 @@ public:
     Varnel::Pubkit::ABTestingManager* ab = nullptr;
     Varnel::Pubkit::AdsManager* ads = nullptr;
     Varnel::Pubkit::FBManager* fb = nullptr;
+    Varnel::Pubkit::RateManager* rate = nullptr;
 };
 
 }  // namespace testing_support
