@@ -8,6 +8,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "framework/backend/RequestManager.h"
 #include "apps/parasol/JournalingAudioBackend.h"
@@ -105,6 +106,27 @@ void HeadlessRunner::OpenTrace() {
     if (!_trace) engine::Log::Error("Cannot write the trace file " + _options.traceFile);
     Game* game = VNBehaviour::GAME->get();
     if (game) game->onStateChange.Add([this](States state) { TraceStateChange(static_cast<int>(state)); });
+    TraceAds();
+}
+
+// Full-screen ads as they show and close, with the game clock, which must stand still between.
+void HeadlessRunner::TraceAds() {
+    platform::AdMediation& ads = _services->ads();
+    for (bool rewarded : {false, true}) {
+        platform::FullscreenAdEvents& events = rewarded ? static_cast<platform::FullscreenAdEvents&>(ads.Rewarded)
+                                                        : ads.Interstitial;
+        const char* format = rewarded ? "rewarded" : "interstitial";
+        events.OnAdDisplayedEvent.Add([this, format](const std::string&, const platform::AdInfo&) { TraceAd(format, "shown"); });
+        events.OnAdHiddenEvent.Add([this, format](const std::string&, const platform::AdInfo&) { TraceAd(format, "closed"); });
+    }
+}
+
+void HeadlessRunner::TraceAd(const char* format, const char* state) {
+    if (!_trace) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "{\"t\": %.3f, \"event\": \"ad\", \"ad\": \"%s\", \"state\": \"%s\", \"gameTime\": %.4f}\n",
+                  _clock->Now(), format, state, engine::Time::time());
+    _trace << line;
 }
 
 void HeadlessRunner::TraceStateChange(int state) { _pendingTrace.emplace_back(_clock->Now(), state); }

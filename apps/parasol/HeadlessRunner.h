@@ -44,6 +44,8 @@ private:
     bool StartServices();
     void OpenTrace();
     void TraceStateChange(int state);
+    void TraceAds();
+    void TraceAd(const char* format, const char* state);
     void FlushTrace();
 
     const LaunchOptions& _options;

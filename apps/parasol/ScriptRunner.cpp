@@ -21,7 +21,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait", "press", "waitState", "joystick", "tap", "background", "network", "quit"};
+constexpr const char* kSteps[] = {"wait", "press", "waitState", "joystick", "tap", "background", "network", "quit",
+                                  "closeAd", "waitAd"};
 
 // The step's kind: its first member that names a step.
 std::string KindOf(const Json& step) {
@@ -79,6 +80,8 @@ public:
         if (kind == "tap") return Tap();
         if (kind == "background") return Background();
         if (kind == "network") return Network();
+        if (kind == "closeAd") return CloseAd();
+        if (kind == "waitAd") return WaitAd();
         return "";
     }
 
@@ -179,6 +182,37 @@ private:
         else return Fail("\"network\" needs \"none\", \"mobile\" or \"local\"");
         _runner.services().network().SetOverride(reachability);
         return "";
+    }
+
+    // As the player does: the test ad's close button once it is drawn, else the service's close.
+    std::string CloseAd() {
+        if (_step["closeAd"] != true) return Fail("\"closeAd\" needs true");
+        platform::AdMediation& ads = _runner.services().ads();
+        if (!ads.screenAd()) return Fail("no full-screen ad is showing");
+        engine::Button* close = FindActive<engine::Button>(_runner.world(), "bCloseAd");
+        if (close && close->IsInteractable()) close->Press();
+        else ads.CloseAd();
+        return "";
+    }
+
+    std::string WaitAd() {
+        const Json& value = _step["waitAd"];
+        std::string format = value.is_string() ? value.get<std::string>() : "";
+        if (format != "interstitial" && format != "rewarded") return Fail("\"waitAd\" needs \"interstitial\" or \"rewarded\"");
+        double timeout = 10;
+        if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], timeout))
+            return Fail("\"timeout\" needs a number of seconds from 0 to 86400");
+        const platform::AdMediation& ads = _runner.services().ads();
+        auto shown = [&] {
+            const auto& ad = ads.screenAd();
+            return ad && ad->displayed && ad->rewarded == (format == "rewarded");
+        };
+        int frames = static_cast<int>(std::llround(timeout / HeadlessRunner::kFrameSeconds));
+        for (int i = 0; i <= frames; ++i) {
+            if (shown()) return "";
+            if (i < frames) _runner.StepFrame();
+        }
+        return Fail("no " + format + " showed within the time-out");
     }
 
     HeadlessRunner& _runner;

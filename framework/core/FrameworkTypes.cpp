@@ -6,6 +6,7 @@
 #include "framework/ads/FBManager.h"
 #include "framework/ads/MmpManager.h"
 #include "framework/ads/TenjinManager.h"
+#include "framework/ads/TestAdScreen.h"
 #include "framework/ads/UtilsAds.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/backend/AnalyticsManager.h"
@@ -43,6 +44,7 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<ABTestingManager>();
     TypeRegistry::Register<UtilsAds>();
     TypeRegistry::Register<Ads>();
+    TypeRegistry::Register<TestAdScreen>();
     TypeRegistry::Register<RequestManager>();
     TypeRegistry::Register<AnalyticsManager>();
     TypeRegistry::Register<GdprManager>();
