@@ -218,12 +218,13 @@ std::string Dashboard::Render(const std::vector<StoredReport>& reports,
                           std::to_string(totals.impressions), Number(totals.revenue, 4)});
     }
     std::vector<std::vector<std::string>> promoRows;
-    for (const auto& [campaign, actions] : adActions) {
-        auto count = [&](const char* action) {
+    for (const auto& entry : adActions) {
+        const auto& actions = entry.second;
+        auto count = [&actions](const char* action) {
             auto found = actions.find(action);
             return std::to_string(found == actions.end() ? 0 : found->second);
         };
-        promoRows.push_back({campaign, count("request"), count("display"), count("click")});
+        promoRows.push_back({entry.first, count("request"), count("display"), count("click")});
     }
 
     std::string html =

@@ -10,7 +10,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "framework/backend/RequestManager.h"
 #include "apps/parasol/JournalingAudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -93,10 +92,6 @@ bool HeadlessRunner::StartServices() {
     services.overrides = _options.simulation;
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
-    if (_options.devBackend) {
-        Varnel::Pubkit::RequestManager::DEV_MODE = true;
-        if (!_options.devBackendUrl.empty()) Varnel::Pubkit::RequestManager::URL_DEV = _options.devBackendUrl;
-    }
     return true;
 }
 

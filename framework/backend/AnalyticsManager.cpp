@@ -108,8 +108,8 @@ void AnalyticsManager::SessionEnd() {
     session.fps_no_ads = GetFpsNoAds();
     session.app_tracking_status = "";
     session.push_notif_status = "";
-    if (!session.games.empty() && session.games.back()->playtime == 0)
-        session.games.back()->playtime = GetPlaytime(_gamePlaytime);
+    if (!session.games.empty() && session.games.back().playtime == 0)
+        session.games.back().playtime = GetPlaytime(_gamePlaytime);
     if (AnalyticsConsent()) PostReport();
     DebugSession();
     _appData.session.reset();
@@ -159,28 +159,35 @@ void AnalyticsManager::ResendWaitingReports() {
         SendReport(entry.key, entry.url, entry.body);
 }
 
+GameData* AnalyticsManager::GameInProgress() {
+    if (!_gameD || !_appData.session || *_gameD >= _appData.session->games.size()) return nullptr;
+    return &_appData.session->games[*_gameD];
+}
+
 void AnalyticsManager::OnGameStarted(int level) {
-    if (_gameD) _gameD->playtime = GetPlaytime(_gamePlaytime);
-    _gameD = std::make_shared<GameData>();
-    _gameD->level = level;
-    _gamePlaytime = engine::Time::time();
+    if (GameData* running = GameInProgress()) running->playtime = GetPlaytime(_gamePlaytime);
     SessionData& session = GetSession();
-    session.games.push_back(_gameD);
+    GameData game;
+    game.level = level;
+    session.games.push_back(std::move(game));
+    _gameD = session.games.size() - 1;
+    _gamePlaytime = engine::Time::time();
     session.nb_start += 1;
     DebugSession();
 }
 
 void AnalyticsManager::OnGameFinished(bool win, float score) {
-    if (!_gameD) return;
-    SessionData& session = GetSession();
-    _gameD->score = score;
-    _gameD->playtime = GetPlaytime(_gamePlaytime);
+    GameData* game = GameInProgress();
+    if (!game) return;
+    SessionData& session = *_appData.session;
+    game->score = score;
+    game->playtime = GetPlaytime(_gamePlaytime);
     session.nb_start -= 1;
     if (win) {
-        _gameD->status = "WIN";
+        game->status = "WIN";
         session.nb_win += 1;
     } else {
-        _gameD->status = "LOSE";
+        game->status = "LOSE";
         session.nb_lose += 1;
     }
     _gameD.reset();

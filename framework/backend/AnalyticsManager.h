@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -85,6 +86,7 @@ protected:
 private:
     void FillAppData();
     std::shared_ptr<TenjinData> PartnerRecord() const;
+    GameData* GameInProgress();
     void PostReport();
     void SendReport(const std::string& key, const std::string& url, const std::string& body);
     void OnReportAnswered(const std::string& key, bool delivered);
@@ -93,7 +95,7 @@ private:
 
     bool _onStart = false;
     AppData _appData;
-    std::shared_ptr<GameData> _gameD;
+    std::optional<size_t> _gameD;  ///< the game in progress: its place in the session's games
     double _gamePlaytime = 0;
     double _sessionPlaytime = 0;
     float _timeLoad = 0;

@@ -1,5 +1,6 @@
 #include "framework/backend/JsonWriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
@@ -22,62 +23,70 @@ size_t Utf8Length(std::string_view text, size_t i) {
     return length;
 }
 
-}  // namespace
+// Bytes written as they are: printable ASCII but the quote and the backslash.
+struct PlainBytes {
+    bool table[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+    }
+    constexpr bool operator[](unsigned char c) const { return table[c]; }
+};
+constexpr PlainBytes kPlain;
 
-void JsonWriter::Separate() {
-    if (_needComma) _out += ',';
-    _needComma = true;
-}
+}  // namespace
 
 JsonWriter& JsonWriter::BeginObject() {
     Separate();
-    _out += '{';
+    Put('{');
     _needComma = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() {
-    _out += '}';
+    Put('}');
     _needComma = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::BeginArray() {
     Separate();
-    _out += '[';
+    Put('[');
     _needComma = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::EndArray() {
-    _out += ']';
+    Put(']');
     _needComma = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
     Separate();
-    AppendQuoted(_out, name);
-    _out += ':';
+    Quoted(name);
+    Put(':');
     _needComma = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
     Separate();
-    _out += "null";
+    Put("null", 4);
     return *this;
 }
 
 JsonWriter& JsonWriter::Bool(bool value) {
     Separate();
-    _out += value ? "true" : "false";
+    if (value) Put("true", 4);
+    else Put("false", 5);
     return *this;
 }
 
 JsonWriter& JsonWriter::Int(long long value) {
     Separate();
-    _out += std::to_string(value);
+    char buffer[24];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Put(buffer, static_cast<size_t>(written.ptr - buffer));
     return *this;
 }
 
@@ -86,13 +95,13 @@ JsonWriter& JsonWriter::Float(float value) {
     if (!std::isfinite(value)) value = 0.0f;
     char buffer[64];
     char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
-    _out.append(buffer, end);
+    Put(buffer, static_cast<size_t>(end - buffer));
     return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view value) {
     Separate();
-    AppendQuoted(_out, value);
+    Quoted(value);
     return *this;
 }
 
@@ -100,42 +109,45 @@ JsonWriter& JsonWriter::String(const std::optional<std::string>& value) {
     return value ? String(std::string_view(*value)) : Null();
 }
 
-void JsonWriter::AppendQuoted(std::string& out, std::string_view value) {
+void JsonWriter::Quoted(std::string_view value) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (size_t i = 0; i < value.size();) {
+    Put('"');
+    size_t i = 0;
+    while (i < value.size()) {
+        // Plain printable ASCII goes in runs: the usual text has nothing to escape.
+        size_t run = i;
+        while (run < value.size() && kPlain[static_cast<unsigned char>(value[run])]) ++run;
+        Put(value.data() + i, run - i);
+        i = run;
+        if (i == value.size()) break;
         unsigned char c = static_cast<unsigned char>(value[i]);
         if (c >= 0x80) {
             size_t length = Utf8Length(value, i);
             if (length == 0) {
-                out += "\xEF\xBF\xBD";
+                Put("\xEF\xBF\xBD", 3);
                 ++i;
             } else {
-                out.append(value.substr(i, length));
+                Put(value.data() + i, length);
                 i += length;
             }
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"': Put("\\\"", 2); break;
+            case '\\': Put("\\\\", 2); break;
+            case '\n': Put("\\n", 2); break;
+            case '\r': Put("\\r", 2); break;
+            case '\t': Put("\\t", 2); break;
+            case '\b': Put("\\b", 2); break;
+            case '\f': Put("\\f", 2); break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
+                Put("\\u00", 4);
+                Put(kHex[c >> 4]);
+                Put(kHex[c & 0xF]);
         }
         ++i;
     }
-    out += '"';
+    Put('"');
 }
 
 }  // namespace Varnel::Pubkit

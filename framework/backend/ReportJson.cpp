@@ -24,16 +24,12 @@ void WriteTenjin(JsonWriter& json, const TenjinData* tenjin) {
         .EndObject();
 }
 
-void WriteGame(JsonWriter& json, const GameData* game) {
-    if (!game) {
-        json.Null();
-        return;
-    }
+void WriteGame(JsonWriter& json, const GameData& game) {
     json.BeginObject()
-        .Key("level").Int(game->level)
-        .Key("score").Float(game->score)
-        .Key("status").String(game->status)
-        .Key("playtime").Int(game->playtime)
+        .Key("level").Int(game.level)
+        .Key("score").Float(game.score)
+        .Key("status").String(game.status)
+        .Key("playtime").Int(game.playtime)
         .EndObject();
 }
 
@@ -85,7 +81,7 @@ void WriteSession(JsonWriter& json, const SessionData* session) {
         .Key("events").BeginObject();
     for (const auto& [name, count] : s.events) json.Key(name).Int(count);
     json.EndObject().Key("games").BeginArray();
-    for (const auto& game : s.games) WriteGame(json, game.get());
+    for (const GameData& game : s.games) WriteGame(json, game);
     json.EndArray().Key("ads_interstitial");
     WriteAds(json, s.ads_interstitial);
     json.Key("ads_rewarded");
@@ -95,12 +91,18 @@ void WriteSession(JsonWriter& json, const SessionData* session) {
     json.EndObject();
 }
 
+// Enough room for the usual texts, so the document is written without growing its buffer.
+size_t EstimatedSize(const SessionData* session) {
+    if (!session) return 1024;
+    size_t ads = session->ads_interstitial.size() + session->ads_rewarded.size() + session->ads_banner.size();
+    return 2048 + 96 * session->games.size() + 256 * ads + 40 * session->events.size();
+}
+
 }  // namespace
 
 std::string ReportJson::Write(const AppData& app) {
     std::string out;
-    out.reserve(2048);
-    JsonWriter json(out);
+    JsonWriter json(out, EstimatedSize(app.session.get()));
     json.BeginObject()
         .Key("device_key").String(app.device_key)
         .Key("device_platform").Int(app.device_platform)
@@ -117,15 +119,15 @@ std::string ReportJson::Write(const AppData& app) {
         .Key("sdk_version").String(app.sdk_version)
         .Key("session");
     WriteSession(json, app.session.get());
-    json.EndObject();
+    json.EndObject().Finish();
     return out;
 }
 
 std::string ReportJson::Write(const SessionData& session) {
     std::string out;
-    out.reserve(1024);
-    JsonWriter json(out);
+    JsonWriter json(out, EstimatedSize(&session));
     WriteSession(json, &session);
+    json.Finish();
     return out;
 }
 

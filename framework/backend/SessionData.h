@@ -37,7 +37,7 @@ struct SessionData {
     std::optional<std::string> mediation;
     std::optional<std::string> installerName;
     std::vector<std::pair<std::string, int>> events;  ///< named counters, in the order first added
-    std::vector<std::shared_ptr<GameData>> games;     ///< in start order
+    std::vector<GameData> games;                      ///< in start order
     std::vector<AdData> ads_interstitial;
     std::vector<AdData> ads_rewarded;
     std::vector<AdData> ads_banner;

@@ -59,11 +59,13 @@ TEST_F(AnalyticsManagerTest, ASessionWithAWinAndALossIsPostedAtThePause) {
 TEST_F(AnalyticsManagerTest, AGameInProgressAtThePauseIsPostedAsStartedAndItsLaterFinishIsIgnored) {
     analytics->OnGameStarted(2);
     test->StepFrames(8, 0.125);
+    std::string pausedKey = *analytics->appData().session->key;
     Background();
+    std::string nextKey = *analytics->appData().session->key;
     analytics->OnGameFinished(true);
     analytics->SessionEnd();
     ASSERT_TRUE(ReportsArrive(2));
-    json first = backend.report(0)["session"], second = backend.report(1)["session"];
+    json first = backend.reportWithKey(pausedKey)["session"], second = backend.reportWithKey(nextKey)["session"];
     EXPECT_EQ(first["nb_start"], 1);
     EXPECT_EQ(first["games"][0]["status"], "START");
     EXPECT_EQ(first["games"][0]["playtime"], 1000);
@@ -109,10 +111,11 @@ TEST_F(AnalyticsManagerTest, WithoutAnAdTheAdRateIsZeroAndTheTimeAwayIsNotCounte
     test->StepFrames(9);
     test->StepFrames(120);
     Background(600);
+    std::string key = *analytics->appData().session->key;
     test->StepFrames(60);
     analytics->SessionEnd();
     ASSERT_TRUE(ReportsArrive(2));
-    json session = backend.report(1)["session"];
+    json session = backend.reportWithKey(key)["session"];
     EXPECT_EQ(session["fps_ads"], 0);
     EXPECT_EQ(session["time_ads"], 0);
     EXPECT_EQ(session["fps_no_ads"], 60);
@@ -184,8 +187,7 @@ TEST_F(AnalyticsManagerTest, ARevenueReportInTheBackgroundIsPostedWithTheNextSes
     Quit();
     ASSERT_TRUE(services->http().Drain(5));
     ASSERT_EQ(backend.count(), 2u);
-    json session = backend.report(1)["session"];
-    EXPECT_EQ(session["key"], key);
+    json session = backend.reportWithKey(key)["session"];
     EXPECT_EQ(session["ads_banner"][0]["revenue"], 0.0125);
     EXPECT_EQ(session["ads_banner"][0]["ad_unit_id"], "banner-unit");
     EXPECT_EQ(session["ads_banner"][0]["placement"], nullptr);

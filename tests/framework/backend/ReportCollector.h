@@ -43,6 +43,16 @@ public:
         return nlohmann::json::parse(_bodies.at(index));
     }
 
+    /// The report of that session key (the first delivery of it), or null when none came.
+    nlohmann::json reportWithKey(const std::string& key) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (const std::string& body : _bodies) {
+            nlohmann::json report = nlohmann::json::parse(body);
+            if (report["session"]["key"] == key) return report;
+        }
+        return nullptr;
+    }
+
 private:
     testing_support::LocalHttpServer _http;
     std::mutex _mutex;

@@ -100,8 +100,7 @@ TEST_F(ReportDeliveryTest, AReportPostedWhileTheBackendIsDownArrivesAtTheNextSta
     ReportCollector backend(port);
     Relaunch();
     ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 1 && analytics->reportsInFlight() == 0; }));
-    EXPECT_EQ(backend.report(0)["session"]["key"], key);
-    EXPECT_EQ(backend.report(0)["session"]["nb_win"], 1);
+    EXPECT_EQ(backend.reportWithKey(key)["session"]["nb_win"], 1);
     EXPECT_EQ(analytics->outbox()->Count(), 0);
 }
 

@@ -40,11 +40,11 @@ TEST(ReportJson, TheReportHasItsMembersInOrderWithTheirTypesAndNulls) {
     session->mediation = "APPLOVIN";
     session->installerName = "";
     session->events = {{"interstitial_show", 2}, {"custom_event_3", 4}};
-    auto won = std::make_shared<GameData>();
-    won->level = 3;
-    won->status = "WIN";
-    won->playtime = 20500;
-    session->games = {won, std::make_shared<GameData>()};
+    GameData won;
+    won.level = 3;
+    won.status = "WIN";
+    won.playtime = 20500;
+    session->games = {won, GameData()};
     AdData ad;
     ad.revenue = 0.0125f;
     ad.country_code = "US";
