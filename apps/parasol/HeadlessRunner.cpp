@@ -3,22 +3,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/parasol/JournalingAudioBackend.h"
 #include "apps/parasol/ScriptRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "apps/parasol/JournalingAudioBackend.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/NullAudioBackend.h"
-#include "platform/core/Journal.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
+#include "platform/core/Journal.h"
 #include "platform/core/Services.h"
 
 namespace {
@@ -74,6 +75,7 @@ void HeadlessRunner::StepFrame() {
     _world->Frame();
     ++_frames;
     FlushTrace();
+    if (onFrame) onFrame(_frames);
 }
 
 void HeadlessRunner::Background(double seconds) {
@@ -93,6 +95,17 @@ bool HeadlessRunner::StartServices() {
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
     return true;
+}
+
+// The trace and the journal are what a run is for: one that cannot be written is refused before
+// the run rather than found empty after it.
+std::string HeadlessRunner::UnwritableOutput() const {
+    for (const auto& [what, path] : {std::pair{"trace", _options.traceFile}, std::pair{"journal", _options.journalFile}}) {
+        if (path.empty()) continue;
+        std::ofstream probe(path, std::ios::trunc);
+        if (!probe) return std::string("cannot write the ") + what + " file " + path;
+    }
+    return "";
 }
 
 void HeadlessRunner::OpenTrace() {
@@ -148,14 +161,15 @@ int HeadlessRunner::Run() {
     int errorSink = engine::Log::AddSink([&errors](const engine::LogEntry& entry) {
         if (entry.level == engine::LogLevel::Error) ++errors;
     });
+    // Checked at the start of every run: a broken layer table must not pass unnoticed.
+    engine::PhysicsSettings::LoadProject();
     ScriptRunner script;
-    if (!_options.scriptFile.empty()) {
-        std::string problem = script.Load(_options.scriptFile);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "parasol: %s\n", problem.c_str());
-            engine::Log::RemoveSink(errorSink);
-            return 2;
-        }
+    std::string problem = UnwritableOutput();
+    if (problem.empty() && !_options.scriptFile.empty()) problem = script.Load(_options.scriptFile);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "parasol: %s\n", problem.c_str());
+        engine::Log::RemoveSink(errorSink);
+        return 2;
     }
     StartServices();
     platform::Journal& journal = _services->journal();
@@ -163,7 +177,8 @@ int HeadlessRunner::Run() {
         return std::make_unique<JournalingAudioBackend>(std::make_unique<engine::NullAudioBackend>(), journal);
     });
     _world = std::make_unique<engine::World>(_clock);
-    if (_options.seed) engine::Random::InitState(*_options.seed);
+    // Replays give a seed; other launches differ, so the maps drawn past the ordered range do too.
+    engine::Random::InitState(_options.seed ? *_options.seed : engine::Random::EntropySeed());
     std::string failure;
     if (!engine::Application::Boot(*_world, _options.scenePath)) failure = "the scene " + _options.scenePath + " did not load";
     if (failure.empty()) {

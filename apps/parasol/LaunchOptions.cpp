@@ -79,7 +79,13 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
         else if (arg == "--seed") { if (!whole(w, UINT32_MAX)) return false; seed = static_cast<uint32_t>(w); }
         else if (arg == "--content") { if (!value(contentDir)) return false; }
         else if (arg == "--data-dir") { if (!value(dataDir)) return false; }
-        else if (arg == "--scene") { if (!value(scenePath)) return false; }
+        else if (arg == "--scene") {
+            if (!value(scenePath)) return false;
+            if (scenePath.empty()) {
+                error = "--scene needs a scene path, such as Scenes/Game";
+                return false;
+            }
+        }
         else if (arg == "--script") { if (!value(scriptFile)) return false; }
         else if (arg == "--trace") { if (!value(traceFile)) return false; }
         else if (arg == "--journal") { if (!value(journalFile)) return false; }

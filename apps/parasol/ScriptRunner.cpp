@@ -8,12 +8,13 @@
 
 #include "apps/parasol/HeadlessRunner.h"
 #include "engine/core/Application.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 #include "game/flow/Game.h"
 #include "platform/core/Services.h"
 
@@ -24,12 +25,23 @@ namespace {
 constexpr const char* kSteps[] = {"wait", "press", "waitState", "joystick", "tap", "background", "network", "quit",
                                   "closeAd", "waitAd"};
 
-// The step's kind: its first member that names a step.
+// The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
     if (!step.is_object()) return "";
-    for (const char* kind : kSteps)
-        if (step.contains(kind)) return kind;
-    return "";
+    std::string found;
+    for (const char* kind : kSteps) {
+        if (!step.contains(kind)) continue;
+        if (!found.empty()) return "";
+        found = kind;
+    }
+    return found;
+}
+
+int StepsNamedIn(const Json& step) {
+    int count = 0;
+    if (step.is_object())
+        for (const char* kind : kSteps) count += step.contains(kind) ? 1 : 0;
+    return count;
 }
 
 // Up to a day: longer would overflow the frame count, and no script needs it.
@@ -44,6 +56,26 @@ bool ReadSeconds(const Json& value, double& seconds) {
 bool ReadPoint(const Json& value, engine::Vector2& point) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
     point = {value[0].get<float>(), value[1].get<float>()};
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+// The stick's deflection on each axis, -1..1.
+bool ReadDeflection(const Json& value, engine::Vector2& direction) {
+    return ReadPoint(value, direction) && std::fabs(direction.x) <= 1 && std::fabs(direction.y) <= 1;
+}
+
+// A pixel on the screen: 0 ≤ x < width, 0 ≤ y < height.
+bool ReadScreenPoint(const Json& value, engine::Vector2& point) {
+    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < engine::Screen::width() &&
+           point.y < engine::Screen::height();
+}
+
+bool ReadNetwork(const Json& value, platform::Reachability& reachability) {
+    std::string name = value.is_string() ? value.get<std::string>() : "";
+    if (name == "none") reachability = platform::Reachability::NotReachable;
+    else if (name == "mobile") reachability = platform::Reachability::ReachableViaCarrierDataNetwork;
+    else if (name == "local") reachability = platform::Reachability::ReachableViaLocalAreaNetwork;
+    else return false;
     return true;
 }
 
@@ -67,12 +99,57 @@ T* FindActive(engine::World& world, const std::string& name = "") {
     return nullptr;
 }
 
+std::string SecondsRule(const std::string& member) {
+    return "\"" + member + "\" needs a number of seconds from 0 to 86400";
+}
+constexpr const char* kPressRule = "\"press\" needs a button name";
+constexpr const char* kStateRule = "\"waitState\" needs one of None, Home, Playing, Lose, Win";
+constexpr const char* kJoystickRule = "\"joystick\" needs [x, y], each from -1 to 1";
+constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or \"local\"";
+constexpr const char* kCloseAdRule = "\"closeAd\" needs true";
+constexpr const char* kWaitAdRule = "\"waitAd\" needs \"interstitial\" or \"rewarded\"";
+
+std::string TapRule() {
+    return "\"tap\" needs [x, y] on the screen (0 to " + std::to_string(engine::Screen::width()) + " by 0 to " +
+           std::to_string(engine::Screen::height()) + " pixels)";
+}
+
 class StepRunner {
 public:
-    StepRunner(HeadlessRunner& runner, const Json& step, size_t index)
+    /// Without a runner the step can only be checked.
+    StepRunner(const Json& step, size_t index, HeadlessRunner* runner = nullptr)
         : _runner(runner), _step(step), _label("step " + std::to_string(index + 1) + " " + step.dump()) {}
 
+    /// Checks the step's values without running it: "" when they are fine.
+    std::string Check(const std::string& kind) const {
+        double seconds;
+        engine::Vector2 point;
+        States state;
+        platform::Reachability reachability;
+        if (kind == "wait" && !ReadSeconds(_step["wait"], seconds)) return Fail(SecondsRule("wait"));
+        if (kind == "press" && !_step["press"].is_string()) return Fail(kPressRule);
+        if (kind == "waitState") {
+            if (!_step["waitState"].is_string() || !ParseState(_step["waitState"].get<std::string>(), state))
+                return Fail(kStateRule);
+            if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], seconds)) return Fail(SecondsRule("timeout"));
+        }
+        if (kind == "joystick") {
+            if (!ReadDeflection(_step["joystick"], point)) return Fail(kJoystickRule);
+            if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
+        }
+        if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(TapRule());
+        if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
+        if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
+        if (kind == "closeAd" && _step["closeAd"] != true) return Fail(kCloseAdRule);
+        if (kind == "waitAd") {
+            if (_step["waitAd"] != "interstitial" && _step["waitAd"] != "rewarded") return Fail(kWaitAdRule);
+            if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], seconds)) return Fail(SecondsRule("timeout"));
+        }
+        return "";
+    }
+
     std::string Run(const std::string& kind) {
+        if (std::string problem = Check(kind); !problem.empty()) return problem;
         if (kind == "wait") return Wait();
         if (kind == "press") return Press();
         if (kind == "waitState") return WaitState();
@@ -90,26 +167,25 @@ private:
 
     void RunSeconds(double seconds) {
         int frames = static_cast<int>(std::llround(seconds / HeadlessRunner::kFrameSeconds));
-        for (int i = 0; i < frames; ++i) _runner.StepFrame();
+        for (int i = 0; i < frames; ++i) _runner->StepFrame();
     }
 
     std::string Wait() {
-        double seconds;
-        if (!ReadSeconds(_step["wait"], seconds)) return Fail("\"wait\" needs a number of seconds from 0 to 86400");
+        double seconds = 0;
+        ReadSeconds(_step["wait"], seconds);
         RunSeconds(seconds);
         return "";
     }
 
     std::string Press() {
-        if (!_step["press"].is_string()) return Fail("\"press\" needs a button name");
         std::string name = _step["press"].get<std::string>();
-        engine::Button* button = FindActive<engine::Button>(_runner.world(), name);
+        engine::Button* button = FindActive<engine::Button>(_runner->world(), name);
         if (button && button->IsInteractable()) {
             button->Press();
             return "";
         }
         // A switch (the consent screen's, say) is pressed the same way: it flips.
-        engine::Toggle* toggle = FindActive<engine::Toggle>(_runner.world(), name);
+        engine::Toggle* toggle = FindActive<engine::Toggle>(_runner->world(), name);
         if (toggle && toggle->IsInteractable()) {
             toggle->setIsOn(!toggle->isOn());
             return "";
@@ -118,17 +194,15 @@ private:
     }
 
     std::string WaitState() {
-        States wanted;
-        if (!_step["waitState"].is_string() || !ParseState(_step["waitState"].get<std::string>(), wanted))
-            return Fail("\"waitState\" needs one of None, Home, Playing, Lose, Win");
+        States wanted = States::None;
+        ParseState(_step["waitState"].get<std::string>(), wanted);
         double timeout = 10;
-        if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], timeout))
-            return Fail("\"timeout\" needs a number of seconds from 0 to 86400");
+        if (_step.contains("timeout")) ReadSeconds(_step["timeout"], timeout);
         int frames = static_cast<int>(std::llround(timeout / HeadlessRunner::kFrameSeconds));
         for (int i = 0; i <= frames; ++i) {
             Game* game = VNBehaviour::GAME->get();
             if (game && game->state() == wanted) return "";
-            if (i < frames) _runner.StepFrame();
+            if (i < frames) _runner->StepFrame();
         }
         Game* game = VNBehaviour::GAME->get();
         return Fail(std::string("the game did not reach ") + StateName(wanted) + " within the time-out (it is " +
@@ -138,84 +212,75 @@ private:
     std::string HoldJoystick() {
         engine::Vector2 direction;
         double seconds = 0;
-        if (!ReadPoint(_step["joystick"], direction)) return Fail("\"joystick\" needs [x, y]");
-        if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail("\"for\" needs a number of seconds from 0 to 86400");
-        engine::Joystick* joystick = FindActive<engine::Joystick>(_runner.world());
+        ReadDeflection(_step["joystick"], direction);
+        ReadSeconds(_step["for"], seconds);
+        engine::Joystick* joystick = FindActive<engine::Joystick>(_runner->world());
         engine::RectTransform* rect = joystick ? joystick->GetComponent<engine::RectTransform>() : nullptr;
         if (!rect) return Fail("no active joystick on screen");
         engine::Rect area = rect->screenRect();
         engine::Vector2 centre = area.center();
         engine::Vector2 target = centre + direction * (area.width * 0.5f);
         engine::Input::InjectPointerDown(centre);
-        _runner.StepFrame();
+        _runner->StepFrame();
         engine::Input::InjectPointerMove(target);
         RunSeconds(seconds);
         engine::Input::InjectPointerUp(target);
-        _runner.StepFrame();
+        _runner->StepFrame();
         return "";
     }
 
     std::string Tap() {
         engine::Vector2 point;
-        if (!ReadPoint(_step["tap"], point)) return Fail("\"tap\" needs [x, y] in screen pixels");
+        ReadScreenPoint(_step["tap"], point);
         engine::Input::InjectPointerDown(point);
-        _runner.StepFrame();
+        _runner->StepFrame();
         engine::Input::InjectPointerUp(point);
-        _runner.StepFrame();
+        _runner->StepFrame();
         return "";
     }
 
     std::string Background() {
-        double seconds;
-        if (!ReadSeconds(_step["background"], seconds)) return Fail("\"background\" needs a number of seconds from 0 to 86400");
-        _runner.Background(seconds);
+        double seconds = 0;
+        ReadSeconds(_step["background"], seconds);
+        _runner->Background(seconds);
         return "";
     }
 
     std::string Network() {
-        const Json& value = _step["network"];
-        std::string name = value.is_string() ? value.get<std::string>() : "";
-        platform::Reachability reachability;
-        if (name == "none") reachability = platform::Reachability::NotReachable;
-        else if (name == "mobile") reachability = platform::Reachability::ReachableViaCarrierDataNetwork;
-        else if (name == "local") reachability = platform::Reachability::ReachableViaLocalAreaNetwork;
-        else return Fail("\"network\" needs \"none\", \"mobile\" or \"local\"");
-        _runner.services().network().SetOverride(reachability);
+        platform::Reachability reachability = platform::Reachability::NotReachable;
+        ReadNetwork(_step["network"], reachability);
+        _runner->services().network().SetOverride(reachability);
         return "";
     }
 
     // As the player does: the test ad's close button once it is drawn, else the service's close.
     std::string CloseAd() {
-        if (_step["closeAd"] != true) return Fail("\"closeAd\" needs true");
-        platform::AdMediation& ads = _runner.services().ads();
+        platform::AdMediation& ads = _runner->services().ads();
         if (!ads.screenAd()) return Fail("no full-screen ad is showing");
-        engine::Button* close = FindActive<engine::Button>(_runner.world(), "bCloseAd");
+        engine::Button* close = FindActive<engine::Button>(_runner->world(), "bCloseAd");
         if (close && close->IsInteractable()) close->Press();
         else ads.CloseAd();
         return "";
     }
 
     std::string WaitAd() {
-        const Json& value = _step["waitAd"];
-        std::string format = value.is_string() ? value.get<std::string>() : "";
-        if (format != "interstitial" && format != "rewarded") return Fail("\"waitAd\" needs \"interstitial\" or \"rewarded\"");
+        bool rewarded = _step["waitAd"] == "rewarded";
         double timeout = 10;
-        if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], timeout))
-            return Fail("\"timeout\" needs a number of seconds from 0 to 86400");
-        const platform::AdMediation& ads = _runner.services().ads();
+        if (_step.contains("timeout")) ReadSeconds(_step["timeout"], timeout);
+        const platform::AdMediation& ads = _runner->services().ads();
         auto shown = [&] {
             const auto& ad = ads.screenAd();
-            return ad && ad->displayed && ad->rewarded == (format == "rewarded");
+            return ad && ad->displayed && ad->rewarded == rewarded;
         };
         int frames = static_cast<int>(std::llround(timeout / HeadlessRunner::kFrameSeconds));
         for (int i = 0; i <= frames; ++i) {
             if (shown()) return "";
-            if (i < frames) _runner.StepFrame();
+            if (i < frames) _runner->StepFrame();
         }
-        return Fail("no " + format + " showed within the time-out");
+        return Fail(std::string("no ") + (rewarded ? "rewarded ad" : "interstitial") + " showed within the time-out");
     }
 
-    HeadlessRunner& _runner;
+    HeadlessRunner* _runner;
     const Json& _step;
     std::string _label;
 };
@@ -237,14 +302,18 @@ std::string ScriptRunner::Load(const std::string& file) {
     Json& script = _steps->script;
     try {
         script = Json::parse(text.str());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
         return "the script " + file + " is not JSON: " + error.what();
     }
     if (!script.is_array()) return "the script " + file + " must be one JSON array of steps";
     // Check every step before running any, so that a typo at the end does not waste the run.
-    for (size_t i = 0; i < script.size(); ++i)
-        if (KindOf(script[i]).empty())
-            return "step " + std::to_string(i + 1) + " " + script[i].dump() + ": unknown step";
+    for (size_t i = 0; i < script.size(); ++i) {
+        std::string label = "step " + std::to_string(i + 1) + " " + script[i].dump();
+        if (StepsNamedIn(script[i]) > 1) return label + ": one step per object";
+        std::string kind = KindOf(script[i]);
+        if (kind.empty()) return label + ": unknown step";
+        if (std::string problem = StepRunner(script[i], i).Check(kind); !problem.empty()) return problem;
+    }
     return "";
 }
 
@@ -253,7 +322,7 @@ std::string ScriptRunner::Run(HeadlessRunner& runner) {
     for (size_t i = 0; i < script.size(); ++i) {
         std::string kind = KindOf(script[i]);
         if (kind == "quit" || engine::Application::quitRequested()) return "";
-        std::string failure = StepRunner(runner, script[i], i).Run(kind);
+        std::string failure = StepRunner(script[i], i, &runner).Run(kind);
         if (!failure.empty()) return failure;
     }
     return "";

@@ -3,7 +3,7 @@
 
 #include "apps/parasol/HeadlessRunner.h"
 #include "apps/parasol/LaunchOptions.h"
-#include "apps/parasol/ModuleTypes.h"
+#include "game/ModuleTypes.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Resources.h"
 #include "framework/backend/RequestManager.h"

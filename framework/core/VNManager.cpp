@@ -14,13 +14,6 @@ void VNManager::Reflect(engine::TypeBuilder<VNManager>& type) { type.Field("vnCo
 
 VNManager* VNManager::instance() { return FrameworkInstance::instance->get(); }
 
-}  // namespace Varnel::Pubkit
-
-// The behaviour base sits below the framework and cannot name VNManager's definition.
-Varnel::Pubkit::VNManager* VNBehaviour::vnManager() const { return VNMANAGER->get(); }
-
-namespace Varnel::Pubkit {
-
 bool VNManager::IsTestBuild() { return VNBehaviour::IsTestBuild(); }
 
 void VNManager::Awake() {
@@ -46,7 +39,7 @@ void VNManager::Awake() {
 
 void VNManager::Start() {
     if (!dataManager) return;
-    dataManager->SetPlayerLaunchCount(dataManager->GetPlayerLaunchCount() + 1);
+    dataManager->IncrementPlayerLaunchCount();
     CheckMmpLaunchCountEvent();
 }
 
@@ -65,7 +58,7 @@ void VNManager::OnGameStarted(int level) {
     if (HasGameStarted) return;
     HasGameStarted = true;
     if (analyticsManager) analyticsManager->OnGameStarted(level);
-    if (dataManager) dataManager->SetPlayerGameCount(dataManager->GetPlayerGameCount() + 1);
+    if (dataManager) dataManager->IncrementPlayerGameCount();
 }
 
 void VNManager::OnGameFinished(bool levelComplete, float score) {

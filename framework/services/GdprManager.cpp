@@ -98,7 +98,8 @@ void GdprManager::InitPrivacies() {
 void GdprManager::ReplaceProductName() {
     const std::string product = platform::DeviceInfo::kProductName;
     for (const auto& text : texts) {
-        if (!text) continue;
+        // A text not yet shown has not translated itself: its key must keep the placeholder.
+        if (!text || !text->gameObject().activeInHierarchy()) continue;
         std::string& value = text->text;
         for (size_t at = value.find(GAME_PLACEHOLDER); at != std::string::npos;
              at = value.find(GAME_PLACEHOLDER, at + product.size()))

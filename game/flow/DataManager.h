@@ -22,7 +22,8 @@ class DataManager : public ADataManager {
     void OnApplicationQuit() override;
     void Save() { onSave.Invoke(); }
 
-    int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    /// The stored level; one below the first level is read as the first (logged).
+    int GetLevel() const;
     /// Stores and returns the level after this one.
     int NextLevel();
     /// Stores and returns the level before this one, never below 1.

@@ -8,6 +8,7 @@
 #include "framework/core/VNManager.h"
 #include "framework/services/GdprManager.h"
 #include "framework/services/I18nManager.h"
+#include "tests/framework/FrameworkFixture.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Varnel::Pubkit;
@@ -100,7 +101,7 @@ TEST_F(GdprManagerTest, SixteenPartnersAreListedInOrderEachOpeningItsPolicyAndTh
     app.Press("bS1No");
     ASSERT_TRUE(app.Press("bPrivacy-Google"));
     EXPECT_EQ(app.services().browser().opened().back(), "https://policies.google.com/privacy");
-    for (const auto& text : consent().texts) {
+    for (const auto& text : {consent().texts[0], consent().texts[1]}) {  // the steps shown so far
         EXPECT_EQ(text->text.find("[GAME]"), std::string::npos) << text->text;
         EXPECT_NE(text->text.find("Parasol"), std::string::npos) << text->text;
     }
@@ -112,5 +113,33 @@ TEST_F(GdprManagerTest, TheScreenIsTranslatedWithTheProductNamedInEveryLanguage)
     EXPECT_EQ(consent().texts[0]->text.rfind("Parasol et ses partenaires", 0), 0u) << consent().texts[0]->text;
     app.framework().i18nManager->NextLanguages();  // IT
     EXPECT_EQ(consent().texts[0]->text.rfind("Parasol e i suoi partner", 0), 0u) << consent().texts[0]->text;
+    app.Press("bS1No");
+    EXPECT_EQ(consent().texts[1]->text.rfind("Parasol lavora con questi partner", 0), 0u) << consent().texts[1]->text;
+    app.Press("bS2Next");
+    EXPECT_EQ(consent().texts[2]->text, "Scegli cosa può fare Parasol con i tuoi dati.");
     EXPECT_EQ(app.log().Count("Couldn't find"), 0);
+}
+
+TEST(GdprManagerBare, EveryPlaceholderOfAShownTextNamesTheProductAndTheFirstPartnerIsThePublisher) {
+    FrameworkFixture fixture;
+    GdprManager* consent = nullptr;
+    engine::Text* text = nullptr;
+    fixture.Start(VNConfig{}, [&](engine::GameObject& root) {
+        engine::GameObject* canvas = fixture.test.Create("Consent", &root);
+        engine::GameObject* step = fixture.test.Create("Step1", canvas);
+        text = fixture.test.Create("Body", step)->AddComponent<engine::Text>();
+        text->text = "[GAME] asks, [GAME] listens";
+        consent = root.AddComponent<GdprManager>();
+        consent->canvas = canvas;
+        consent->step1 = step;
+        consent->texts = {engine::Ref<engine::Text>(text)};
+    });
+    EXPECT_FALSE(consent->isShown());
+    int closed = 0;
+    consent->Show([&closed] { ++closed; });
+    EXPECT_EQ(text->text, "Parasol asks, Parasol listens");
+    consent->Accept();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(consent->privacies.size(), 19u);
+    EXPECT_EQ(consent->privacies.front().link, AdsManager::DATA_PRIVACY_URL);
 }
