@@ -27,6 +27,7 @@ void MmpManager::Init() {
         partner->gameObject().SetActive(true);
         partner->Init();
     }
+    _initialized = true;
     OnMmpsInit.Invoke();
 }
 

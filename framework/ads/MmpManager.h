@@ -29,6 +29,8 @@ class MmpManager : public BaseManager {
     void SendEvent(const std::string& eventName);
     void SetConsent(bool consent);
 
+    /// Whether Init has run.
+    bool initialized() const { return _initialized; }
     /// The enabled partners, in the order they are started.
     const std::vector<engine::Ref<MmpBaseManager>>& mmps() const { return _mmps; }
     /// The event names sent so far in this run, oldest first.
@@ -37,6 +39,7 @@ class MmpManager : public BaseManager {
 private:
     std::vector<engine::Ref<MmpBaseManager>> _mmps;
     std::vector<std::string> _sentEvents;
+    bool _initialized = false;
 };
 
 }  // namespace Varnel::Pubkit

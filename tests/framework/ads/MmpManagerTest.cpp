@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "tests/support/FrameworkObject.h"
 
@@ -52,6 +54,17 @@ TEST(MmpManagerTest, MilestonesReachOnlyThePartnerWithAnApiKeyAndNothingWithoutP
     none.data->IncrementLevelPlayed(false);
     EXPECT_EQ(none.journal().Count("partners.apikey"), 0u);
     EXPECT_EQ(none.journal().Count("partners.apptoken"), 0u);
+}
+
+TEST(MmpManagerTest, TheTwentiethLaunchReachesThePartnerStartedBeforeIt) {
+    for (int before : {18, 19, 20}) {
+        FrameworkObject app({.prepare = [before](platform::Services& services) {
+            services.prefs().SetInt("VN_PLAYER_LAUNCH_COUNT1", before);
+        }});
+        app.test.StepFrame();  // the first frame counts the launch
+        const auto& events = app.services->keyPartner().instance()->events();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "20_game_launch"), before == 19 ? 1 : 0) << before;
+    }
 }
 
 TEST(MmpManagerTest, ThePartnersStayDownWithoutAnAdUnitAndTheTokenPartnerWarnsWithoutItsToken) {
