@@ -150,20 +150,22 @@ void AdsManager::FreezeForAd() {
     _timeFrozen = true;
 }
 
+// Game time runs again once no full-screen ad is on screen any more.
 void AdsManager::ReleaseAfterAd() {
-    if (_timeFrozen) TimeScaleOn();
+    if (!_timeFrozen || IsInterstitialOrRewardedVisible()) return;
+    TimeScaleOn();
     _timeFrozen = false;
 }
 
+// Counted per request, so that a request failing while another ad shows does not bring the music
+// back over that ad.
 void AdsManager::PauseMusic() {
-    _musicPaused = true;
-    AdsPeers::PauseMusic(*this);
+    if (_musicHolds++ == 0) AdsPeers::PauseMusic(*this);
 }
 
 void AdsManager::UnPauseMusic() {
-    if (!_musicPaused) return;
-    _musicPaused = false;
-    AdsPeers::UnPauseMusic(*this);
+    if (_musicHolds == 0) return;
+    if (--_musicHolds == 0) AdsPeers::UnPauseMusic(*this);
 }
 
 bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(*this); }

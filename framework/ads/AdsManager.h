@@ -110,7 +110,7 @@ class AdsManager : public BaseManager {
     /// The revenue of every paid impression so far, summed per ad network, kept across launches.
     const std::map<std::string, double>& revenueTable() const { return _tooSmallRevenuesGT; }
     /// Whether the music is paused for a full-screen ad of this policy.
-    bool musicPausedForAd() const { return _musicPaused; }
+    bool musicPausedForAd() const { return _musicHolds > 0; }
 
 private:
     // Where a full-screen request stands: asked (shown or scheduled) or on screen. A notification
@@ -164,7 +164,7 @@ private:
     Showing _interstitialShowing = Showing::None;
     Showing _rewardedShowing = Showing::None;
     bool _timeFrozen = false;  // the time scale is 0 because of an ad, _onDisplayTimeScale holds the game's
-    bool _musicPaused = false;
+    int _musicHolds = 0;  // full-screen requests that keep the music paused
 };
 
 }  // namespace Varnel::Pubkit

@@ -181,6 +181,25 @@ TEST(AdsManagerTest, ASecondRequestWhileOneWaitsForItsAdDeclinesInsteadOfDroppin
     EXPECT_EQ(first.calls, 1);
 }
 
+TEST(AdsManagerTest, AnInterstitialAskedOverARewardedAdEndsAtOnceAndLeavesTheMusicPaused) {
+    FrameworkObject app({.simulation = {"ads.displayDuration=-1"}});
+    ReadyForInterstitials(app);
+    std::vector<bool> outcomes;
+    ASSERT_TRUE(app.ads->ShowRewarded([&](bool earned) { outcomes.push_back(earned); }));
+    app.Run(0.1);
+    Counter continued;
+    ASSERT_TRUE(app.ads->ShowInterstitial(continued()));
+    app.Run(0.1);  // the service refuses a second full-screen ad
+    EXPECT_EQ(continued.calls, 1);
+    EXPECT_TRUE(app.ads->musicPausedForAd());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    app.mediation().CloseAd();
+    app.Run(0.1);
+    EXPECT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(app.ads->musicPausedForAd());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST(AdsManagerTest, TheDelayShowsTheOverlayAndWaitsInGameTime) {
     struct Case {
         float delai;
