@@ -1,5 +1,6 @@
 #include "apps/parasol/HeadlessRunner.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -56,14 +57,15 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(const LaunchOptions& options)
-    : _options(options), _clock(std::make_shared<engine::ManualClock>()) {}
+HeadlessRunner::HeadlessRunner(const LaunchOptions& options, FrameView* view)
+    : _options(options), _view(view), _clock(std::make_shared<engine::ManualClock>()) {}
 
 // The journalling back end refers to this run's journal; later Worlds get the plain one again.
 HeadlessRunner::~HeadlessRunner() { engine::AudioSystem::SetBackendFactory(nullptr); }
 
 int HeadlessRunner::FrameLimit() const {
     if (_options.frames) return *_options.frames;
+    if (_view && _view->untilClosed()) return INT_MAX;
     double seconds = _options.seconds ? *_options.seconds : kDefaultSeconds;
     return static_cast<int>(std::llround(seconds / kFrameSeconds));
 }
@@ -71,11 +73,23 @@ int HeadlessRunner::FrameLimit() const {
 double HeadlessRunner::realSeconds() const { return _clock->Now(); }
 
 void HeadlessRunner::StepFrame() {
-    _clock->Advance(kFrameSeconds);
+    if (_view) _view->BeforeFrame();
+    _clock->Advance(_view ? _view->NextFrameSeconds() : kFrameSeconds);
     _world->Frame();
     ++_frames;
     FlushTrace();
+    if (_view) _view->AfterFrame(*_world);
     if (onFrame) onFrame(_frames);
+}
+
+void HeadlessRunner::SetBackground(bool background) {
+    engine::Application::SetPaused(*_world, background);
+    _services->OnApplicationPause(background);
+}
+
+std::string HeadlessRunner::Screenshot(const std::string& file) {
+    if (!_view) return "screenshots need the window; this run is headless";
+    return _view->Screenshot(*_world, file);
 }
 
 void HeadlessRunner::Background(double seconds) {
@@ -91,7 +105,10 @@ bool HeadlessRunner::StartServices() {
     services.dataDir = _options.dataDir;
     services.journalPath = _options.journalFile;
     services.settingsPath = _options.simulationFile;
-    services.overrides = _options.simulation;
+    // A player at the window closes a full-screen test ad with its button; runs without one
+    // (headless, or scripted) let it close by itself. The command line still has the last word.
+    if (_view && _options.scriptFile.empty()) services.overrides.push_back("ads.displayDuration=-1");
+    services.overrides.insert(services.overrides.end(), _options.simulation.begin(), _options.simulation.end());
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
     return true;
@@ -191,6 +208,10 @@ int HeadlessRunner::Run() {
         }
     }
     FlushTrace();
+    if (failure.empty() && !_options.screenshotFile.empty()) {
+        std::string problem = Screenshot(_options.screenshotFile);
+        if (!problem.empty()) failure = problem;
+    }
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
     // The report posted at quit gets a moment to leave; one that does not waits in the outbox.

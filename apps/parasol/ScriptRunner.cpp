@@ -22,8 +22,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait", "press", "waitState", "joystick", "tap", "background", "network", "quit",
-                                  "closeAd", "waitAd"};
+constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick",  "tap",     "background",
+                                  "network",    "quit",    "screenshot", "closeAd", "waitAd"};
 
 // The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
@@ -43,6 +43,8 @@ int StepsNamedIn(const Json& step) {
         for (const char* kind : kSteps) count += step.contains(kind) ? 1 : 0;
     return count;
 }
+
+constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
 
 // Up to a day: longer would overflow the frame count, and no script needs it.
 constexpr double kLongestStep = 86400;
@@ -64,10 +66,10 @@ bool ReadDeflection(const Json& value, engine::Vector2& direction) {
     return ReadPoint(value, direction) && std::fabs(direction.x) <= 1 && std::fabs(direction.y) <= 1;
 }
 
-// A pixel on the screen: 0 ≤ x < width, 0 ≤ y < height.
+// A pixel on the reference screen: 0 ≤ x < 1080, 0 ≤ y < 1920.
 bool ReadScreenPoint(const Json& value, engine::Vector2& point) {
-    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < engine::Screen::width() &&
-           point.y < engine::Screen::height();
+    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < kReferenceWidth &&
+           point.y < kReferenceHeight;
 }
 
 bool ReadNetwork(const Json& value, platform::Reachability& reachability) {
@@ -109,10 +111,8 @@ constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or 
 constexpr const char* kCloseAdRule = "\"closeAd\" needs true";
 constexpr const char* kWaitAdRule = "\"waitAd\" needs \"interstitial\" or \"rewarded\"";
 
-std::string TapRule() {
-    return "\"tap\" needs [x, y] on the screen (0 to " + std::to_string(engine::Screen::width()) + " by 0 to " +
-           std::to_string(engine::Screen::height()) + " pixels)";
-}
+constexpr const char* kTapRule = "\"tap\" needs [x, y] on the screen (0 to 1080 by 0 to 1920 pixels)";
+constexpr const char* kScreenshotRule = "\"screenshot\" needs a file name";
 
 class StepRunner {
 public:
@@ -137,7 +137,7 @@ public:
             if (!ReadDeflection(_step["joystick"], point)) return Fail(kJoystickRule);
             if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
         }
-        if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(TapRule());
+        if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(kTapRule);
         if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
         if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
         if (kind == "closeAd" && _step["closeAd"] != true) return Fail(kCloseAdRule);
@@ -145,6 +145,8 @@ public:
             if (_step["waitAd"] != "interstitial" && _step["waitAd"] != "rewarded") return Fail(kWaitAdRule);
             if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], seconds)) return Fail(SecondsRule("timeout"));
         }
+        if (kind == "screenshot" && (!_step["screenshot"].is_string() || _step["screenshot"].get<std::string>().empty()))
+            return Fail(kScreenshotRule);
         return "";
     }
 
@@ -159,6 +161,7 @@ public:
         if (kind == "network") return Network();
         if (kind == "closeAd") return CloseAd();
         if (kind == "waitAd") return WaitAd();
+        if (kind == "screenshot") return Screenshot();
         return "";
     }
 
@@ -232,6 +235,10 @@ private:
     std::string Tap() {
         engine::Vector2 point;
         ReadScreenPoint(_step["tap"], point);
+        // Scripts are written for the 1080 × 1920 reference screen; a window of another size
+        // gets the same place on its own pixels.
+        point *= engine::Vector2(static_cast<float>(engine::Screen::width()) / kReferenceWidth,
+                                 static_cast<float>(engine::Screen::height()) / kReferenceHeight);
         engine::Input::InjectPointerDown(point);
         _runner->StepFrame();
         engine::Input::InjectPointerUp(point);
@@ -278,6 +285,11 @@ private:
             if (i < frames) _runner->StepFrame();
         }
         return Fail(std::string("no ") + (rewarded ? "rewarded ad" : "interstitial") + " showed within the time-out");
+    }
+
+    std::string Screenshot() {
+        std::string problem = _runner->Screenshot(_step["screenshot"].get<std::string>());
+        return problem.empty() ? "" : Fail(problem);
     }
 
     HeadlessRunner* _runner;

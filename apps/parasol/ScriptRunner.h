@@ -5,7 +5,7 @@
 
 class HeadlessRunner;
 
-/// Plays a headless script: one JSON array of steps, run in order between frames.
+/// Plays a script, headless or in the window: one JSON array of steps, run in order between frames.
 ///   {"wait": S}                               run S seconds of frames
 ///   {"press": NAME}                           click the active, interactable button (or flip the toggle) named NAME
 ///   {"waitState": STATE, "timeout": S}        run frames until the game is in STATE, fail after S
@@ -15,6 +15,7 @@ class HeadlessRunner;
 ///   {"network": "none" | "mobile" | "local"}  set what the device reports
 ///   {"closeAd": true}                         close the full-screen ad on screen (fails if none)
 ///   {"waitAd": "interstitial" | "rewarded", "timeout": S}  run frames until one shows, fail after S
+///   {"screenshot": FILE}                      write the frame as it is now as a PNG (window only)
 ///   {"quit": true}                            end the run
 class ScriptRunner {
 public:

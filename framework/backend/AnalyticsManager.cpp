@@ -14,6 +14,7 @@
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
+#include "framework/services/PushNotificationManager.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -106,8 +107,10 @@ void AnalyticsManager::SessionEnd() {
     session.fps = GetFps();
     session.fps_ads = GetFpsAds();
     session.fps_no_ads = GetFpsNoAds();
-    session.app_tracking_status = "";
-    session.push_notif_status = "";
+    session.app_tracking_status = "";  // the ad policy's app-tracking status: none on this platform
+    session.push_notif_status = framework && framework->pushNotificationManager
+                                    ? framework->pushNotificationManager->GetStatus()
+                                    : "";
     if (!session.games.empty() && session.games.back().playtime == 0)
         session.games.back().playtime = GetPlaytime(_gamePlaytime);
     if (AnalyticsConsent()) PostReport();

@@ -206,3 +206,19 @@ TEST_F(AnalyticsManagerTest, PauseAndResumeBeforeTheFirstFrameAreIgnored) {
     EXPECT_TRUE(analytics->hasSession());
     EXPECT_EQ(backend.count(), 0u);
 }
+
+TEST_F(AnalyticsManagerTest, TheFrameworkForwardsOneStartAndOneFinishOfALevel) {
+    EXPECT_EQ(framework->analyticsManager.get(), analytics);
+    EXPECT_EQ(framework->requestManager.get(), requests);
+    framework->OnGameStarted(3);
+    framework->OnGameStarted(3);  // a second start without a finish is ignored
+    framework->OnGameFinished(true, 0);
+    framework->OnGameFinished(false, 0);  // and so is a finish without a start
+    const SessionData& session = *analytics->appData().session;
+    ASSERT_EQ(session.games.size(), 1u);
+    EXPECT_EQ(session.games[0].level, 3);
+    EXPECT_EQ(session.games[0].status, "WIN");
+    EXPECT_EQ(session.nb_win, 1);
+    EXPECT_EQ(session.nb_lose, 0);
+    EXPECT_EQ(session.nb_start, 0);
+}

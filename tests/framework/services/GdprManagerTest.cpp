@@ -62,7 +62,9 @@ TEST_F(GdprManagerTest, EachPathThroughTheStepsStoresItsChoiceAndHandsTheAdsCons
         SCOPED_TRACE(path.name);
         data().SetGdprAnalytics(true);
         data().SetGdprAds(true);
-        if (!consent().isShown()) ASSERT_TRUE(app.Press("bDataPrivacy"));
+        if (!consent().isShown()) {
+            ASSERT_TRUE(app.Press("bDataPrivacy"));
+        }
         EXPECT_TRUE(consent().step1->activeSelf());
         EXPECT_TRUE(consent().togAnalytics->isOn() && consent().togAds->isOn());
         for (const std::string& step : path.steps) {
