@@ -44,10 +44,9 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapePose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
-    const Transform& t = transform();
-    rotation = t.rotation();
-    Vector3 lossy = t.lossyScale();
-    position = t.position() + rotation * (lossy * _center);
+    Vector3 origin, lossy;
+    transform().GetWorldPose(origin, rotation, lossy);
+    position = _center == Vector3(0.0f) ? origin : origin + rotation * (lossy * _center);
     scale = glm::abs(lossy);
 }
 

@@ -10,7 +10,9 @@
 #include "engine/physics/BodyMotionState.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/CollisionGroups.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/ObjectTags.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -19,18 +21,7 @@ namespace {
 
 using physics_detail::FromBt;
 using physics_detail::ToBt;
-
-// Collision groups by kind of object. Static colliders never meet each other, and kinematic
-// solids meet only triggers and dynamic bodies, so Bullet never pairs what cannot report.
-enum Group : int {
-    kStatic = 1,
-    kStaticTrigger = 2,
-    kKinematic = 4,
-    kKinematicTrigger = 8,
-    kDynamic = 16,
-    kDynamicTrigger = 32,
-    kEverything = 63,
-};
+using namespace physics_detail;
 
 int MaskOf(int group) {
     switch (group) {
@@ -79,7 +70,7 @@ PhysicsWorld::PhysicsWorld()
       _filter(std::make_unique<LayerFilter>(_settings)),
       _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _broadphase(std::make_unique<LayeredBroadphase>(_settings)),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                         _configuration.get())) {
@@ -88,6 +79,7 @@ PhysicsWorld::PhysicsWorld()
     // Static colliders rarely move: their boxes are updated when they do, not every step.
     _world->setForceUpdateAllAabbs(false);
     if (World* world = World::Current()) _stepLength = world->time().fixedDeltaTime;
+    _layersFiledAt = GameObject::layerChangeCount();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -465,7 +457,8 @@ void PhysicsWorld::SyncColliders() {
         collider->_syncedPosition = position;
         collider->_syncedRotation = rotation;
         object.setWorldTransform(ToBt(position, rotation));
-        _world->updateSingleAabb(&object);
+        // The step refits the boxes of awake objects itself; sleeping (static) ones are ours to refit.
+        if (!object.isActive()) _world->updateSingleAabb(&object);
     }
 }
 
@@ -533,8 +526,10 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
         for (CharacterJoint* joint : _joints)
             if (!joint->_constraint && !BuildJoint(*joint)) _jointsPending = true;
     }
+    uint64_t layerChanges = GameObject::layerChangeCount();
     SyncColliders();
     SyncBodies();
+    _layersFiledAt = layerChanges;
     _world->stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     WriteBackBodies();
     _contacts.Update(*_dispatcher);

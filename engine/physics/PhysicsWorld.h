@@ -23,6 +23,7 @@ namespace engine {
 
 class CharacterJoint;
 class Collider;
+class LayeredBroadphase;
 class Rigidbody;
 
 /// The physics of one World, on Bullet. Each fixed step, after the FixedUpdates, it moves static
@@ -104,7 +105,7 @@ private:
     std::unique_ptr<LayerFilter> _filter;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<LayeredBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     ContactTracker _contacts;
@@ -114,6 +115,7 @@ private:
     std::vector<CharacterJoint*> _joints;
     size_t _colliderCount = 0;
     int _nextBodyId = 1;
+    uint64_t _layersFiledAt = 0;  // GameObject::layerChangeCount() when every layer was last filed
     bool _filtersChanged = false;
     bool _jointsPending = false;
 };

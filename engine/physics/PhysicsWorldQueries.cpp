@@ -8,6 +8,8 @@
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CollisionGroups.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -18,6 +20,62 @@ using physics_detail::FromBt;
 constexpr float kLongestRay = 1e6f;
 // How far past a candidate's box the tested piece of ray reaches, so a hit on its face is kept.
 constexpr float kClipPadding = 0.01f;
+// How far outside a sphere or box a ray may pass and still be cast against it: far more than the
+// cast's own error, so that skipping the others never changes a hit.
+constexpr float kMissSlack = 0.01f;
+
+// The piece of a ray (in a box's own frame) inside the box of half size `half`, within [enter, leave].
+bool ClipToBox(const btVector3& from, const btVector3& way, const btVector3& half, float& enter, float& leave) {
+    for (int axis = 0; axis < 3; ++axis) {
+        float o = from[axis], d = way[axis];
+        if (d == 0) {
+            if (o < -half[axis] || o > half[axis]) return false;
+            continue;
+        }
+        float t0 = (-half[axis] - o) / d, t1 = (half[axis] - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+enum class Reach { Wide, Through, Unsure };
+
+// Whether the piece [start, end] of the ray passes wide of a sphere or box, or surely enters it
+// from outside, by more than the cast's error either way; the cast tells the rest and every
+// other shape. A box's edges are rounded by its margin, so only its core counts as surely hit.
+// `enter` is where the ray could first touch the shape at the earliest (start when unknown).
+Reach ReachOf(const btCollisionObject& object, const btVector3& origin, const btVector3& direction, float start,
+              float end, float& enter) {
+    enter = start;
+    const btCollisionShape* shape = object.getCollisionShape();
+    const btTransform& pose = object.getWorldTransform();
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        float radius = static_cast<const btSphereShape*>(shape)->getRadius();
+        btVector3 towards = pose.getOrigin() - origin;
+        float along = std::clamp(towards.dot(direction), start, end);
+        float nearest = (origin + direction * along - pose.getOrigin()).length();
+        if (nearest > radius + kMissSlack) return Reach::Wide;
+        float outer = radius + kMissSlack, middle = towards.dot(direction);
+        enter = std::max(start, middle - std::sqrt(std::max(0.0f, outer * outer - nearest * nearest)));
+        bool outside = towards.length() > radius + kMissSlack;
+        return outside && nearest < radius - kMissSlack ? Reach::Through : Reach::Unsure;
+    }
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return Reach::Unsure;
+    const auto* box = static_cast<const btBoxShape*>(shape);
+    btVector3 slack(kMissSlack, kMissSlack, kMissSlack);
+    btVector3 from = pose.invXform(origin), way = pose.getBasis().transpose() * direction;
+    float leave = end;
+    btVector3 outer = box->getHalfExtentsWithMargin() + slack;
+    if (!ClipToBox(from, way, outer, enter, leave)) return Reach::Wide;
+    bool outside = std::abs(from.x()) > outer.x() || std::abs(from.y()) > outer.y() || std::abs(from.z()) > outer.z();
+    btVector3 core = box->getHalfExtentsWithoutMargin() - slack;
+    if (!outside || core.x() <= 0 || core.y() <= 0 || core.z() <= 0) return Reach::Unsure;
+    float coreEnter = start, coreLeave = end;
+    return ClipToBox(from, way, core, coreEnter, coreLeave) ? Reach::Through : Reach::Unsure;
+}
 
 }  // namespace
 
@@ -28,6 +86,7 @@ struct PhysicsWorld::Ray {
     int layerMask;
     bool hitTriggers;
     bool all;
+    bool any = false;  // only whether something is hit counts, not what is nearest
     bool found = false;
     RaycastHit closest;
     std::vector<RaycastHit>* hits = nullptr;
@@ -107,10 +166,25 @@ struct Candidates final : btBroadphaseRayCallback {
         float start = std::max(0.0f, enter - kClipPadding);
         float end = std::min(ray.length, leave + kClipPadding);
         if (end <= start) return true;
+        float earliest;
+        Reach reach = ReachOf(*object, ray.origin, ray.direction, start, end, earliest);
+        if (reach == Reach::Wide || (!ray.all && ray.found && earliest > ray.closest.distance)) return true;
+        if (reach == Reach::Through && ray.any) {
+            // Only a sphere or box of its own; whether it is hit is all that is asked.
+            Collider* collider = PhysicsWorld::ColliderOf(*object, -1);
+            if (!collider || !ray.Accepts(*collider)) return true;
+            ray.found = true;
+            m_lambda_max = -1;
+            return true;
+        }
         btTransform from(btQuaternion::getIdentity(), ray.origin + ray.direction * start);
         btTransform to(btQuaternion::getIdentity(), ray.origin + ray.direction * end);
         CandidateHits hits(ray, *object, start, end - start);
         btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), hits);
+        // A nearest-only cast need not look at boxes that begin beyond its nearest hit, and a
+        // cast that asks only whether it hits is done.
+        if (ray.any && ray.found) m_lambda_max = -1;
+        else if (!ray.all && ray.found) m_lambda_max = std::min(m_lambda_max, ray.closest.distance + kClipPadding);
         return true;
     }
 };
@@ -122,10 +196,15 @@ bool TriggersHit(QueryTriggerInteraction triggers, bool projectDefault) {
 
 }  // namespace
 
+// Trees of triggers the ray ignores, and of colliders on layers outside its mask, are not walked;
+// layers count only while every collider is filed under the layer it has now.
 void PhysicsWorld::CastRay(Ray& ray) const {
-    btVector3 end = ray.origin + ray.direction * ray.length;
     Candidates candidates(ray);
-    _broadphase->rayTest(ray.origin, end, candidates);
+    LayeredBroadphase::RayFilter filter;
+    filter.layerMask = static_cast<uint32_t>(ray.layerMask);
+    filter.layersCurrent = GameObject::layerChangeCount() == _layersFiledAt;
+    if (!ray.hitTriggers) filter.groupMask = ~physics_detail::kTriggerGroups;
+    _broadphase->RayTest(ray.origin, candidates, filter);
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
@@ -133,7 +212,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     Vector3 unit = math::Normalize(direction);
     if (unit == Vector3(0.0f) || !(maxDistance > 0)) return false;
     Ray ray{physics_detail::ToBt(origin), physics_detail::ToBt(unit), std::min(maxDistance, kLongestRay), layerMask,
-            TriggersHit(triggers, _settings.queriesHitTriggers), false, false, {}, nullptr};
+            TriggersHit(triggers, _settings.queriesHitTriggers), false, hit == nullptr, false, {}, nullptr};
     CastRay(ray);
     if (ray.found && hit) *hit = ray.closest;
     return ray.found;
@@ -145,7 +224,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
     Vector3 unit = math::Normalize(direction);
     if (unit == Vector3(0.0f) || !(maxDistance > 0)) return;
     Ray ray{physics_detail::ToBt(origin), physics_detail::ToBt(unit), std::min(maxDistance, kLongestRay), layerMask,
-            TriggersHit(triggers, _settings.queriesHitTriggers), true, false, {}, nullptr};
+            TriggersHit(triggers, _settings.queriesHitTriggers), true, false, false, {}, nullptr};
     ray.hits = &hits;
     CastRay(ray);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
