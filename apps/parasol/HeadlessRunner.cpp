@@ -12,6 +12,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "framework/core/VNDataManager.h"
@@ -105,7 +106,10 @@ bool HeadlessRunner::StartServices() {
     services.dataDir = _options.dataDir;
     services.journalPath = _options.journalFile;
     services.settingsPath = _options.simulationFile;
-    services.overrides = _options.simulation;
+    // A player at the window closes a full-screen test ad with its button; runs without one
+    // (headless, or scripted) let it close by itself. The command line still has the last word.
+    if (_view && _options.scriptFile.empty()) services.overrides.push_back("ads.displayDuration=-1");
+    services.overrides.insert(services.overrides.end(), _options.simulation.begin(), _options.simulation.end());
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
     return true;
@@ -129,6 +133,27 @@ void HeadlessRunner::OpenTrace() {
     Game* game = VNBehaviour::GAME->get();
     if (game) game->onStateChange.Add([this](States state) { TraceStateChange(static_cast<int>(state)); });
     LevelTrace::SetWriter([this](const std::string& members) { _pendingTrace.push_back({_clock->Now(), -1, members}); });
+    TraceAds();
+}
+
+// Full-screen ads as they show and close, with the game clock, which must stand still between.
+void HeadlessRunner::TraceAds() {
+    platform::AdMediation& ads = _services->ads();
+    for (bool rewarded : {false, true}) {
+        platform::FullscreenAdEvents& events = rewarded ? static_cast<platform::FullscreenAdEvents&>(ads.Rewarded)
+                                                        : ads.Interstitial;
+        const char* format = rewarded ? "rewarded" : "interstitial";
+        events.OnAdDisplayedEvent.Add([this, format](const std::string&, const platform::AdInfo&) { TraceAd(format, "shown"); });
+        events.OnAdHiddenEvent.Add([this, format](const std::string&, const platform::AdInfo&) { TraceAd(format, "closed"); });
+    }
+}
+
+// In order with the frame's other lines, as the level's events are.
+void HeadlessRunner::TraceAd(const char* format, const char* state) {
+    char members[128];
+    std::snprintf(members, sizeof members, "\"event\": \"ad\", \"ad\": \"%s\", \"state\": \"%s\", \"gameTime\": %.4f",
+                  format, state, engine::Time::time());
+    _pendingTrace.push_back({_clock->Now(), -1, members});
 }
 
 void HeadlessRunner::TraceStateChange(int state) { _pendingTrace.push_back({_clock->Now(), state, {}}); }

@@ -71,6 +71,8 @@ private:
     std::string UnwritableOutput() const;
     void OpenTrace();
     void TraceStateChange(int state);
+    void TraceAds();
+    void TraceAd(const char* format, const char* state);
     void FlushTrace();
 
     const LaunchOptions& _options;

@@ -22,8 +22,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick", "tap",
-                                  "background", "network", "exists",    "absent",   "screenshot",
+constexpr const char* kSteps[] = {"wait",    "press",  "waitState",  "joystick", "tap",    "background",
+                                  "network", "exists", "absent",     "screenshot", "closeAd", "waitAd",
                                   "quit"};
 
 // The step's kind: its member that names a step. A step object naming two is not a step.
@@ -109,6 +109,8 @@ constexpr const char* kPressRule = "\"press\" needs a button name";
 constexpr const char* kStateRule = "\"waitState\" needs one of None, Home, Playing, Lose, Win";
 constexpr const char* kJoystickRule = "\"joystick\" needs [x, y], each from -1 to 1";
 constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or \"local\"";
+constexpr const char* kCloseAdRule = "\"closeAd\" needs true";
+constexpr const char* kWaitAdRule = "\"waitAd\" needs \"interstitial\" or \"rewarded\"";
 
 constexpr const char* kTapRule = "\"tap\" needs [x, y] on the screen (0 to 1080 by 0 to 1920 pixels)";
 constexpr const char* kScreenshotRule = "\"screenshot\" needs a file name";
@@ -139,6 +141,11 @@ public:
         if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(kTapRule);
         if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
         if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
+        if (kind == "closeAd" && _step["closeAd"] != true) return Fail(kCloseAdRule);
+        if (kind == "waitAd") {
+            if (_step["waitAd"] != "interstitial" && _step["waitAd"] != "rewarded") return Fail(kWaitAdRule);
+            if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], seconds)) return Fail(SecondsRule("timeout"));
+        }
         if (kind == "screenshot" && (!_step["screenshot"].is_string() || _step["screenshot"].get<std::string>().empty()))
             return Fail(kScreenshotRule);
         if ((kind == "exists" || kind == "absent") && !_step[kind].is_string())
@@ -155,6 +162,8 @@ public:
         if (kind == "tap") return Tap();
         if (kind == "background") return Background();
         if (kind == "network") return Network();
+        if (kind == "closeAd") return CloseAd();
+        if (kind == "waitAd") return WaitAd();
         if (kind == "screenshot") return Screenshot();
         if (kind == "exists") return Exists(true);
         if (kind == "absent") return Exists(false);
@@ -265,6 +274,33 @@ private:
         ReadNetwork(_step["network"], reachability);
         _runner->services().network().SetOverride(reachability);
         return "";
+    }
+
+    // As the player does: the test ad's close button once it is drawn, else the service's close.
+    std::string CloseAd() {
+        platform::AdMediation& ads = _runner->services().ads();
+        if (!ads.screenAd()) return Fail("no full-screen ad is showing");
+        engine::Button* close = FindActive<engine::Button>(_runner->world(), "bCloseAd");
+        if (close && close->IsInteractable()) close->Press();
+        else ads.CloseAd();
+        return "";
+    }
+
+    std::string WaitAd() {
+        bool rewarded = _step["waitAd"] == "rewarded";
+        double timeout = 10;
+        if (_step.contains("timeout")) ReadSeconds(_step["timeout"], timeout);
+        const platform::AdMediation& ads = _runner->services().ads();
+        auto shown = [&] {
+            const auto& ad = ads.screenAd();
+            return ad && ad->displayed && ad->rewarded == rewarded;
+        };
+        int frames = static_cast<int>(std::llround(timeout / HeadlessRunner::kFrameSeconds));
+        for (int i = 0; i <= frames; ++i) {
+            if (shown()) return "";
+            if (i < frames) _runner->StepFrame();
+        }
+        return Fail(std::string("no ") + (rewarded ? "rewarded ad" : "interstitial") + " showed within the time-out");
     }
 
     std::string Screenshot() {
