@@ -14,6 +14,7 @@
 #include "game/flow/ResourcesManager.h"
 #include "game/flow/Tutorial.h"
 #include "game/flow/VNBootstrapper.h"
+#include "game/level/LevelTypes.h"
 #include "game/player/Player.h"
 
 void RegisterGameTypes() {
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Map>();
     TypeRegistry::Register<PlayerSpawner>();
     TypeRegistry::Register<Player>();
+    RegisterLevelTypes();
     engine::Application::ClearBeforeSceneLoad();
     engine::Application::AddBeforeSceneLoad(&VNBootstrapper::ExecuteVNManager);
 }
