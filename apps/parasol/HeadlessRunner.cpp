@@ -135,10 +135,6 @@ int HeadlessRunner::Run() {
     if (_options.seed) engine::Random::InitState(*_options.seed);
     std::string failure;
     if (!engine::Application::Boot(*_world, _options.scenePath)) failure = "the scene " + _options.scenePath + " did not load";
-    if (failure.empty() && _options.level) {
-        // Before the first frame, which builds the map of the stored level.
-        if (DataManager* data = VNBehaviour::DATAMANAGER->get()) data->SetInt(DataManager::LEVEL, *_options.level);
-    }
     if (failure.empty()) {
         OpenTrace();
         if (!_options.scriptFile.empty()) {

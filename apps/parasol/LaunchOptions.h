@@ -12,7 +12,6 @@ struct LaunchOptions {
     std::optional<int> frames;
     std::optional<double> seconds;
     std::optional<uint32_t> seed;
-    std::optional<int> level;  ///< stored as the player's level before the first frame
     std::string contentDir;
     std::string dataDir;
     std::string scenePath = "Scenes/Game";

@@ -27,5 +27,4 @@ expect_refusal '--seed needs a whole number' --headless --seed -1
 expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf
 expect_refusal '--frames needs a value' --frames
 expect_refusal 'unknown option --fast' --fast
-expect_refusal '--level needs a level of at least 1' --headless --level 0
 exit $failed
