@@ -13,6 +13,7 @@
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/LevelTrace.h"
 #include "game/flow/Map.h"
 #include "platform/core/Services.h"
 
@@ -95,9 +96,10 @@ void HeadlessRunner::OpenTrace() {
     if (!_trace) engine::Log::Error("Cannot write the trace file " + _options.traceFile);
     Game* game = VNBehaviour::GAME->get();
     if (game) game->onStateChange.Add([this](States state) { TraceStateChange(static_cast<int>(state)); });
+    LevelTrace::SetWriter([this](const std::string& members) { _pendingTrace.push_back({_clock->Now(), -1, members}); });
 }
 
-void HeadlessRunner::TraceStateChange(int state) { _pendingTrace.emplace_back(_clock->Now(), state); }
+void HeadlessRunner::TraceStateChange(int state) { _pendingTrace.push_back({_clock->Now(), state, {}}); }
 
 // Written at the end of the frame, once the state's map has been built.
 void HeadlessRunner::FlushTrace() {
@@ -105,12 +107,17 @@ void HeadlessRunner::FlushTrace() {
     Outcome outcome = ReadOutcome();
     Game* game = VNBehaviour::GAME->get();
     std::string map = game && game->map() ? game->map()->gameObject().name() : "";
-    for (const auto& [time, state] : _pendingTrace) {
+    for (const TraceLine& line : _pendingTrace) {
         if (!_trace) continue;
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", time);
-        _trace << "{\"t\": " << seconds << ", \"state\": " << JsonString(StateName(static_cast<States>(state)))
-               << ", \"level\": " << outcome.level << ", \"map\": " << JsonString(map) << "}\n";
+        std::snprintf(seconds, sizeof seconds, "%.3f", line.time);
+        _trace << "{\"t\": " << seconds << ", ";
+        if (line.state < 0) {
+            _trace << line.members << "}\n";
+            continue;
+        }
+        _trace << "\"state\": " << JsonString(StateName(static_cast<States>(line.state))) << ", \"level\": "
+               << outcome.level << ", \"map\": " << JsonString(map) << "}\n";
     }
     _trace.flush();
     _pendingTrace.clear();

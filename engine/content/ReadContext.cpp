@@ -76,9 +76,22 @@ bool ReadColor(const Json& value, Color& color, ReadContext& context) {
     return false;
 }
 
+std::string MemberList(const EnumInfo& info) {
+    std::string names;
+    for (const auto& member : info.members)
+        names += (names.empty() ? "" : ", ") + member.first + " = " + std::to_string(member.second);
+    return names;
+}
+
 bool ReadEnum(const ValueType& type, void* address, const Json& value, ReadContext& context) {
     if (value.is_number_integer()) {
-        type.setInt(address, value.get<int>());
+        int number = value.get<int>();
+        if (type.enumInfo && !type.enumInfo->flags && !type.enumInfo->NameOf(number)) {
+            context.Error(std::to_string(number) + " is not a member of " + type.enumInfo->name + " (" +
+                          MemberList(*type.enumInfo) + ")");
+            return false;
+        }
+        type.setInt(address, number);
         return true;
     }
     if (value.is_string() && type.enumInfo) {
@@ -87,9 +100,8 @@ bool ReadEnum(const ValueType& type, void* address, const Json& value, ReadConte
             type.setInt(address, number);
             return true;
         }
-        std::string names;
-        for (const auto& member : type.enumInfo->members) names += (names.empty() ? "" : ", ") + member.first;
-        context.Error("\"" + value.get<std::string>() + "\" is not a member of " + type.enumInfo->name + " (" + names + ")");
+        context.Error("\"" + value.get<std::string>() + "\" is not a member of " + type.enumInfo->name + " (" +
+                      MemberList(*type.enumInfo) + ")");
         return false;
     }
     context.Error("expected an enum member name or number, got " + DescribeJson(value));

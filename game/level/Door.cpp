@@ -2,6 +2,7 @@
 
 #include "engine/anim/Tweens.h"
 #include "engine/core/Transform.h"
+#include "game/flow/LevelTrace.h"
 #include "game/level/InputMechanism.h"
 
 void Door::Reflect(engine::TypeBuilder<Door>& type) {
@@ -30,6 +31,7 @@ void Door::OnInputStateChange(bool) {
     if (wanted == _currentState) return;
     bool wasOpen = _currentState;
     _currentState = wanted;
+    LevelTrace::Record("door", {{"object", gameObject().name()}, {"open", _currentState}});
     if (wasOpen) Close();
     else Open();
 }

@@ -183,6 +183,7 @@ TEST_F(ContentTest, EachAuthoringMistakeIsOneErrorNamingFileAndPathAndTheRestLoa
         {R"({"type": "Probe", "speed": 3})", "Prefabs/Bad.json at /components/1/speed: unknown field \"speed\" of Probe"},
         {R"({"type": "Probe", "count": "three"})", "at /components/1/count: expected an integer, got a string"},
         {R"({"type": "Probe", "team": "Robots"})", "\"Robots\" is not a member of GameTeam"},
+        {R"({"type": "Probe", "team": 7})", "at /components/1/team: 7 is not a member of GameTeam"},
         {R"({"type": "Probe", "offset": [1, 2]})", "at /components/1/offset: expected a vector as an array of 3"},
         {R"({"type": "Probe", "target": {"ref": "Missing"}})", "at /components/1/target: no object \"Missing\""},
         {R"({"type": "Probe", "spawn": {"asset": "Prefabs/Ghost"}})", "missing asset \"Prefabs/Ghost\""},

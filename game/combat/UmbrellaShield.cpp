@@ -1,0 +1,3 @@
+#include "game/combat/UmbrellaShield.h"
+
+void UmbrellaShield::Reflect(engine::TypeBuilder<UmbrellaShield>&) {}

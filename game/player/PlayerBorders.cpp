@@ -1,0 +1,83 @@
+#include "game/player/PlayerBorders.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitive.h"
+
+void PlayerBorders::Reflect(engine::TypeBuilder<PlayerBorders>& type) {
+    type.Field("showBorder", &PlayerBorders::showBorder)
+        .Field("_minDistance", &PlayerBorders::_minDistance)
+        .Field("_distance", &PlayerBorders::_distance)
+        .Field("_count", &PlayerBorders::_count)
+        .Field("_maxHeight", &PlayerBorders::_maxHeight)
+        .Field("_testsCount", &PlayerBorders::_testsCount)
+        .Field("_bordersLayer", &PlayerBorders::_bordersLayer)
+        .Field("_ignoreLayers", &PlayerBorders::_ignoreLayers);
+}
+
+void PlayerBorders::Awake() {
+    VNBehaviour::Awake();
+    engine::World* world = engine::World::Current();
+    engine::GameObject* parent = world->CreateGameObject(PARENT_NAME);
+    _bordersParent = parent;
+    // During creation OnEnable has not run yet, so "active and enabled" is read from the flags.
+    bool active = enabled() && gameObject().activeInHierarchy();
+    _borders.clear();
+    for (int i = 0; i < _count; ++i) {
+        engine::GameObject* wall = engine::CreatePrimitive(engine::PrimitiveType::Cube, parent);
+        wall->transform().setLocalScale(engine::Vector3(1, 0.5f, 0.1f));
+        wall->SetActive(active);
+        wall->GetComponent<engine::MeshRenderer>()->setEnabled(showBorder);
+        wall->setLayer(_bordersLayer);
+        _borders.emplace_back(&wall->transform());
+    }
+    _ignoreLayers = ~_ignoreLayers.value;
+}
+
+void PlayerBorders::OnEnable() {
+    if (_bordersParent) _bordersParent->SetActive(true);
+}
+
+void PlayerBorders::OnDisable() {
+    if (_bordersParent) _bordersParent->SetActive(false);
+}
+
+void PlayerBorders::OnDestroy() {
+    if (_bordersParent) engine::Destroy(_bordersParent.get());
+    VNBehaviour::OnDestroy();
+}
+
+float PlayerBorders::ProbeDistance(int index) const {
+    return _minDistance + (_distance - _minDistance) / static_cast<float>(_testsCount) * static_cast<float>(index);
+}
+
+// Walks outwards and stops at the first probe that finds no ground: the wall stands at the last
+// probe that found some, and at the first probe's distance when none did.
+float PlayerBorders::WallDistance(const engine::Vector3& centre, const engine::Vector3& direction) const {
+    float distance = _minDistance;
+    const engine::Vector3 down(0, _maxHeight, 0);
+    for (int j = 0; j < _testsCount; ++j) {
+        float probe = ProbeDistance(j);
+        engine::Vector3 top = centre + direction * probe;
+        if (!engine::Physics::Linecast(top, top - down, _ignoreLayers)) break;
+        distance = probe;
+    }
+    return distance;
+}
+
+void PlayerBorders::LateUpdate() {
+    if (_count <= 0) return;
+    const engine::Vector3 centre = transform().position();
+    const int step = 360 / _count;
+    for (int i = 0; i < static_cast<int>(_borders.size()); ++i) {
+        engine::Transform* wall = _borders[i].get();
+        if (!wall) continue;
+        float radians = static_cast<float>(step * i) * 3.14159265358979f / 180.0f;
+        engine::Vector3 direction(std::sin(radians), 0, std::cos(radians));
+        wall->SetPositionAndRotation(centre + direction * WallDistance(centre, direction),
+                                     engine::math::LookRotation(-direction));
+    }
+}
