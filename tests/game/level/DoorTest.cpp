@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "game/level/Lever.h"
+#include "game/level/Target.h"
 #include "tests/game/level/LevelObjects.h"
 
 using level_testing::Build;
@@ -100,6 +102,29 @@ TEST_F(DoorTest, AnInputDestroyedMeanwhileCountsAsOff) {
     engine::Destroy(&second->gameObject());
     test.StepFrame();
     EXPECT_FALSE(door->GetTargetState());
+}
+
+TEST_F(DoorTest, ALeverAndATargetInEitherOrder) {
+    for (bool targetFirst : {true, false}) {
+        auto* lever = Build<Lever>(test, "Lever");
+        auto* target = Build<Target>(test, "Target", [](Target& built) { built._health = 1; });
+        Door* door = MakeDoor({lever, target});
+        if (targetFirst) {
+            target->Hit(nullptr, 1);
+            EXPECT_FALSE(door->_currentState) << "the target alone does not open it";
+            lever->SwitchState();
+        } else {
+            lever->SwitchState();
+            EXPECT_FALSE(door->_currentState) << "the lever alone does not open it";
+            target->Hit(nullptr, 1);
+        }
+        EXPECT_TRUE(door->_currentState) << targetFirst;
+        lever->SwitchState();
+        EXPECT_FALSE(door->_currentState) << "the lever switched off closes it again";
+        EXPECT_TRUE(target->state()) << "the target stays fallen";
+        lever->SwitchState();
+        EXPECT_TRUE(door->_currentState);
+    }
 }
 
 }  // namespace
