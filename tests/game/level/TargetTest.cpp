@@ -5,6 +5,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTypes.h"
 #include "tests/game/level/LevelObjects.h"
 
 using level_testing::Build;
@@ -14,6 +15,8 @@ namespace {
 
 class TargetTest : public ::testing::Test {
 protected:
+    TargetTest() { engine::RegisterRenderTypes(); }
+
     Target* MakeTarget(float health) {
         engine::GameObject* pole = test.Create("Pole");
         engine::GameObject* disc = test.Create("Disc", pole);
