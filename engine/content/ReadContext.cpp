@@ -197,18 +197,42 @@ void ReadContext::ResolveRefs(GameObject& root) {
         GameObject* object = (ref.target.empty() || ref.target == ".") ? &root : root.FindChild(ref.target);
         if (!object) {
             ++_errors;
+            _failedRefs.push_back(ref.jsonPath);
             ContentError(_file, ref.jsonPath, "no object \"" + ref.target + "\" in this file");
             continue;
         }
         Object* resolved = ref.type->resolve(*object);
         if (!resolved) {
             ++_errors;
+            _failedRefs.push_back(ref.jsonPath);
             ContentError(_file, ref.jsonPath, "\"" + ref.target + "\" has no component of the field's type");
             continue;
         }
         ref.type->setRef(ref.address, resolved);
     }
     _pendingRefs.clear();
+}
+
+void ReadContext::AddPendingCheck(const Component& component, const TypeInfo& type) {
+    _pendingChecks.push_back({&component, &type, path()});
+}
+
+void ReadContext::RunChecks() {
+    std::vector<ContentProblem> problems;
+    for (const PendingCheck& pending : _pendingChecks) {
+        std::string inside = pending.jsonPath + "/";
+        bool refFailed = std::any_of(_failedRefs.begin(), _failedRefs.end(),
+                                     [&](const std::string& failed) { return failed.rfind(inside, 0) == 0; });
+        if (refFailed) continue;
+        problems.clear();
+        pending.type->Check(*pending.component, problems);
+        for (const ContentProblem& found : problems) {
+            ++_errors;
+            ContentError(_file, found.field.empty() ? pending.jsonPath : inside + found.field, found.problem);
+        }
+    }
+    _pendingChecks.clear();
+    _failedRefs.clear();
 }
 
 bool ParseContentJson(const std::string& text, const std::string& file, Json& out) {
