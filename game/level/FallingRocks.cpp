@@ -1,7 +1,6 @@
 #include "game/level/FallingRocks.h"
 
 #include "engine/anim/Tweens.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -13,20 +12,23 @@ void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
         .Field("impact", &FallingRocks::impact)
         .Field("fallDelay", &FallingRocks::fallDelay)
         .Field("respawnDelay", &FallingRocks::respawnDelay)
-        .Field("height", &FallingRocks::height);
+        .Field("height", &FallingRocks::height)
+        .Check([](const FallingRocks& rocks, std::vector<engine::ContentProblem>& problems) {
+            if (rocks.fallDelay <= 0)
+                problems.push_back({"fallDelay", "must be above 0: the rock falls height / fallDelay units a second"});
+            if (!rocks.meteor)
+                problems.push_back({"meteor", "a falling-rock spot needs its rock"});
+            else if (rocks.meteor->parent() != &rocks.gameObject())
+                problems.push_back({"meteor", "the rock must be a direct child: it falls in the spot's own space"});
+        });
 }
 
 void FallingRocks::Awake() {
     VNBehaviour::Awake();
     if (impact) impact->transform().Rotate(engine::Vector3(0, 0, 1), engine::Random::Range(0.0f, 360.0f), engine::Space::Self);
     _timer = respawnDelay;
-    if (!meteor) {
-        engine::Log::Error("FallingRocks " + gameObject().name() + " has no meteor", this);
-        return;
-    }
-    if (fallDelay <= 0)
-        engine::Log::Error("FallingRocks " + gameObject().name() + " needs a fallDelay above 0", this);
-    meteor->SetActive(false);
+    // Content without a rock or with a fall of no duration is reported when it is read.
+    if (meteor) meteor->SetActive(false);
 }
 
 void FallingRocks::Update() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/parasol/ModuleTypes.h"
 #include "engine/anim/Tweens.h"
+#include "engine/content/TemplateReader.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -86,6 +88,18 @@ TEST_F(FallingRocksTest, DestroyingTheSpotStopsTheGrowth) {
     engine::Destroy(&rocks->gameObject());
     test.StepFrame();
     EXPECT_EQ(engine::Tweens::activeCount(), 0u);
+}
+
+TEST(FallingRocksContentTest, ARockThatCannotFallIsAContentErrorAtItsField) {
+    RegisterModuleTypes();
+    testing_support::LogCapture log;
+    auto spot = engine::TemplateReader::ReadTemplate("Prefabs/Spot", "Prefabs/Spot.json", R"({
+        "components": [{"type": "FallingRocks", "meteor": {"ref": "Holder/Rock"}, "fallDelay": 0}],
+        "children": [{"name": "Holder", "children": [{"name": "Rock"}]}]})");
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(log.Count("Prefabs/Spot.json at /components/0/fallDelay: must be above 0"), 1);
+    EXPECT_EQ(log.Count("Prefabs/Spot.json at /components/0/meteor: the rock must be a direct child"), 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
 }
 
 }  // namespace
