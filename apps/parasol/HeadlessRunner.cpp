@@ -142,6 +142,10 @@ int HeadlessRunner::Run() {
     if (_options.seed) engine::Random::InitState(*_options.seed);
     std::string failure;
     if (!engine::Application::Boot(*_world, _options.scenePath)) failure = "the scene " + _options.scenePath + " did not load";
+    if (failure.empty() && _options.level) {
+        // Before the first frame, when the state machine builds the level's map.
+        if (DataManager* data = VNBehaviour::DATAMANAGER->get()) data->SetLevel(*_options.level);
+    }
     if (failure.empty()) {
         OpenTrace();
         if (!_options.scriptFile.empty()) {

@@ -11,7 +11,7 @@
 namespace engine {
 
 void Collider::Reflect(TypeBuilder<Collider>& type) {
-    type.Field("isTrigger", &Collider::_isTrigger).Field("center", &Collider::_center);
+    type.Field("isTrigger", &Collider::_isTrigger).Field("center", &Collider::_center).Field("friction", &Collider::_friction);
 }
 
 Collider::Collider() = default;
@@ -28,6 +28,11 @@ void Collider::setIsTrigger(bool trigger) {
 
 void Collider::setCenter(const Vector3& center) {
     _center = center;
+    ShapeChanged();
+}
+
+void Collider::setFriction(float friction) {
+    _friction = friction < 0 ? 0 : friction;
     ShapeChanged();
 }
 

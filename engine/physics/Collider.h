@@ -32,6 +32,11 @@ public:
     const Vector3& center() const { return _center; }
     void setCenter(const Vector3& center);
 
+    /// How much the surface grips what slides on it, at least 0 (two surfaces grip by the product
+    /// of their frictions); 0.5 unless set. A body grips by the lowest friction of its solid colliders.
+    float friction() const { return _friction; }
+    void setFriction(float friction);
+
     /// The Rigidbody this collider moves with, or null when it is static or not in the physics world.
     Rigidbody* attachedRigidbody() const { return _body; }
     /// The point of this collider nearest to `point`, in world space; `point` itself when it is inside.
@@ -63,6 +68,7 @@ private:
 
     bool _isTrigger = false;
     Vector3 _center{0, 0, 0};
+    float _friction = 0.5f;
 
     // Physics world state, kept by PhysicsWorld.
     PhysicsWorld* _physics = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -167,6 +168,7 @@ void PhysicsWorld::AddOwnObject(Collider& collider, Rigidbody* body) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(collider._shape.get());
     object->setWorldTransform(ToBt(position, rotation));
+    object->setFriction(std::max(0.0f, collider._friction));
     int flags = object->getCollisionFlags();
     flags |= (group == kStatic || group == kStaticTrigger) ? btCollisionObject::CF_STATIC_OBJECT
                                                            : btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -304,6 +306,9 @@ void PhysicsWorld::UpdateMass(Rigidbody& body) {
         if (!body._children.empty()) body._compound->calculateLocalInertia(body._mass, inertia);
         rb.setMassProps(body._mass, inertia);
     }
+    float friction = body._children.empty() ? 0.5f : std::numeric_limits<float>::max();
+    for (const Collider* child : body._children) friction = std::min(friction, std::max(0.0f, child->_friction));
+    rb.setFriction(friction);
     rb.updateInertiaTensor();
     body.ApplySettings();
     if (body._inWorld) _world->updateSingleAabb(&rb);

@@ -1,6 +1,5 @@
 #include "game/combat/Character.h"
 
-#include <set>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -30,12 +29,8 @@ void Character::Reflect(engine::TypeBuilder<Character>& type) {
 
 namespace {
 
-// A broken ragdoll template is reported once per run, however many characters die into it.
-engine::Static<std::set<std::string>> reportedRagdolls;
-
 void ReportRagdoll(const std::string& path, const std::string& problem) {
-    if (!reportedRagdolls->insert(path).second) return;
-    engine::ContentError(path + ".json", "/", problem);
+    engine::ContentErrorOnce(path + ".json", "/", problem);
 }
 
 }  // namespace
@@ -43,7 +38,7 @@ void ReportRagdoll(const std::string& path, const std::string& problem) {
 void Character::Awake() {
     VNBehaviour::Awake();
     _copyBones = GetComponent<CopyBones>();
-    animator = GetComponentInChildren<engine::Animator>();
+    animator = GetComponentInChildren<engine::Animator>(true);
 }
 
 void Character::Hit(engine::GameObject* source, float damage) {

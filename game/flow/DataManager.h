@@ -23,6 +23,8 @@ class DataManager : public ADataManager {
     void Save() { onSave.Invoke(); }
 
     int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    /// Stores the level to play (a designer's or a replay's start), never below 1.
+    void SetLevel(int level) { SetInt(LEVEL, level < 1 ? 1 : level); }
     /// Stores and returns the level after this one.
     int NextLevel();
     /// Stores and returns the level before this one, never below 1.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/core/Event.h"
 #include "game/base/VNBehaviour.h"
 
@@ -17,7 +19,8 @@ class FastClickDetector : public VNBehaviour {
 
     /// The longest press that still counts as a tap, in seconds of game time.
     float maxClickDuration = 0.15f;
-    float _timeWhenClicked = 0;
+    /// Game time of the last press seen during play; none yet at first, so no release can pass.
+    float _timeWhenClicked = -std::numeric_limits<float>::infinity();
 
     void Update() override;
 };
