@@ -90,6 +90,7 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
     bool _persistent = false;  // survives scene loads
+    bool _activating = false;  // marked active by an activation walk that has not reached it yet
 };
 
 template <class T>

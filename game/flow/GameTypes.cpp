@@ -1,6 +1,7 @@
 #include "game/flow/GameTypes.h"
 
 #include "engine/core/Application.h"
+#include "game/combat/ShooterTypes.h"
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PlayerMovement>();
     TypeRegistry::Register<PlayerBorders>();
     TypeRegistry::Register<FastClickDetector>();
+    RegisterShooterTypes();
     RegisterLevelTypes();
     engine::Application::ClearBeforeSceneLoad();
     engine::Application::AddBeforeSceneLoad(&VNBootstrapper::ExecuteVNManager);

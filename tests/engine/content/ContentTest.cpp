@@ -306,7 +306,9 @@ TEST_F(ContentTest, ContentChecksAreOneErrorEachAtTheirPathOnceReferencesAreReso
         ASSERT_TRUE(Resources::Load<Template>("Prefabs/Gun")) << item.armed;
         bool clean = std::string(item.message).empty();
         EXPECT_EQ(log.CountLevel(LogLevel::Error), clean ? 0 : 1) << item.armed;
-        if (!clean) EXPECT_EQ(log.Count(item.message), 1) << item.armed;
+        if (!clean) {
+            EXPECT_EQ(log.Count(item.message), 1) << item.armed;
+        }
     }
 
     // A file that nests a broken template without overriding it reports nothing more; one that
