@@ -6,6 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/LineRenderer.h"
+#include "game/combat/Tevra_Laser.h"
+#include "tests/game/combat/ShooterFixture.h"
 #include "tests/game/level/LevelObjects.h"
 
 using level_testing::Build;
@@ -76,6 +79,31 @@ TEST_F(TargetTest, AnAuthoredHealthOfZeroCannotBeHit) {
     EXPECT_FALSE(target->state());
     EXPECT_TRUE(target->target->activeSelf());
     EXPECT_FLOAT_EQ(target->health(), 0);
+}
+
+// The shipped target in play, under a beam built like the laser gun's.
+class TargetInPlayTest : public ShooterFixture {};
+
+TEST_F(TargetInPlayTest, ABeamOfOneASecondFellsATargetOfHealthOneAfterOneSecond) {
+    engine::GameObject* placed = Spawn("Prefabs/Target", engine::Vector3(0, 0, 24), 180);
+    ASSERT_TRUE(placed);
+    auto* target = placed->GetComponent<::Target>();
+    engine::GameObject* beamObject = app.test().world().CreateGameObject("Beam", &map());
+    beamObject->transform().setPosition(engine::Vector3(0, 1.2f, 20));
+    beamObject->transform().setForward(engine::Vector3(0, 0, 1));
+    beamObject->AddComponent<engine::LineRenderer>()->setEnabled(false);
+    engine::GameObject* effect = app.test().world().CreateGameObject("HitEffect", beamObject);
+    effect->AddComponent<engine::ParticleSystem>()->playOnAwake = false;
+    auto* beam = beamObject->AddComponent<Tevra_Laser>();
+    beam->HitEffect = effect;
+    beam->MaxLength = 10;
+
+    Seconds(0.9);
+    EXPECT_FALSE(target->state());
+    EXPECT_NEAR(target->health(), 0.1f, 2.0f / 60);
+    Seconds(0.15);
+    EXPECT_TRUE(target->state()) << "down after a second of beam";
+    EXPECT_FALSE(target->target->activeSelf());
 }
 
 }  // namespace
