@@ -59,13 +59,14 @@ TEST_F(DoorTest, OpeningEasesInAndClosingEasesOut) {
     EXPECT_NEAR(height(), 0.01f + 0.99f * 0.75f, 0.02f);
 }
 
-TEST_F(DoorTest, AReversalHalfWayTurnsBackFromTheCurrentHeight) {
-    MakeDoor({first});
-    first->SwitchState();
+TEST_F(DoorTest, ALeverFlippedTwiceWithinTheOpeningTurnsTheDoorBackFromWhereItIs) {
+    auto* lever = Build<Lever>(test, "Lever");
+    MakeDoor({lever});
+    lever->SwitchState();
     test.StepSeconds(0.4);
     float reachedOpening = height();
     ASSERT_LT(reachedOpening, 0.9f);
-    first->SwitchState();  // within the 0.75 s of the opening
+    lever->SwitchState();  // within the 0.75 s of the opening
     test.StepFrame();
     EXPECT_NEAR(height(), reachedOpening, 0.02f) << "no jump back to either end";
     EXPECT_GT(height(), reachedOpening) << "already rising again";
