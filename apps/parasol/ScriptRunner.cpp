@@ -20,7 +20,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait", "press", "waitState", "joystick", "tap", "background", "network", "quit"};
+constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick", "tap",
+                                  "background", "network", "exists",    "absent",   "quit"};
 
 // The step's kind: its first member that names a step.
 std::string KindOf(const Json& step) {
@@ -78,6 +79,8 @@ public:
         if (kind == "tap") return Tap();
         if (kind == "background") return Background();
         if (kind == "network") return Network();
+        if (kind == "exists") return Exists(true);
+        if (kind == "absent") return Exists(false);
         return "";
     }
 
@@ -151,6 +154,19 @@ private:
         engine::Input::InjectPointerUp(point);
         _runner.StepFrame();
         return "";
+    }
+
+    // Whether an active object stands at a path of names from a root ("Game/Map0/PlayerRagdoll").
+    std::string Exists(bool wanted) {
+        const char* kind = wanted ? "exists" : "absent";
+        if (!_step[kind].is_string()) return Fail(std::string("\"") + kind + "\" needs an object path");
+        std::string path = _step[kind].get<std::string>();
+        engine::GameObject* object = _runner.world().Find(path);
+        bool found = object != nullptr;
+        // An object on its way out (itself or with an ancestor, at the end of this frame) is gone.
+        for (engine::GameObject* node = object; node; node = node->parent()) found = found && !node->isDestroyPending();
+        if (found == wanted) return "";
+        return Fail(wanted ? "no active object at \"" + path + "\"" : "an active object stands at \"" + path + "\"");
     }
 
     std::string Background() {

@@ -13,6 +13,7 @@ class HeadlessRunner;
 ///   {"tap": [X, Y]}                           tap the screen at pixel (X, Y)
 ///   {"background": S}                         go to the background for S seconds of real time
 ///   {"network": "none" | "mobile" | "local"}  set what the device reports
+///   {"exists": PATH}, {"absent": PATH}        fail unless an active object does (not) stand at PATH
 ///   {"quit": true}                            end the run
 class ScriptRunner {
 public:

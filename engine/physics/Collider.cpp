@@ -31,6 +31,10 @@ void Collider::setCenter(const Vector3& center) {
     ShapeChanged();
 }
 
+bool Collider::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) const {
+    return _physics && _physics->CastAtCollider(*this, origin, direction, hit, maxDistance);
+}
+
 void Collider::setFriction(float friction) {
     _friction = friction < 0 ? 0 : friction;
     ShapeChanged();

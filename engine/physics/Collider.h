@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -39,6 +40,9 @@ public:
 
     /// The Rigidbody this collider moves with, or null when it is static or not in the physics world.
     Rigidbody* attachedRigidbody() const { return _body; }
+    /// The ray from `origin` along `direction` against this collider alone, whatever its layer and
+    /// whether it is a trigger, within `maxDistance`; false when it misses or starts inside it.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) const;
     /// The point of this collider nearest to `point`, in world space; `point` itself when it is inside.
     Vector3 ClosestPoint(const Vector3& point) const;
     /// The world-space box around the collider.

@@ -88,6 +88,9 @@ PhysicsWorld::PhysicsWorld()
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static colliders rarely move: their boxes are updated when they do, not every step.
     _world->setForceUpdateAllAabbs(false);
+    // Moved boxes find their new pairs together at the step, tree against tree, rather than one
+    // query each as they move: hundreds of bullets moving every step cost far less that way.
+    static_cast<btDbvtBroadphase&>(*_broadphase).m_deferedcollide = true;
     if (World* world = World::Current()) _stepLength = world->time().fixedDeltaTime;
 }
 
@@ -148,6 +151,14 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     collider._physics = nullptr;
     --_colliderCount;
 }
+
+const btCollisionObject* PhysicsWorld::ObjectOf(const Collider& collider) {
+    if (collider._object) return collider._object.get();
+    if (collider._body && collider._childIndex >= 0 && collider._body->_inWorld) return collider._body->_body.get();
+    return nullptr;
+}
+
+const std::vector<Collider*>& PhysicsWorld::ChildrenOf(const Rigidbody& body) { return body._children; }
 
 void PhysicsWorld::RefreshCollider(Collider& collider) {
     RemoveCollider(collider);

@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/QueryTriggerInteraction.h"
@@ -55,6 +56,12 @@ public:
     /// Every collider along the ray, nearest first, into `hits` (cleared first).
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                     QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits) const;
+    /// The ray against one collider alone, whatever its layer, trigger or not.
+    bool CastAtCollider(const Collider& collider, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance) const;
+    /// Every collider on the layers of `layerMask` whose world box meets `bounds`, into `found`.
+    void CollidersInBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                           std::vector<Collider*>& found) const;
 
     size_t colliderCount() const { return _colliderCount; }
     size_t simulatedBodyCount() const { return _simulated.size(); }
@@ -62,6 +69,8 @@ public:
 
     /// The collider behind a Bullet object; `childIndex` picks the child of a body's compound.
     static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
+    /// The solid colliders of a body, in its compound's order.
+    static const std::vector<Collider*>& ChildrenOf(const Rigidbody& body);
 
     // Called by the components.
     void AddCollider(Collider& collider);
@@ -81,6 +90,8 @@ private:
     class LayerFilter;
 
     Rigidbody* OwnerBody(const Collider& collider) const;
+    /// The Bullet object a collider is part of (its own, or its body's), or null outside the world.
+    static const btCollisionObject* ObjectOf(const Collider& collider);
     void AddOwnObject(Collider& collider, Rigidbody* body);
     void RemoveOwnObject(Collider& collider);
     void AddChild(Rigidbody& body, Collider& collider);

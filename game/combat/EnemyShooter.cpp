@@ -19,6 +19,9 @@ void EnemyShooter::Reflect(engine::TypeBuilder<EnemyShooter>& type) {
         .Field("weapon", &EnemyShooter::weapon)
         .Check([](const EnemyShooter& shooter, std::vector<engine::ContentProblem>& problems) {
             if (!shooter.weapon) problems.push_back({"weapon", "an enemy shooter needs a weapon"});
+            // The wind-up divides by it, and a shooter without one would fire every frame.
+            if (!(shooter.shootCooldown > 0))
+                problems.push_back({"shootCooldown", "the wind-up must last more than 0 seconds"});
         });
 }
 

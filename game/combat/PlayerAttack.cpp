@@ -43,9 +43,9 @@ void PlayerAttack::Attack() {
 
 void PlayerAttack::OnUmbrellaModeChanged(UmbrellaMode mode) {
     if (_animator) _animator->SetBool(BLOCK, mode == UmbrellaMode::Shield);
-    // Switching to the shield in the middle of a swing closes its hit window.
-    Umbrella* umbrella = PlayerUmbrella();
-    if (umbrella && umbrella->umbrellaMode() == UmbrellaMode::Shield) ActivateUmbrella(false);
+    // Any change ends a swing: the shield or glider pose takes over from the swing's clip, whose
+    // closing event then never comes, so the blade would stay live into the next Sword mode.
+    ActivateUmbrella(false);
 }
 
 void PlayerAttack::ActivateUmbrella(bool activate) {

@@ -26,6 +26,7 @@ class PlayerAttack : public VNBehaviour {
     void OnFastClickDetected(FastClickDetector::FastClick click);
     /// Starts a swing in Sword mode; the animator decides when a new swing can start.
     void Attack();
+    /// Holds the block pose in Shield mode, and closes a swing's hit window at every change.
     void OnUmbrellaModeChanged(UmbrellaMode mode);
     /// Opens or closes the sword's hit window.
     void ActivateUmbrella(bool activate);

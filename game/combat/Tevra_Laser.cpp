@@ -46,7 +46,8 @@ void Tevra_Laser::Start() {
     Laser = GetComponent<engine::LineRenderer>();
     Effects = ActiveSystemsUnder(gameObject());
     if (HitEffect) Hit = ActiveSystemsUnder(*HitEffect);
-    // Bullets in flight and the invisible play-area borders never stop a beam.
+    // Bullets in flight and the invisible play-area borders never stop a beam. Triggers do (the
+    // shield and shooting targets among them); a volume that must not goes on "Ignore Raycast".
     _layerMask = engine::Physics::kDefaultRaycastLayers & ~engine::LayerMask::GetMask({"Bullet", "PlayerBorders"});
 }
 

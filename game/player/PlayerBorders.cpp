@@ -55,17 +55,31 @@ float PlayerBorders::ProbeDistance(int index) const {
 }
 
 // Walks outwards and stops at the first probe that finds no ground: the wall stands at the last
-// probe that found some, and at the first probe's distance when none did.
-float PlayerBorders::WallDistance(const engine::Vector3& centre, const engine::Vector3& direction) const {
+// probe that found some, and at the first probe's distance when none did. Each probe is a line
+// straight down `_maxHeight` against the tested layers; one region query per direction gathers
+// what the probes may meet, so each probe only tests those.
+float PlayerBorders::WallDistance(const engine::Vector3& centre, const engine::Vector3& direction) {
     float distance = _minDistance;
-    const engine::Vector3 down(0, _maxHeight, 0);
+    if (_testsCount < 1) return distance;
+    engine::Bounds strip{centre + direction * _minDistance, engine::Vector3(0, 0, 0)};
+    engine::Vector3 farthest = centre + direction * ProbeDistance(_testsCount - 1);
+    strip.Encapsulate(farthest);
+    strip.Encapsulate(farthest - engine::Vector3(0, _maxHeight, 0));
+    strip.Encapsulate(centre + direction * _minDistance - engine::Vector3(0, _maxHeight, 0));
+    engine::Physics::CollidersInBounds(strip, _candidates, _ignoreLayers);
     for (int j = 0; j < _testsCount; ++j) {
         float probe = ProbeDistance(j);
-        engine::Vector3 top = centre + direction * probe;
-        if (!engine::Physics::Linecast(top, top - down, _ignoreLayers)) break;
+        if (!GroundUnder(centre + direction * probe)) break;
         distance = probe;
     }
     return distance;
+}
+
+bool PlayerBorders::GroundUnder(const engine::Vector3& top) const {
+    engine::RaycastHit hit;
+    for (const engine::Collider* candidate : _candidates)
+        if (candidate->Raycast(top, engine::Vector3(0, -1, 0), hit, _maxHeight)) return true;
+    return false;
 }
 
 void PlayerBorders::LateUpdate() {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "game/base/VNBehaviour.h"
 
@@ -44,5 +45,9 @@ class PlayerBorders : public VNBehaviour {
     float ProbeDistance(int index) const;
 
 private:
-    float WallDistance(const engine::Vector3& centre, const engine::Vector3& direction) const;
+    float WallDistance(const engine::Vector3& centre, const engine::Vector3& direction);
+    bool GroundUnder(const engine::Vector3& top) const;
+
+    // The colliders that may lie under one direction's probes, found once for all ten of them.
+    std::vector<engine::Collider*> _candidates;
 };

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "apps/parasol/ModuleTypes.h"
 #include "engine/content/Instantiate.h"
@@ -24,6 +25,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerBorders.h"
 #include "platform/core/Services.h"
 
 namespace {
@@ -45,6 +47,10 @@ struct PlayingGame {
         for (engine::Button* button : world->FindObjectsOfType<engine::Button>())
             if (button->gameObject().name() == "bPlay") button->Press();
         Frames(2);
+        // The player's border probes have a benchmark of their own; left on they would be most
+        // of every frame here.
+        if (Player* hero = player())
+            if (auto* borders = hero->GetComponentInChildren<PlayerBorders>()) borders->setEnabled(false);
     }
     ~PlayingGame() {
         engine::Application::Quit(*world);
@@ -82,21 +88,24 @@ void BM_FrameWith20ShootersWindingUpAnd200Bullets(benchmark::State& state) {
         shooter->shootCooldown = 1e9f;
     }
     auto bulletPrefab = engine::Resources::Load<engine::Template>("Prefabs/Bullet");
+    std::vector<engine::Ref<Bullet>> bullets(200);
     auto fire = [&](int index) {
         float angle = engine::math::kPi * 2 * static_cast<float>(index) / 200;
         Vector3 direction(std::sin(angle), 0, std::cos(angle));
         engine::GameObject* bullet = engine::Instantiate(*bulletPrefab, centre + direction * 6.0f + Vector3(0, 3, 0),
                                                          engine::math::Identity(), game.map());
         bullet->transform().setForward(direction);
+        bullets[static_cast<size_t>(index)] = bullet->GetComponent<Bullet>();
     };
     for (int i = 0; i < 200; ++i) fire(i);
     game.Frames(1);
     for (auto _ : state) {
         game.Frames(1);
-        size_t flying = game.world->FindObjectsOfType<Bullet>().size();
-        if (flying < 200) {
+        // All were fired together, so they expire together.
+        if (!bullets.front()) {
             state.PauseTiming();
-            for (size_t i = flying; i < 200; ++i) fire(static_cast<int>(i));
+            for (int i = 0; i < 200; ++i) fire(i);
+            game.Frames(1);
             state.ResumeTiming();
         }
     }
@@ -146,7 +155,7 @@ void BM_FrameWith8BeamsBouncingTwice(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith8BeamsBouncingTwice)->Unit(benchmark::kMicrosecond);
 
-// The same frame of play with nothing of the above, for comparison.
+// The same frame of play with none of the above: what the two figures above add is theirs.
 void BM_FrameOfPlayAlone(benchmark::State& state) {
     PlayingGame game;
     if (!game.playing()) state.SkipWithError("the game did not reach Playing");

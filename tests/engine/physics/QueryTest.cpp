@@ -1,5 +1,8 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/physics/Physics.h"
 
 namespace physics_test {
@@ -19,6 +22,43 @@ TEST_F(PhysicsTest, RaycastAnswersPointNormalDistanceAndCollider) {
     EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), kDown, 4.9f));
     EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), -kDown));
     EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), Vector3(0, 0, 0)));
+}
+
+TEST_F(PhysicsTest, ATurnedBoxIsHitOnItsFaceWithThatFacesNormal) {
+    auto* box = Box("Crate", Vector3(0, 0, 0), Vector3(2, 2, 2));
+    box->transform().setRotation(math::Euler(0, 45, 0));
+    world.StepFrame(0.02);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(-5, 0.3f, 0), Vector3(1, 0, 0), hit));
+    EXPECT_NEAR(hit.distance, 5 - std::sqrt(2.0f), 1e-4f);  // the corner faces the ray
+    ASSERT_TRUE(Physics::Raycast(Vector3(-5, 0, -5), Vector3(1, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, std::sqrt(50.0f) - 1, 1e-4f);  // straight at a face
+    EXPECT_NEAR(hit.normal.x, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-4f);
+}
+
+TEST_F(PhysicsTest, ACastAtOneColliderSeesItAloneAndARegionGathersTheCandidates) {
+    auto* near = Box("Near", Vector3(0, 0, 3), Vector3(1, 1, 1), BodyKind::None, true);
+    auto* far = Sphere("Far", Vector3(0, 0, 8), 0.5f, BodyKind::Dynamic);
+    far->attachedRigidbody()->setUseGravity(false);
+    far->gameObject().setLayer(9);
+    world.StepFrame(0.02);
+    RaycastHit hit;
+    ASSERT_TRUE(far->Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 20));  // through the trigger in front
+    EXPECT_EQ(hit.collider, far);
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    EXPECT_TRUE(near->Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 20));  // triggers too
+    EXPECT_FALSE(near->Raycast(Vector3(0, 0, 3), Vector3(0, 0, 1), hit, 20));  // from inside
+    EXPECT_FALSE(far->Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 7));
+
+    std::vector<Collider*> found;
+    Physics::CollidersInBounds(Bounds{Vector3(0, 0, 5), Vector3(1, 1, 4)}, found);
+    EXPECT_EQ(found.size(), 2u);
+    Physics::CollidersInBounds(Bounds{Vector3(0, 0, 5), Vector3(1, 1, 4)}, found, Physics::kAllLayers,
+                               QueryTriggerInteraction::Ignore);
+    EXPECT_EQ(found, std::vector<Collider*>{far});
+    Physics::CollidersInBounds(Bounds{Vector3(0, 0, 5), Vector3(1, 1, 4)}, found, ~(1 << 9));
+    EXPECT_EQ(found, std::vector<Collider*>{near});
 }
 
 TEST_F(PhysicsTest, LongRaysStayPrecise) {

@@ -109,6 +109,9 @@ TEST_F(BulletTest, LevelGeometryThatIsAlsoDamageableShowsTwoImpactsAndTakesOneHi
     EXPECT_EQ(wall->hits.size(), 1u);
     EXPECT_EQ(Effects(), 2);
     EXPECT_FALSE(alive);
+    Seconds(1);
+    for (const auto& child : game().gameObject().children())  // the effects remove themselves
+        EXPECT_EQ(child->GetComponent<engine::ParticleSystem>(), nullptr) << child->name();
 
     // Level geometry of the bullet's own side stops it all the same.
     wall->_team = GameTeam::Enemy;

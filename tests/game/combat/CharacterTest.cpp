@@ -95,11 +95,11 @@ TEST(CharacterTest, APlayerDeathLeavesARagdollUnderTheMapAndIsTraced) {
     EXPECT_EQ(lines[0], R"("event": "death", "object": "Player", "source": "Shooter")");
 }
 
-TEST(CharacterTest, TheRagdollIsFlungAwayFromTheSourceOrFallsWithoutOne) {
+TEST(CharacterTest, TheRagdollIsFlungAwayFromWhatDealtTheBlowOrFallsFree) {
     struct Case {
         const char* name;
         bool hasSource;
-        Vector3 sourceOffset;
+        Vector3 shooterOffset;
         Vector3 direction;
     };
     const float up = 1.6f / std::sqrt(1 + 1.6f * 1.6f), side = 1 / std::sqrt(1 + 1.6f * 1.6f);
@@ -113,7 +113,7 @@ TEST(CharacterTest, TheRagdollIsFlungAwayFromTheSourceOrFallsWithoutOne) {
         app.Ground();
         app.PlacePlayer();
         app.Step();
-        engine::GameObject* source = item.hasSource ? SourceAt(app, item.sourceOffset) : nullptr;
+        engine::GameObject* source = item.hasSource ? SourceAt(app, item.shooterOffset) : nullptr;
         app.player().Hit(source, 1);
         ASSERT_EQ(Ragdolls(app).size(), 1u) << item.name;
         DeadRagdoll& ragdoll = *Ragdolls(app)[0];

@@ -50,6 +50,9 @@ TEST_F(ShooterContentTest, EachBrokenShooterIsOneErrorNamingItsFileAndPlayGoesOn
         {"Prefabs/GunWithoutSpawnPoints.json",
          R"({"components": [{"type": "WeaponGunClassic", "bulletPrefab": {"asset": "Prefabs/Bullet"}}]})",
          "Prefabs/GunWithoutSpawnPoints.json at /components/0/bulletSpawnPointArray: a classic gun needs at least one bullet spawn point"},
+        {"Prefabs/ShooterWithoutWindUp.json",
+         R"({"prefab": "Prefabs/EnemyShooter", "components": [{"type": "EnemyShooter", "shootCooldown": 0}]})",
+         "Prefabs/ShooterWithoutWindUp.json at /components/0/shootCooldown: the wind-up must last more than 0 seconds"},
         {"Prefabs/GunWithoutBullet.json",
          R"({"components": [{"type": "WeaponGunClassic", "bulletSpawnPointArray": [{"ref": "."}]}]})",
          "Prefabs/GunWithoutBullet.json at /components/0/bulletPrefab: a classic gun needs a bullet template"},
@@ -67,7 +70,6 @@ TEST_F(ShooterContentTest, EachBrokenShooterIsOneErrorNamingItsFileAndPlayGoesOn
         engine::GameObject* placed = engine::Instantiate(*broken, engine::Vector3(0, 0, -5), engine::math::Identity(),
                                                          &map().transform());
         ASSERT_NE(placed, nullptr);
-        if (auto* shooter = placed->GetComponent<EnemyShooter>()) shooter->shootCooldown = 0.2f;
         Seconds(1.5);
         EXPECT_EQ(app.log().CountLevel(engine::LogLevel::Error), 1) << item.file;
         engine::Destroy(placed);

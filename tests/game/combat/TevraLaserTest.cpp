@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/Tevra_Laser.h"
@@ -138,13 +139,35 @@ TEST_F(TevraLaserTest, DisablePrepareSwitchesTheLineOffForGood) {
     for (const auto& effect : beam->Effects) EXPECT_FALSE(effect->isPlaying());
 }
 
-TEST_F(TevraLaserTest, LineDistanceOfShortLinesIsZero) {
+TEST_F(TevraLaserTest, ALineBelowTwoPointsHasNoLength) {
     engine::GameObject* object = app.test().world().CreateGameObject("Line", &map());
     auto* line = object->AddComponent<engine::LineRenderer>();
     line->setPositionCount(1);
     EXPECT_EQ(Tevra_Laser::CalculateLineDistance(*line), 0);
     line->SetPositions({Vector3(0, 0, 0), Vector3(3, 4, 0), Vector3(3, 4, 2)});
     EXPECT_FLOAT_EQ(Tevra_Laser::CalculateLineDistance(*line), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TevraLaserTest, BulletsAndTheBordersDoNotStopTheBeamOtherTriggersDo) {
+    for (const char* layer : {"Bullet", "PlayerBorders", "Trigger"}) {
+        bool passes = std::string(layer) != "Trigger";
+        engine::GameObject* volume = app.test().world().CreateGameObject(layer, &map());
+        volume->setLayer(engine::LayerMask::NameToLayer(layer));
+        volume->transform().setPosition(Vector3(0, 5, 2));
+        auto* box = volume->AddComponent<engine::BoxCollider>();
+        box->setSize(Vector3(1, 1, 0.5f));
+        box->setIsTrigger(true);
+        Dummy* target = Target(Vector3(0, 5, 4), Vector3(1, 1, 1), GameTeam::Enemy);
+        Tevra_Laser* beam = Beam(Vector3(0, 5, 0), Vector3(0, 0, 1));
+        Frames(2);
+        EXPECT_EQ(!target->hits.empty(), passes) << layer;
+        for (engine::GameObject* object : {volume, &target->gameObject(), &beam->gameObject()}) engine::Destroy(object);
+        Frame();
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/combat/UmbrellaSword.h"
 #include "game/flow/Game.h"
 #include "game/flow/LevelTrace.h"
+#include "game/flow/Map.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBorders.h"
 #include "tests/game/PlayFixture.h"
@@ -120,6 +121,23 @@ TEST(UmbrellaTest, ATapInSwordModeSwingsAndTheClipOpensAndClosesTheBlade) {
     EXPECT_FALSE(Sword(app).swordTrail->isEmitting());
 }
 
+TEST(UmbrellaTest, ASwingCutsDownAnEnemyStandingInFrontAndSparksWhereItTouched) {
+    PlayFixture app;
+    app.Ground();
+    app.PlacePlayer();
+    app.Step(5);
+    engine::Ref<Enemy> enemy = &Target(app, 1.5f, GameTeam::Enemy);
+    int sparks = 0;
+    TapScreen(app);
+    for (int i = 0; i < 30; ++i) {
+        app.Step();
+        for (engine::ParticleSystem* system : app.test().world().FindObjectsOfType<engine::ParticleSystem>())
+            sparks += system->gameObject().name() == "SwordHit" && system->transform().IsChildOf(app.game().map()->transform());
+    }
+    EXPECT_FALSE(enemy);
+    EXPECT_GT(sparks, 0);
+}
+
 TEST(UmbrellaTest, TapsDoNothingInShieldOrGliderModeOrOverTheInterface) {
     for (UmbrellaMode mode : {UmbrellaMode::Shield, UmbrellaMode::Glider}) {
         PlayFixture app;
@@ -132,13 +150,18 @@ TEST(UmbrellaTest, TapsDoNothingInShieldOrGliderModeOrOverTheInterface) {
     EXPECT_FALSE(PlayerAnimator(app).GetBool(PlayerAttack::ATTACK));
 }
 
-TEST(UmbrellaTest, SwitchingToTheShieldMidSwingClosesTheBladeAtOnce) {
-    PlayFixture app;
-    app.player().GetComponent<PlayerAttack>()->ActivateUmbrella(true);
-    ASSERT_TRUE(BladeOn(app));
-    TheUmbrella(app).SwapUmbrellaMode(UmbrellaMode::Shield);
-    EXPECT_FALSE(BladeOn(app));
-    EXPECT_TRUE(PlayerAnimator(app).GetBool(PlayerAttack::BLOCK));
+TEST(UmbrellaTest, SwitchingModeMidSwingClosesTheBladeAtOnce) {
+    for (UmbrellaMode mode : {UmbrellaMode::Shield, UmbrellaMode::Glider}) {
+        PlayFixture app;
+        app.player().GetComponent<PlayerAttack>()->ActivateUmbrella(true);
+        ASSERT_TRUE(BladeOn(app));
+        TheUmbrella(app).SwapUmbrellaMode(mode);
+        EXPECT_FALSE(BladeOn(app)) << Umbrella::ModeName(mode);
+        EXPECT_EQ(PlayerAnimator(app).GetBool(PlayerAttack::BLOCK), mode == UmbrellaMode::Shield);
+        app.StepSeconds(1);  // the swing's clip is gone: its closing event never comes
+        TheUmbrella(app).SwapUmbrellaMode(UmbrellaMode::Sword);
+        EXPECT_FALSE(BladeOn(app)) << "back from " << Umbrella::ModeName(mode);
+    }
 }
 
 TEST(UmbrellaTest, TheBladeHitsEveryDamageableItEntersWhateverItsTeam) {
