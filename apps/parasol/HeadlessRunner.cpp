@@ -3,18 +3,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/parasol/JournalingAudioBackend.h"
 #include "apps/parasol/ScriptRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LevelTrace.h"
 #include "game/flow/Map.h"
+#include "platform/core/Journal.h"
 #include "platform/core/Services.h"
 
 namespace {
@@ -54,7 +59,8 @@ std::string JsonString(const std::string& text) {
 HeadlessRunner::HeadlessRunner(const LaunchOptions& options)
     : _options(options), _clock(std::make_shared<engine::ManualClock>()) {}
 
-HeadlessRunner::~HeadlessRunner() = default;
+// The journalling back end refers to this run's journal; later Worlds get the plain one again.
+HeadlessRunner::~HeadlessRunner() { engine::AudioSystem::SetBackendFactory(nullptr); }
 
 int HeadlessRunner::FrameLimit() const {
     if (_options.frames) return *_options.frames;
@@ -69,6 +75,7 @@ void HeadlessRunner::StepFrame() {
     _world->Frame();
     ++_frames;
     FlushTrace();
+    if (onFrame) onFrame(_frames);
 }
 
 void HeadlessRunner::Background(double seconds) {
@@ -88,6 +95,17 @@ bool HeadlessRunner::StartServices() {
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
     return true;
+}
+
+// The trace and the journal are what a run is for: one that cannot be written is refused before
+// the run rather than found empty after it.
+std::string HeadlessRunner::UnwritableOutput() const {
+    for (const auto& [what, path] : {std::pair{"trace", _options.traceFile}, std::pair{"journal", _options.journalFile}}) {
+        if (path.empty()) continue;
+        std::ofstream probe(path, std::ios::trunc);
+        if (!probe) return std::string("cannot write the ") + what + " file " + path;
+    }
+    return "";
 }
 
 void HeadlessRunner::OpenTrace() {
@@ -128,18 +146,24 @@ int HeadlessRunner::Run() {
     int errorSink = engine::Log::AddSink([&errors](const engine::LogEntry& entry) {
         if (entry.level == engine::LogLevel::Error) ++errors;
     });
+    // Checked at the start of every run: a broken layer table must not pass unnoticed.
+    engine::PhysicsSettings::LoadProject();
     ScriptRunner script;
-    if (!_options.scriptFile.empty()) {
-        std::string problem = script.Load(_options.scriptFile);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "parasol: %s\n", problem.c_str());
-            engine::Log::RemoveSink(errorSink);
-            return 2;
-        }
+    std::string problem = UnwritableOutput();
+    if (problem.empty() && !_options.scriptFile.empty()) problem = script.Load(_options.scriptFile);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "parasol: %s\n", problem.c_str());
+        engine::Log::RemoveSink(errorSink);
+        return 2;
     }
     StartServices();
+    platform::Journal& journal = _services->journal();
+    engine::AudioSystem::SetBackendFactory([&journal] {
+        return std::make_unique<JournalingAudioBackend>(std::make_unique<engine::NullAudioBackend>(), journal);
+    });
     _world = std::make_unique<engine::World>(_clock);
-    if (_options.seed) engine::Random::InitState(*_options.seed);
+    // Replays give a seed; other launches differ, so the maps drawn past the ordered range do too.
+    engine::Random::InitState(_options.seed ? *_options.seed : engine::Random::EntropySeed());
     std::string failure;
     if (!engine::Application::Boot(*_world, _options.scenePath)) failure = "the scene " + _options.scenePath + " did not load";
     if (failure.empty() && _options.level) {
@@ -158,6 +182,8 @@ int HeadlessRunner::Run() {
     FlushTrace();
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
+    // The report posted at quit gets a moment to leave; one that does not waits in the outbox.
+    _services->http().Drain(kQuitDrainSeconds);
     _services->OnApplicationQuit();
     if (!failure.empty()) std::fprintf(stderr, "parasol: %s\n", failure.c_str());
     std::printf("{\"frames\": %d, \"seconds\": %.3f, \"state\": %s, \"level\": %d, \"launches\": %d, \"games\": %d, "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@ class HeadlessRunner {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
     static constexpr double kDefaultSeconds = 10.0;
+    static constexpr double kQuitDrainSeconds = 2.0;
 
     explicit HeadlessRunner(const LaunchOptions& options);
     ~HeadlessRunner();
@@ -36,11 +38,14 @@ public:
     engine::World& world() { return *_world; }
     platform::Services& services() { return *_services; }
     int frames() const { return _frames; }
+    /// Called after every frame with the number of frames run (whole-run benchmarks watch it).
+    std::function<void(int frame)> onFrame;
     double realSeconds() const;
 
 private:
     int FrameLimit() const;
     bool StartServices();
+    std::string UnwritableOutput() const;
     void OpenTrace();
     void TraceStateChange(int state);
     void FlushTrace();

@@ -8,11 +8,13 @@
 
 #include "apps/parasol/HeadlessRunner.h"
 #include "engine/core/Application.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 #include "game/flow/Game.h"
 #include "platform/core/Services.h"
 
@@ -23,12 +25,23 @@ namespace {
 constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick", "tap",
                                   "background", "network", "exists",    "absent",   "quit"};
 
-// The step's kind: its first member that names a step.
+// The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
     if (!step.is_object()) return "";
-    for (const char* kind : kSteps)
-        if (step.contains(kind)) return kind;
-    return "";
+    std::string found;
+    for (const char* kind : kSteps) {
+        if (!step.contains(kind)) continue;
+        if (!found.empty()) return "";
+        found = kind;
+    }
+    return found;
+}
+
+int StepsNamedIn(const Json& step) {
+    int count = 0;
+    if (step.is_object())
+        for (const char* kind : kSteps) count += step.contains(kind) ? 1 : 0;
+    return count;
 }
 
 // Up to a day: longer would overflow the frame count, and no script needs it.
@@ -43,6 +56,26 @@ bool ReadSeconds(const Json& value, double& seconds) {
 bool ReadPoint(const Json& value, engine::Vector2& point) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
     point = {value[0].get<float>(), value[1].get<float>()};
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+// The stick's deflection on each axis, -1..1.
+bool ReadDeflection(const Json& value, engine::Vector2& direction) {
+    return ReadPoint(value, direction) && std::fabs(direction.x) <= 1 && std::fabs(direction.y) <= 1;
+}
+
+// A pixel on the screen: 0 ≤ x < width, 0 ≤ y < height.
+bool ReadScreenPoint(const Json& value, engine::Vector2& point) {
+    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < engine::Screen::width() &&
+           point.y < engine::Screen::height();
+}
+
+bool ReadNetwork(const Json& value, platform::Reachability& reachability) {
+    std::string name = value.is_string() ? value.get<std::string>() : "";
+    if (name == "none") reachability = platform::Reachability::NotReachable;
+    else if (name == "mobile") reachability = platform::Reachability::ReachableViaCarrierDataNetwork;
+    else if (name == "local") reachability = platform::Reachability::ReachableViaLocalAreaNetwork;
+    else return false;
     return true;
 }
 
@@ -66,12 +99,52 @@ T* FindActive(engine::World& world, const std::string& name = "") {
     return nullptr;
 }
 
+std::string SecondsRule(const std::string& member) {
+    return "\"" + member + "\" needs a number of seconds from 0 to 86400";
+}
+constexpr const char* kPressRule = "\"press\" needs a button name";
+constexpr const char* kStateRule = "\"waitState\" needs one of None, Home, Playing, Lose, Win";
+constexpr const char* kJoystickRule = "\"joystick\" needs [x, y], each from -1 to 1";
+constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or \"local\"";
+
+std::string TapRule() {
+    return "\"tap\" needs [x, y] on the screen (0 to " + std::to_string(engine::Screen::width()) + " by 0 to " +
+           std::to_string(engine::Screen::height()) + " pixels)";
+}
+
 class StepRunner {
 public:
-    StepRunner(HeadlessRunner& runner, const Json& step, size_t index)
+    /// Without a runner the step can only be checked.
+    StepRunner(const Json& step, size_t index, HeadlessRunner* runner = nullptr)
         : _runner(runner), _step(step), _label("step " + std::to_string(index + 1) + " " + step.dump()) {}
 
+    /// Checks the step's values without running it: "" when they are fine.
+    std::string Check(const std::string& kind) const {
+        double seconds;
+        engine::Vector2 point;
+        States state;
+        platform::Reachability reachability;
+        if (kind == "wait" && !ReadSeconds(_step["wait"], seconds)) return Fail(SecondsRule("wait"));
+        if (kind == "press" && !_step["press"].is_string()) return Fail(kPressRule);
+        if (kind == "waitState") {
+            if (!_step["waitState"].is_string() || !ParseState(_step["waitState"].get<std::string>(), state))
+                return Fail(kStateRule);
+            if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], seconds)) return Fail(SecondsRule("timeout"));
+        }
+        if (kind == "joystick") {
+            if (!ReadDeflection(_step["joystick"], point)) return Fail(kJoystickRule);
+            if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
+        }
+        if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(TapRule());
+        if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
+        if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
+        if ((kind == "exists" || kind == "absent") && !_step[kind].is_string())
+            return Fail("\"" + kind + "\" needs an object path");
+        return "";
+    }
+
     std::string Run(const std::string& kind) {
+        if (std::string problem = Check(kind); !problem.empty()) return problem;
         if (kind == "wait") return Wait();
         if (kind == "press") return Press();
         if (kind == "waitState") return WaitState();
@@ -89,37 +162,42 @@ private:
 
     void RunSeconds(double seconds) {
         int frames = static_cast<int>(std::llround(seconds / HeadlessRunner::kFrameSeconds));
-        for (int i = 0; i < frames; ++i) _runner.StepFrame();
+        for (int i = 0; i < frames; ++i) _runner->StepFrame();
     }
 
     std::string Wait() {
-        double seconds;
-        if (!ReadSeconds(_step["wait"], seconds)) return Fail("\"wait\" needs a number of seconds from 0 to 86400");
+        double seconds = 0;
+        ReadSeconds(_step["wait"], seconds);
         RunSeconds(seconds);
         return "";
     }
 
     std::string Press() {
-        if (!_step["press"].is_string()) return Fail("\"press\" needs a button name");
         std::string name = _step["press"].get<std::string>();
-        engine::Button* button = FindActive<engine::Button>(_runner.world(), name);
-        if (!button || !button->IsInteractable()) return Fail("no active, interactable button named \"" + name + "\"");
-        button->Press();
-        return "";
+        engine::Button* button = FindActive<engine::Button>(_runner->world(), name);
+        if (button && button->IsInteractable()) {
+            button->Press();
+            return "";
+        }
+        // A switch (the consent screen's, say) is pressed the same way: it flips.
+        engine::Toggle* toggle = FindActive<engine::Toggle>(_runner->world(), name);
+        if (toggle && toggle->IsInteractable()) {
+            toggle->setIsOn(!toggle->isOn());
+            return "";
+        }
+        return Fail("no active, interactable button or toggle named \"" + name + "\"");
     }
 
     std::string WaitState() {
-        States wanted;
-        if (!_step["waitState"].is_string() || !ParseState(_step["waitState"].get<std::string>(), wanted))
-            return Fail("\"waitState\" needs one of None, Home, Playing, Lose, Win");
+        States wanted = States::None;
+        ParseState(_step["waitState"].get<std::string>(), wanted);
         double timeout = 10;
-        if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], timeout))
-            return Fail("\"timeout\" needs a number of seconds from 0 to 86400");
+        if (_step.contains("timeout")) ReadSeconds(_step["timeout"], timeout);
         int frames = static_cast<int>(std::llround(timeout / HeadlessRunner::kFrameSeconds));
         for (int i = 0; i <= frames; ++i) {
             Game* game = VNBehaviour::GAME->get();
             if (game && game->state() == wanted) return "";
-            if (i < frames) _runner.StepFrame();
+            if (i < frames) _runner->StepFrame();
         }
         Game* game = VNBehaviour::GAME->get();
         return Fail(std::string("the game did not reach ") + StateName(wanted) + " within the time-out (it is " +
@@ -129,39 +207,37 @@ private:
     std::string HoldJoystick() {
         engine::Vector2 direction;
         double seconds = 0;
-        if (!ReadPoint(_step["joystick"], direction)) return Fail("\"joystick\" needs [x, y]");
-        if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail("\"for\" needs a number of seconds from 0 to 86400");
-        engine::Joystick* joystick = FindActive<engine::Joystick>(_runner.world());
+        ReadDeflection(_step["joystick"], direction);
+        ReadSeconds(_step["for"], seconds);
+        engine::Joystick* joystick = FindActive<engine::Joystick>(_runner->world());
         engine::RectTransform* rect = joystick ? joystick->GetComponent<engine::RectTransform>() : nullptr;
         if (!rect) return Fail("no active joystick on screen");
         engine::Rect area = rect->screenRect();
         engine::Vector2 centre = area.center();
         engine::Vector2 target = centre + direction * (area.width * 0.5f);
         engine::Input::InjectPointerDown(centre);
-        _runner.StepFrame();
+        _runner->StepFrame();
         engine::Input::InjectPointerMove(target);
         RunSeconds(seconds);
         engine::Input::InjectPointerUp(target);
-        _runner.StepFrame();
+        _runner->StepFrame();
         return "";
     }
 
     std::string Tap() {
         engine::Vector2 point;
-        if (!ReadPoint(_step["tap"], point)) return Fail("\"tap\" needs [x, y] in screen pixels");
+        ReadScreenPoint(_step["tap"], point);
         engine::Input::InjectPointerDown(point);
-        _runner.StepFrame();
+        _runner->StepFrame();
         engine::Input::InjectPointerUp(point);
-        _runner.StepFrame();
+        _runner->StepFrame();
         return "";
     }
 
     // Whether an active object stands at a path of names from a root ("Game/Map0/PlayerRagdoll").
     std::string Exists(bool wanted) {
-        const char* kind = wanted ? "exists" : "absent";
-        if (!_step[kind].is_string()) return Fail(std::string("\"") + kind + "\" needs an object path");
-        std::string path = _step[kind].get<std::string>();
-        engine::GameObject* object = _runner.world().Find(path);
+        std::string path = _step[wanted ? "exists" : "absent"].get<std::string>();
+        engine::GameObject* object = _runner->world().Find(path);
         bool found = object != nullptr;
         // An object on its way out (itself or with an ancestor, at the end of this frame) is gone.
         for (engine::GameObject* node = object; node; node = node->parent()) found = found && !node->isDestroyPending();
@@ -170,25 +246,20 @@ private:
     }
 
     std::string Background() {
-        double seconds;
-        if (!ReadSeconds(_step["background"], seconds)) return Fail("\"background\" needs a number of seconds from 0 to 86400");
-        _runner.Background(seconds);
+        double seconds = 0;
+        ReadSeconds(_step["background"], seconds);
+        _runner->Background(seconds);
         return "";
     }
 
     std::string Network() {
-        const Json& value = _step["network"];
-        std::string name = value.is_string() ? value.get<std::string>() : "";
-        platform::Reachability reachability;
-        if (name == "none") reachability = platform::Reachability::NotReachable;
-        else if (name == "mobile") reachability = platform::Reachability::ReachableViaCarrierDataNetwork;
-        else if (name == "local") reachability = platform::Reachability::ReachableViaLocalAreaNetwork;
-        else return Fail("\"network\" needs \"none\", \"mobile\" or \"local\"");
-        _runner.services().network().SetOverride(reachability);
+        platform::Reachability reachability = platform::Reachability::NotReachable;
+        ReadNetwork(_step["network"], reachability);
+        _runner->services().network().SetOverride(reachability);
         return "";
     }
 
-    HeadlessRunner& _runner;
+    HeadlessRunner* _runner;
     const Json& _step;
     std::string _label;
 };
@@ -210,14 +281,18 @@ std::string ScriptRunner::Load(const std::string& file) {
     Json& script = _steps->script;
     try {
         script = Json::parse(text.str());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
         return "the script " + file + " is not JSON: " + error.what();
     }
     if (!script.is_array()) return "the script " + file + " must be one JSON array of steps";
     // Check every step before running any, so that a typo at the end does not waste the run.
-    for (size_t i = 0; i < script.size(); ++i)
-        if (KindOf(script[i]).empty())
-            return "step " + std::to_string(i + 1) + " " + script[i].dump() + ": unknown step";
+    for (size_t i = 0; i < script.size(); ++i) {
+        std::string label = "step " + std::to_string(i + 1) + " " + script[i].dump();
+        if (StepsNamedIn(script[i]) > 1) return label + ": one step per object";
+        std::string kind = KindOf(script[i]);
+        if (kind.empty()) return label + ": unknown step";
+        if (std::string problem = StepRunner(script[i], i).Check(kind); !problem.empty()) return problem;
+    }
     return "";
 }
 
@@ -226,7 +301,7 @@ std::string ScriptRunner::Run(HeadlessRunner& runner) {
     for (size_t i = 0; i < script.size(); ++i) {
         std::string kind = KindOf(script[i]);
         if (kind == "quit" || engine::Application::quitRequested()) return "";
-        std::string failure = StepRunner(runner, script[i], i).Run(kind);
+        std::string failure = StepRunner(script[i], i, &runner).Run(kind);
         if (!failure.empty()) return failure;
     }
     return "";

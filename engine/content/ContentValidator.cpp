@@ -84,6 +84,7 @@ int ContentValidator::Validate(const fs::path& root) {
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator(); ++it)
         if (it->is_regular_file()) files.push_back(it->path());
+    if (files.empty()) ContentError(root.string(), "", "no content files in this folder");
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         fs::path relative = fs::relative(file, root);

@@ -239,7 +239,7 @@ bool ParseContentJson(const std::string& text, const std::string& file, Json& ou
     try {
         out = Json::parse(text);
         return true;
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
         ContentError(file, "", std::string("broken JSON: ") + error.what());
         return false;
     }
@@ -319,7 +319,10 @@ void ReadFields(const TypeInfo& type, void* instance, const Json& object, ReadCo
             context.Error("unknown field \"" + key + "\" of " + type.name());
             continue;
         }
-        ReadValue(*field->type, field->address(instance), it.value(), context);
+        void* address = field->address(instance);
+        ReadValue(*field->type, address, it.value(), context);
+        if (!field->check) continue;
+        if (std::string broken = field->check(address); !broken.empty()) context.Error(key + " " + broken);
     }
 }
 

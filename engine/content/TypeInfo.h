@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/content/FieldRule.h"
 #include "engine/content/ValueType.h"
 #include "engine/core/Component.h"
 
@@ -23,6 +24,8 @@ struct FieldInfo {
     std::string name;
     const ValueType* type;
     std::function<void*(void* instance)> address;
+    /// The rule the value keeps, checked after it is read from content; empty when any value goes.
+    FieldCheck check;
 };
 
 /// What a content check found wrong with one authored component: the field concerned ("" for the
@@ -103,9 +106,10 @@ public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
     template <class V>
-    TypeBuilder& Field(std::string name, V T::*member) {
+    TypeBuilder& Field(std::string name, V T::*member, FieldCheck check = {}) {
         _info._fields.push_back({std::move(name), &ValueTypeOf<V>(),
-                                 [member](void* instance) -> void* { return &(static_cast<T*>(instance)->*member); }});
+                                 [member](void* instance) -> void* { return &(static_cast<T*>(instance)->*member); },
+                                 std::move(check)});
         return *this;
     }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Statics.h"
@@ -96,13 +97,7 @@ public:
                 continue;
             }
             Callback callback = _entries[i].callback;  // the vector may grow while it runs
-            try {
-                callback(args...);
-            } catch (const std::exception& error) {
-                Log::Error(std::string("An event handler failed: ") + error.what());
-            } catch (...) {
-                Log::Error("An event handler failed");
-            }
+            Guarded("An event handler", nullptr, [&] { callback(args...); });
         }
         if (--_raising == 0 && _hasRemoved) Compact();
     }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -31,13 +32,7 @@ MainThreadState& State() {
 // A delivery runs game code: its failure is logged and the rest of the phase goes on.
 template <class F>
 void Deliver(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        Log::Error(std::string("A main-thread delivery failed: ") + error.what());
-    } catch (...) {
-        Log::Error("A main-thread delivery failed");
-    }
+    Guarded("A main-thread delivery", nullptr, std::forward<F>(call));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace engine {
 namespace {
@@ -26,6 +27,11 @@ struct Seeder {
 } seeder;
 
 }  // namespace
+
+uint32_t Random::EntropySeed() {
+    std::random_device device;
+    return device();
+}
 
 void Random::InitState(uint32_t seed) {
     uint64_t x = seed;

@@ -13,6 +13,8 @@ public:
     static constexpr uint32_t kDefaultSeed = 0x5eed;
 
     static void InitState(uint32_t seed);
+    /// A seed drawn from the system's entropy, for runs that are not replays.
+    static uint32_t EntropySeed();
     /// An integer in [min, maxExclusive); min when the range is empty.
     static int Range(int min, int maxExclusive);
     /// A float in [min, max], both ends included.

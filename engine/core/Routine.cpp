@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -21,13 +22,7 @@ void BeginWait(Routine::Handle handle, RoutineWait wait, double until) {
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        Log::Error(std::string("A routine failed: ") + error.what());
-    } catch (...) {
-        Log::Error("A routine failed");
-    }
+    Guarded("A routine", nullptr, [] { throw; });
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {

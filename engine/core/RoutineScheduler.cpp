@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -90,13 +91,8 @@ void RoutineScheduler::ResumeReady(const TimeState& time) {
     for (size_t i = 0; i < end; ++i) {
         if (!_slots[i].handle) continue;
         Routine::Handle handle = _slots[i].handle;
-        bool ready = false;
-        try {
-            ready = Ready(handle.promise(), time);
-        } catch (const std::exception& error) {
-            Log::Error(std::string("A routine's wait condition failed: ") + error.what(), _slots[i].owner);
-            ready = true;
-        }
+        bool ready = true;  // a condition that throws ends its wait rather than hanging the routine
+        Guarded("A routine's wait condition", _slots[i].owner, [&] { ready = Ready(handle.promise(), time); });
         if (!ready) continue;
         uint64_t id = _slots[i].id;
         if (Resume(id, handle)) Stop({id});

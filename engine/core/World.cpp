@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
@@ -19,13 +20,7 @@ World* currentWorld = nullptr;
 // Runs one lifecycle call; a failure is logged with the behaviour and the step, never thrown on.
 template <class F>
 void Guarded(Behaviour& behaviour, const char* step, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        Log::Error(std::string(step) + " failed: " + error.what(), &behaviour);
-    } catch (...) {
-        Log::Error(std::string(step) + " failed", &behaviour);
-    }
+    engine::Guarded(step, &behaviour, std::forward<F>(call));
 }
 
 }  // namespace
@@ -406,17 +401,13 @@ void World::RunUpdates(UpdateList& list, int kind) {
     for (size_t i = 0; i < list.items.size(); ++i) {
         Behaviour* behaviour = list.items[i];
         if (!behaviour) continue;
-        try {
+        engine::Guarded("Update", behaviour, [&] {
             switch (kind) {
                 case Behaviour::kFixedUpdate: behaviour->FixedUpdate(); break;
                 case Behaviour::kUpdate: behaviour->Update(); break;
                 default: behaviour->LateUpdate(); break;
             }
-        } catch (const std::exception& error) {
-            Log::Error(std::string("Update failed: ") + error.what(), behaviour);
-        } catch (...) {
-            Log::Error("Update failed", behaviour);
-        }
+        });
     }
     if (--_iterating[kind] == 0 && list.hasGaps) {
         size_t kept = 0;

@@ -7,8 +7,8 @@
 namespace engine {
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
-    type.Field("radius", &CapsuleCollider::_radius)
-        .Field("height", &CapsuleCollider::_height)
+    type.Field("radius", &CapsuleCollider::_radius, NotNegative<float>())
+        .Field("height", &CapsuleCollider::_height, NotNegative<float>())
         .Field("direction", &CapsuleCollider::_direction);
 }
 

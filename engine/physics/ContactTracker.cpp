@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
@@ -41,18 +42,14 @@ void CallBehaviours(GameObject& object, Callback kind, Collider& other, Collisio
         if (!component->isBehaviour()) continue;
         auto* behaviour = static_cast<Behaviour*>(component);
         if (!behaviour->isActiveAndEnabled() || !stillValid()) continue;
-        try {
+        Guarded(NameOf(kind), behaviour, [&] {
             switch (kind) {
                 case Callback::TriggerEnter: behaviour->OnTriggerEnter(other); break;
                 case Callback::TriggerExit: behaviour->OnTriggerExit(other); break;
                 case Callback::CollisionEnter: behaviour->OnCollisionEnter(*collision); break;
                 case Callback::CollisionExit: behaviour->OnCollisionExit(*collision); break;
             }
-        } catch (const std::exception& error) {
-            Log::Error(std::string(NameOf(kind)) + " failed: " + error.what(), behaviour);
-        } catch (...) {
-            Log::Error(std::string(NameOf(kind)) + " failed", behaviour);
-        }
+        });
     }
 }
 

@@ -123,4 +123,33 @@ const PhysicsSettings& PhysicsSettings::Project() {
 
 void PhysicsSettings::Reload() { ProjectSlot().reset(); }
 
+namespace {
+bool ReadText(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+}  // namespace
+
+void PhysicsSettings::LoadProject() {
+    std::string name = std::string(kPath) + ".json";
+    std::string text;
+    auto& slot = ProjectSlot();
+    if (!ReadText(Resources::Root() / name, text)) {
+        ContentError(name, "", "missing: physics runs with the default layers and no ignored pairs");
+        slot = std::make_unique<PhysicsSettings>();
+        return;
+    }
+    slot = std::make_unique<PhysicsSettings>(Parse(text, name));
+}
+
+void PhysicsSettings::CheckFile(const std::string& path, const std::filesystem::path& file) {
+    std::string text;
+    if (!ReadText(file, text)) return ContentError(path + ".json", "", "cannot be read");
+    (void)Parse(text, path + ".json");
+}
+
 }  // namespace engine

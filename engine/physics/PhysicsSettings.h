@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -38,6 +39,11 @@ struct PhysicsSettings {
     static const PhysicsSettings& Project();
     /// Forgets the project's settings so the next Project() reads the file again.
     static void Reload();
+    /// Reads the project's settings from the content root now, at the start of a run, reporting a
+    /// missing or broken file as a content error (the defaults stand in for what is missing).
+    static void LoadProject();
+    /// Reads a settings file the way the validator does: its problems as content errors.
+    static void CheckFile(const std::string& path, const std::filesystem::path& file);
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/physics/PhysicsTypes.h"
 
+#include "engine/content/ContentValidator.h"
 #include "engine/content/TemplateReader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -20,6 +22,7 @@ void RegisterPhysicsTypes() {
     TypeRegistry::Register<CharacterJoint>();
     // Templates may name their layer.
     TemplateReader::SetLayerResolver([](const std::string& name) { return LayerMask::NameToLayer(name); });
+    ContentValidator::Register(PhysicsSettings::kPath, PhysicsSettings::CheckFile);
 }
 
 }  // namespace engine

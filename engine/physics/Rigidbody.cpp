@@ -41,9 +41,9 @@ const EnumInfo& EnumTraits<ForceMode>::Info() {
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
-    type.Field("mass", &Rigidbody::_mass)
-        .Field("drag", &Rigidbody::_drag)
-        .Field("angularDrag", &Rigidbody::_angularDrag)
+    type.Field("mass", &Rigidbody::_mass, AbovePositive(1.0f))
+        .Field("drag", &Rigidbody::_drag, NotNegative<float>())
+        .Field("angularDrag", &Rigidbody::_angularDrag, NotNegative<float>())
         .Field("useGravity", &Rigidbody::_useGravity)
         .Field("isKinematic", &Rigidbody::_isKinematic)
         .Field("constraints", &Rigidbody::_constraints);

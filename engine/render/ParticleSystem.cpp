@@ -15,13 +15,13 @@ const EnumInfo& EnumTraits<ParticleSystemStopAction>::Info() {
 }
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& type) {
-    type.Field("duration", &ParticleSystem::duration)
+    type.Field("duration", &ParticleSystem::duration, NotNegative<float>())
         .Field("looping", &ParticleSystem::looping)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("burstCount", &ParticleSystem::burstCount)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("startLifetime", &ParticleSystem::startLifetime, NotNegative<float>())
+        .Field("rateOverTime", &ParticleSystem::rateOverTime, NotNegative<float>())
+        .Field("burstCount", &ParticleSystem::burstCount, NotNegative<int>())
+        .Field("maxParticles", &ParticleSystem::maxParticles, NotNegative<int>())
         .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
         .Field("stopAction", &ParticleSystem::stopAction)
         .Field("startColor", &ParticleSystem::startColor);

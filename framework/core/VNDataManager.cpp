@@ -31,24 +31,20 @@ void VNDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones,
 }
 
 void VNDataManager::IncrementInterstitialsNb() {
-    int n = GetInterstitialsNb() + 1;
-    SetInt(INTERSTITIALS_NB, n);
+    int n = IncrementInt(INTERSTITIALS_NB);
     CheckMmpEvent(n, interstitialsWatchedMilestones, "_interstitials_watched");
 }
 
 void VNDataManager::IncrementRewardedsNb() {
-    int n = GetRewardedsNb() + 1;
-    SetInt(REWARDEDS_NB, n);
+    int n = IncrementInt(REWARDEDS_NB);
     CheckMmpEvent(n, rewardedsWatchedMilestones, "_rewardeds_watched");
 }
 
 void VNDataManager::IncrementLevelPlayed(bool win) {
-    int played = GetLevelPlayed() + 1;
-    SetInt(LEVEL_PLAYED, played);
+    int played = IncrementInt(LEVEL_PLAYED);
     CheckMmpEvent(played, levelPlayedMilestones, "_level_played");
     if (!win) return;
-    int won = GetLevelWon() + 1;
-    SetInt(LEVEL_WON, won);
+    int won = IncrementInt(LEVEL_WON);
     CheckMmpEvent(won, _levelsReachedMilestones, "_level_reached");
 }
 

@@ -49,10 +49,10 @@ class VNDataManager : public ADataManager {
 
     int GetPlayerLaunchCount() const { return GetInt(PLAYER_LAUNCH_COUNT, 0); }
     void SetPlayerLaunchCount(int amount) { SetInt(PLAYER_LAUNCH_COUNT, amount); }
-    void IncrementPlayerLaunchCount() { SetPlayerLaunchCount(GetPlayerLaunchCount() + 1); }
+    void IncrementPlayerLaunchCount() { IncrementInt(PLAYER_LAUNCH_COUNT); }
     int GetPlayerGameCount() const { return GetInt(PLAYER_GAME_COUNT, 0); }
     void SetPlayerGameCount(int amount) { SetInt(PLAYER_GAME_COUNT, amount); }
-    void IncrementPlayerGameCount() { SetPlayerGameCount(GetPlayerGameCount() + 1); }
+    void IncrementPlayerGameCount() { IncrementInt(PLAYER_GAME_COUNT); }
     std::string GetAdvertisingId() const { return GetString(ADVERTISING_ID, ""); }
     void SetAdvertisingId(const std::string& id) { SetString(ADVERTISING_ID, id); }
     bool GetIosConsentFlowShown() const { return GetBool(IOS_CONSENT_SHOWN, false); }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "framework/ads/MmpManager.h"
+#include "framework/backend/AnalyticsManager.h"
 #include "framework/core/VNDataManager.h"
 #include "game/base/FrameworkInstance.h"
 #include "game/base/VNBehaviour.h"
@@ -12,13 +13,6 @@ namespace Varnel::Pubkit {
 void VNManager::Reflect(engine::TypeBuilder<VNManager>& type) { type.Field("vnConfig", &VNManager::vnConfig); }
 
 VNManager* VNManager::instance() { return FrameworkInstance::instance->get(); }
-
-}  // namespace Varnel::Pubkit
-
-// The behaviour base sits below the framework and cannot name VNManager's definition.
-Varnel::Pubkit::VNManager* VNBehaviour::vnManager() const { return VNMANAGER->get(); }
-
-namespace Varnel::Pubkit {
 
 bool VNManager::IsTestBuild() { return VNBehaviour::IsTestBuild(); }
 
@@ -45,7 +39,7 @@ void VNManager::Awake() {
 
 void VNManager::Start() {
     if (!dataManager) return;
-    dataManager->SetPlayerLaunchCount(dataManager->GetPlayerLaunchCount() + 1);
+    dataManager->IncrementPlayerLaunchCount();
     CheckMmpLaunchCountEvent();
 }
 
@@ -63,14 +57,14 @@ void VNManager::CheckMmpLaunchCountEvent() {
 void VNManager::OnGameStarted(int level) {
     if (HasGameStarted) return;
     HasGameStarted = true;
-    (void)level;  // for the analytics game record, which has no manager on the template yet
-    if (dataManager) dataManager->SetPlayerGameCount(dataManager->GetPlayerGameCount() + 1);
+    if (analyticsManager) analyticsManager->OnGameStarted(level);
+    if (dataManager) dataManager->IncrementPlayerGameCount();
 }
 
 void VNManager::OnGameFinished(bool levelComplete, float score) {
     if (!HasGameStarted) return;
     HasGameStarted = false;
-    (void)score;  // for the analytics game record, which has no manager on the template yet
+    if (analyticsManager) analyticsManager->OnGameFinished(levelComplete, score);
     if (dataManager) dataManager->IncrementLevelPlayed(levelComplete);
 }
 

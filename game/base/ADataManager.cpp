@@ -1,5 +1,7 @@
 #include "game/base/ADataManager.h"
 
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "platform/core/Services.h"
 
@@ -41,6 +43,16 @@ int ADataManager::GetInt(const std::string& key, int defaultValue) const {
 
 void ADataManager::SetInt(const std::string& key, int value) {
     if (platform::Preferences* store = Store()) store->SetInt(GetKey(key), value);
+}
+
+int ADataManager::IncrementInt(const std::string& key, int defaultValue) {
+    int value = GetInt(key, defaultValue);
+    if (value == std::numeric_limits<int>::max()) {
+        engine::Log::Warning("Key store: " + GetKey(key) + " is at its largest value and stays there");
+        return value;
+    }
+    SetInt(key, value + 1);
+    return value + 1;
 }
 
 bool ADataManager::GetBool(const std::string& key, bool defaultValue) const {

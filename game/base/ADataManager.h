@@ -26,6 +26,9 @@ class ADataManager : public VNBehaviour {
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
+    /// Raises a stored count by one and answers it. A count at the largest int stays there (one log
+    /// line) rather than wrapping to a negative number.
+    int IncrementInt(const std::string& key, int defaultValue = 0);
     /// True exactly when the stored int is 1.
     bool GetBool(const std::string& key, bool defaultValue = false) const;
     void SetBool(const std::string& key, bool value);

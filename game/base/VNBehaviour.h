@@ -37,8 +37,12 @@ class VNBehaviour : public engine::Behaviour {
     static inline engine::Static<engine::Ref<Cam>> CAM;
 
     /// The framework object; writing it through this property does nothing (the creation step
-    /// alone fills the slot). Defined with VNManager, which this base cannot see.
-    Varnel::Pubkit::VNManager* vnManager() const;
+    /// alone fills the slot). A template so that it is compiled where it is used, beside
+    /// VNManager's definition, which this base cannot see: the base stays below the framework.
+    template <class Framework = Varnel::Pubkit::VNManager>
+    Framework* vnManager() const {
+        return VNMANAGER->get();
+    }
     void setVnManager(Varnel::Pubkit::VNManager*) {}
 
     bool isQuitting = false;

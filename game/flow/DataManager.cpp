@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+
 void DataManager::Reflect(engine::TypeBuilder<DataManager>&) {}
 
 void DataManager::Awake() {
@@ -18,10 +20,17 @@ void DataManager::OnApplicationQuit() {
     isQuitting = true;
 }
 
+int DataManager::GetLevel() const {
+    int level = GetInt(LEVEL, DEFAULT_LEVEL);
+    if (level >= DEFAULT_LEVEL) return level;
+    engine::Log::Warning("Key store: the stored level " + std::to_string(level) + " is below the first; reading " +
+                         std::to_string(DEFAULT_LEVEL));
+    return DEFAULT_LEVEL;
+}
+
 int DataManager::NextLevel() {
-    int level = GetLevel() + 1;
-    SetInt(LEVEL, level);
-    return level;
+    if (GetInt(LEVEL, DEFAULT_LEVEL) < DEFAULT_LEVEL) SetInt(LEVEL, GetLevel());
+    return IncrementInt(LEVEL, DEFAULT_LEVEL);
 }
 
 int DataManager::PrevLevel() {

@@ -22,7 +22,8 @@ class DataManager : public ADataManager {
     void OnApplicationQuit() override;
     void Save() { onSave.Invoke(); }
 
-    int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    /// The stored level; one below the first level is read as the first (logged).
+    int GetLevel() const;
     /// Stores the level to play (a designer's or a replay's start), never below 1.
     void SetLevel(int level) { SetInt(LEVEL, level < 1 ? 1 : level); }
     /// Stores and returns the level after this one.

@@ -5,6 +5,7 @@
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 #include "game/flow/LevelIndicator.h"
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MenuWin>();
     TypeRegistry::Register<LevelIndicator>();
     TypeRegistry::Register<Tutorial>();
+    TypeRegistry::Register<GameFeedback>();
     TypeRegistry::Register<Map>();
     TypeRegistry::Register<PlayerSpawner>();
     TypeRegistry::Register<Player>();

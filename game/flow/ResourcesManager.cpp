@@ -5,8 +5,8 @@
 #include "game/flow/DataManager.h"
 
 void ResourcesManager::Reflect(engine::TypeBuilder<ResourcesManager>& type) {
-    type.Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom)
-        .Field("numberMaps", &ResourcesManager::numberMaps);
+    type.Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom, engine::NotNegative<int>())
+        .Field("numberMaps", &ResourcesManager::numberMaps, engine::NotNegative<int>());
 }
 
 void ResourcesManager::Awake() {

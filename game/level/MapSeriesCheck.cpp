@@ -110,12 +110,14 @@ int CheckScene(const std::string& scenePath, const fs::path& sceneFile) {
         found = FindSeriesSettings(objects[i], "/objects/" + std::to_string(i), series);
     if (!found) return 0;
     const std::string sceneName = scenePath + ".json";
-    if (series.numberMaps < 1) {
+    // Negative numbers are the fields' own errors, reported when the scene was read.
+    if (series.numberMaps < 0) return 0;
+    if (series.numberMaps == 0) {
         engine::ContentError(sceneName, series.jsonPath + "/numberMaps", "must be at least 1");
         return 1;
     }
     int errors = 0;
-    if (series.ignoreFirstMapRandom < 0 || series.ignoreFirstMapRandom >= series.numberMaps) {
+    if (series.ignoreFirstMapRandom >= series.numberMaps) {
         engine::ContentError(sceneName, series.jsonPath + "/ignoreFirstMapRandom",
                              "must be from 0 to numberMaps - 1 (" + std::to_string(series.numberMaps - 1) + ")");
         ++errors;

@@ -28,9 +28,11 @@ std::string MakeTempDir() {
 std::string Services::PrepareDataDir(const std::string& requested) {
     std::string dir = requested.empty() ? DefaultDataDir() : requested;
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    bool created = std::filesystem::create_directories(dir, error);
     if (error) engine::Log::Error("Services: cannot create the data folder " + dir + ": " + error.message());
-    else if (requested.empty())
+    // Saved data is the player's own: a folder made here, or the default one, is readable by its owner only.
+    // A folder the user made themselves keeps the rights they gave it.
+    else if (created || requested.empty())
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                      error);
     return dir;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
@@ -28,11 +29,7 @@ void SimScheduler::Tick(double realtime) {
         _queue.erase(_queue.begin());
     }
     for (auto& action : due) {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            engine::Log::Error(std::string("A simulated service callback failed: ") + error.what());
-        }
+        engine::Guarded("A simulated service callback", nullptr, action);
     }
 }
 

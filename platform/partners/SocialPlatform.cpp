@@ -9,8 +9,8 @@ namespace {
 constexpr const char* kService = "social";
 }
 
-void SocialPlatform::Init(InitCallback onInitComplete, HideCallback onHideUnity) {
-    _onHide = std::move(onHideUnity);
+void SocialPlatform::Init(InitCallback onInitComplete, GameShownCallback onGameShownChange) {
+    _onGameShownChange = std::move(onGameShownChange);
     bool succeeds = _settings.GetBool("social.initialize");
     _journal.Call(kService, "Init", {}, succeeds ? "initializing" : "will fail");
     _scheduler.After(_settings.GetNumber("social.initLatency"), [this, succeeds, onInitComplete] {
@@ -27,10 +27,10 @@ void SocialPlatform::ActivateApp() {
 
 void SocialPlatform::SetGameShown(bool shown) {
     _journal.Call(kService, "SetGameShown", {{"shown", shown ? "true" : "false"}});
-    HideCallback hide = _onHide;
-    _scheduler.After(0, [this, hide, shown] {
-        _journal.Notify(kService, "OnHideUnity", {{"isGameShown", shown ? "true" : "false"}});
-        if (hide) hide(shown);
+    GameShownCallback changed = _onGameShownChange;
+    _scheduler.After(0, [this, changed, shown] {
+        _journal.Notify(kService, "OnGameShownChange", {{"isGameShown", shown ? "true" : "false"}});
+        if (changed) changed(shown);
     });
 }
 

@@ -14,7 +14,7 @@ public:
     /// Called when initialisation ends, well or not (ask IsInitialized).
     using InitCallback = std::function<void()>;
     /// Called when the platform hides or shows the game; true when the game is shown.
-    using HideCallback = std::function<void(bool)>;
+    using GameShownCallback = std::function<void(bool)>;
 
     SocialPlatform(const SimSettings& settings, SimScheduler& scheduler, Journal& journal)
         : _settings(settings), _scheduler(scheduler), _journal(journal) {}
@@ -22,7 +22,7 @@ public:
     /// Whether initialisation succeeded.
     bool IsInitialized() const { return _initialized; }
     /// Starts initialisation; `onInitComplete` follows in a later frame.
-    void Init(InitCallback onInitComplete, HideCallback onHideUnity);
+    void Init(InitCallback onInitComplete, GameShownCallback onGameShownChange);
     /// Reports the app's activation.
     void ActivateApp();
     /// Activation reports so far.
@@ -34,7 +34,7 @@ private:
     const SimSettings& _settings;
     SimScheduler& _scheduler;
     Journal& _journal;
-    HideCallback _onHide;
+    GameShownCallback _onGameShownChange;
     bool _initialized = false;
     int _activations = 0;
 };

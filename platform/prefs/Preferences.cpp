@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -47,6 +49,16 @@ bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& why)
     return ok;
 }
 
+// The store's ints are 32-bit; a wider number (another writer, a damaged file) is read as the nearest one.
+int ReadInt(const std::string& key, sqlite3_int64 stored) {
+    constexpr sqlite3_int64 lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    if (stored >= lowest && stored <= highest) return static_cast<int>(stored);
+    int nearest = static_cast<int>(stored < lowest ? lowest : highest);
+    engine::Log::Warning("Preferences: " + key + " holds " + std::to_string(stored) +
+                         ", beyond a 32-bit number; reading " + std::to_string(nearest));
+    return nearest;
+}
+
 void RestrictToOwner(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -79,6 +91,11 @@ Preferences::~Preferences() {
 
 bool Preferences::Open(std::string& why, bool& badContent) {
     badContent = false;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(_path, ignored)) {
+        why = "it is a folder, not a file";
+        return false;
+    }
     RestrictToOwner(_path);
     if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -144,7 +161,7 @@ bool Preferences::Load(std::string& why) {
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         switch (sqlite3_column_type(statement, 1)) {
-            case SQLITE_INTEGER: _values[key] = static_cast<int>(sqlite3_column_int64(statement, 1)); break;
+            case SQLITE_INTEGER: _values[key] = ReadInt(key, sqlite3_column_int64(statement, 1)); break;
             case SQLITE_FLOAT: _values[key] = static_cast<float>(sqlite3_column_double(statement, 1)); break;
             case SQLITE_TEXT:
                 _values[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),

@@ -29,4 +29,10 @@ expect_refusal '--frames needs a value' --frames
 expect_refusal '--level needs a level of at least 1, not "0"' --headless --level 0
 expect_refusal '--level needs a whole number' --headless --level two
 expect_refusal 'unknown option --fast' --fast
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend ftp://127.0.0.1/v
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend http://127.0.0.1:8787/v6
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend 'http://127.0.0.1/v?x=1/v'
+expect_refusal '--scene needs a scene path' --headless --scene ''
+expect_refusal "cannot write the trace file $home/missing/trace.jsonl" --headless --frames 1 --trace "$home/missing/trace.jsonl"
+expect_refusal "cannot write the journal file $home" --headless --frames 1 --journal "$home"
 exit $failed

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/flow/DataManager.h"
 #include "platform/core/Services.h"
 #include "tests/support/TestWorld.h"
@@ -43,6 +45,17 @@ TEST_F(DataManagerTest, LevelsRiseByOneAndNeverFallBelowOne) {
         EXPECT_EQ(c.next ? data->NextLevel() : data->PrevLevel(), c.expected);
         EXPECT_EQ(prefs.GetInt("LEVEL1"), c.expected);
     }
+}
+
+// Stored values from an older build or a damaged store are read as the nearest valid one.
+TEST_F(DataManagerTest, ANegativeLevelReadsAsTheFirstAndACountAtItsMaximumStays) {
+    data->SetInt(DataManager::LEVEL, -4);
+    EXPECT_EQ(data->GetLevel(), 1);
+    EXPECT_EQ(data->NextLevel(), 2);
+    data->SetInt(DataManager::LEVEL, std::numeric_limits<int>::max());
+    EXPECT_EQ(data->NextLevel(), std::numeric_limits<int>::max());
+    EXPECT_EQ(data->IncrementInt("COUNT", 41), 42);
+    EXPECT_EQ(data->GetInt("COUNT"), 42);
 }
 
 TEST_F(DataManagerTest, KeysCarryPrefixAndVersionAndBoolsAreOneOrZero) {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "apps/parasol/ModuleTypes.h"
+#include "game/ModuleTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Button.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "apps/parasol/ModuleTypes.h"
+#include "game/ModuleTypes.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"

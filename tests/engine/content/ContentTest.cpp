@@ -36,6 +36,7 @@ class Probe : public Behaviour {
     ENGINE_REFLECT(Probe, Behaviour)
     std::string label = "probe";
     int count = 3;
+    float weight = 1;
     Team team = Team::None;
     Vector3 offset{0, 0, 0};
     Ref<Transform> target;
@@ -49,7 +50,8 @@ class Probe : public Behaviour {
 };
 void Probe::Reflect(TypeBuilder<Probe>& type) {
     type.Field("label", &Probe::label)
-        .Field("count", &Probe::count)
+        .Field("count", &Probe::count, NotNegative<int>())
+        .Field("weight", &Probe::weight, AbovePositive(1.0f))
         .Field("team", &Probe::team)
         .Field("offset", &Probe::offset)
         .Field("target", &Probe::target)
@@ -192,6 +194,8 @@ TEST_F(ContentTest, EachAuthoringMistakeIsOneErrorNamingFileAndPathAndTheRestLoa
         {R"({"type": "Probe", "tuning": {"speed": 1e39}})", "at /components/1/tuning/speed: 1e+39 is out of range of a float"},
         {R"({"type": "Probe", "offset": [0, -1e39, 0]})", "at /components/1/offset: element 1 (-1e+39) is out of range of a float"},
         {R"({"type": "Probe", "spawn": {"asset": "Prefabs/Bad"}})", "at /components/1/spawn: the asset \"Prefabs/Bad\" refers to itself"},
+        {R"({"type": "Probe", "count": -2})", "at /components/1/count: count must not be negative; using 0"},
+        {R"({"type": "Probe", "weight": 0})", "at /components/1/weight: weight must be above 0; using 1"},
     };
     for (const Case& item : cases) {
         Resources::Clear();

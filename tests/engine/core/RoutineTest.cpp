@@ -125,3 +125,19 @@ TEST(RoutineTest, AnInnerRoutineThatDeactivatesItsOwnerEndsTheOuterOneAtItsNextW
     EXPECT_EQ(nest->steps, 1);
     EXPECT_EQ(test.world().routineCount(), 0u);
 }
+
+// Content code may throw anything, not only standard exceptions: the routine's wait ends with one
+// error line and the frame goes on.
+TEST(RoutineTest, AWaitConditionThatThrowsAnythingIsLoggedAndEndsTheWait) {
+    TestWorld test;
+    auto* host = test.Create()->AddComponent<Host>();
+    int after = 0;
+    host->StartRoutine([](int& counter) -> Routine {
+        co_await WaitUntil{[]() -> bool { throw 7; }};
+        ++counter;
+    }(after));
+    testing_support::LogCapture log;
+    test.StepFrames(3);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(log.Count("A routine's wait condition failed", LogLevel::Error), 1);
+}

@@ -1,5 +1,6 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include "engine/content/TemplateReader.h"
 #include "engine/physics/Physics.h"
 
 namespace physics_test {
@@ -125,6 +126,19 @@ TEST_F(PhysicsTest, RemovingTheBodyLeavesItsCollidersStatic) {
     world.StepFrames(10);
     EXPECT_EQ(box->transform().position().y, y);
     EXPECT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), 20.0f));
+}
+
+// Bullet takes a mass of 0 for a static body: authored content must never ask for that by mistake.
+TEST_F(PhysicsTest, AuthoredMassOfZeroIsReportedAndNeverReachesTheEngine) {
+    GameObject holder("<scene>");
+    TemplateReader::ReadScene("Scenes/Bad.json",
+                              R"({"objects": [{"name": "Crate", "components": [{"type": "Rigidbody", "mass": 0},
+                                  {"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
+                              holder);
+    GameObject* crate = holder.FindChild("Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_FLOAT_EQ(crate->GetComponent<Rigidbody>()->mass(), 1.0f);
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->size(), Vector3(1, 0, 1));
 }
 
 }  // namespace

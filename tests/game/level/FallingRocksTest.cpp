@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/parasol/ModuleTypes.h"
+#include "game/ModuleTypes.h"
 #include "engine/anim/Tweens.h"
 #include "engine/content/TemplateReader.h"
 #include "engine/core/Random.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/parasol/ModuleTypes.h"
+#include "game/ModuleTypes.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Resources.h"
 #include "tests/platform/TempDir.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,27 @@ TEST(Services, BuiltFromOptionsTheyUseTheDataFolderSettingsAndJournal) {
     EXPECT_TRUE(std::ifstream(dir / "data/device-id").good());
     Services again(options);
     EXPECT_EQ(again.prefs().GetInt("LEVEL1"), 4);
+}
+
+TEST(Services, AGivenDataFolderIsCreatedReadableByItsOwnerOnly) {
+    testing::TempDir dir;
+    ServicesOptions options;
+    options.dataDir = dir / "new/data";
+    options.browser.desktopPresent = false;
+    Services services(options);
+    auto rights = std::filesystem::status(dir / "new/data").permissions();
+    EXPECT_EQ(rights & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+}
+
+TEST(Services, ASimulatedCallbackThatThrowsAnythingIsLoggedAndTheRestRun) {
+    SimScheduler scheduler;
+    int ran = 0;
+    scheduler.After(0, [] { throw 42; });
+    scheduler.After(0, [&] { ++ran; });
+    testing::LogCapture log;
+    scheduler.Tick(1);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "A simulated service callback failed"));
 }
 
 TEST(Services, ForTestsCleansUpItsFolder) {

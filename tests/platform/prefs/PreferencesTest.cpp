@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "engine/core/MainThread.h"
@@ -269,6 +270,34 @@ TEST(Preferences, AnUnopenableFileLeavesAWorkingStoreInMemory) {
     prefs.Save();
     EXPECT_EQ(prefs.GetInt("a"), 5);
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "no/such/folder/prefs.db"));
+}
+
+TEST(Preferences, AFolderWhereTheFileBelongsIsNamedAsSuch) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "prefs.db");
+    LogCapture log;
+    Preferences prefs(dir / "prefs.db");
+    EXPECT_FALSE(prefs.persistent());
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "prefs.db", "is a folder, not a file"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.db"));  // nothing is moved or removed
+}
+
+// Another writer (or a damaged file) may leave a number wider than the store's 32-bit ints.
+TEST(Preferences, StoredNumbersBeyondThirtyTwoBitsReadAsTheNearest) {
+    TempDir dir;
+    { Preferences create(dir / "prefs.db"); create.SetInt("seed", 1); }
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "prefs.db").c_str(), &db);
+    sqlite3_exec(db, "INSERT INTO prefs(key, value) VALUES('big', 9999999999), ('small', -9999999999), ('fits', -7)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    LogCapture log;
+    Preferences prefs(dir / "prefs.db");
+    EXPECT_EQ(prefs.GetInt("big"), std::numeric_limits<int>::max());
+    EXPECT_EQ(prefs.GetInt("small"), std::numeric_limits<int>::min());
+    EXPECT_EQ(prefs.GetInt("fits"), -7);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "big holds 9999999999"));
 }
 
 }  // namespace

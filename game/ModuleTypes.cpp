@@ -1,4 +1,4 @@
-#include "apps/parasol/ModuleTypes.h"
+#include "game/ModuleTypes.h"
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
