@@ -89,7 +89,7 @@ void PlayerBorders::LateUpdate() {
     for (int i = 0; i < static_cast<int>(_borders.size()); ++i) {
         engine::Transform* wall = _borders[i].get();
         if (!wall) continue;
-        float radians = static_cast<float>(step * i) * 3.14159265358979f / 180.0f;
+        float radians = static_cast<float>(step * i) * engine::math::kDeg2Rad;
         engine::Vector3 direction(std::sin(radians), 0, std::cos(radians));
         wall->SetPositionAndRotation(centre + direction * WallDistance(centre, direction),
                                      engine::math::LookRotation(-direction));
