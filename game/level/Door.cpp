@@ -10,7 +10,10 @@ void Door::Reflect(engine::TypeBuilder<Door>& type) {
         .Field("animationDuration", &Door::animationDuration)
         .Field("inputsMechanismArray", &Door::inputsMechanismArray)
         .Method("Open", &Door::Open)
-        .Method("Close", &Door::Close);
+        .Method("Close", &Door::Close)
+        .Check([](const Door& authored, std::vector<engine::ContentProblem>& problems) {
+            if (!authored.doorPivot) problems.push_back({"doorPivot", "a door needs the pivot it flattens"});
+        });
 }
 
 void Door::Awake() {

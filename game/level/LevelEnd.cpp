@@ -8,7 +8,13 @@
 #include "game/flow/LevelTrace.h"
 #include "game/player/Player.h"
 
-void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>&) {}
+void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>& type) {
+    type.Check([](const LevelEnd& authored, std::vector<engine::ContentProblem>& problems) {
+        bool trigger = false;
+        for (engine::Collider* collider : authored.GetComponents<engine::Collider>()) trigger |= collider->isTrigger();
+        if (!trigger) problems.push_back({"", "the goal needs a trigger collider on its own object: the player enters it"});
+    });
+}
 
 void LevelEnd::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetComponent<Player>()) return;

@@ -10,7 +10,13 @@ void Lever::Reflect(engine::TypeBuilder<Lever>& type) {
         .Field("leverAngle", &Lever::leverAngle)
         .Field("green", &Lever::green)
         .Field("red", &Lever::red)
-        .Method("SwitchState", &Lever::SwitchState);
+        .Method("SwitchState", &Lever::SwitchState)
+        .Check([](const Lever& authored, std::vector<engine::ContentProblem>& problems) {
+            if (!authored.lever) problems.push_back({"lever", "a lever needs its handle"});
+            bool trigger = false;
+            for (engine::Collider* collider : authored.GetComponents<engine::Collider>()) trigger |= collider->isTrigger();
+            if (!trigger) problems.push_back({"", "a lever needs a trigger collider on its own object: the sword flips it there"});
+        });
 }
 
 void Lever::OnTriggerEnter(engine::Collider& other) {

@@ -3,6 +3,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 
@@ -11,7 +12,12 @@ void Target::Reflect(engine::TypeBuilder<Target>& type) {
         .Field("_health", &Target::_health)
         .Field("pole", &Target::pole)
         .Field("target", &Target::target)
-        .Field("targetHitVFXPrefab", &Target::targetHitVFXPrefab);
+        .Field("targetHitVFXPrefab", &Target::targetHitVFXPrefab)
+        .Check([](const Target& authored, std::vector<engine::ContentProblem>& problems) {
+            if (!authored.target) problems.push_back({"target", "a target needs its disc"});
+            if (!authored.GetComponent<engine::Collider>())
+                problems.push_back({"", "a target needs a collider on its own object: the sword, bullets and beams find it there"});
+        });
 }
 
 void Target::Hit(engine::GameObject*, float damage) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/TemplateReader.h"
 #include "engine/core/World.h"
+#include "game/ModuleTypes.h"
 #include "game/level/Lever.h"
 #include "game/level/Target.h"
 #include "tests/game/level/LevelObjects.h"
@@ -125,6 +127,25 @@ TEST_F(DoorTest, ALeverAndATargetInEitherOrder) {
         EXPECT_TRUE(target->state()) << "the target stays fallen";
         lever->SwitchState();
         EXPECT_TRUE(door->_currentState);
+    }
+}
+
+// Pieces of the kit that could never work are content errors, one each, at the component.
+TEST(LevelKitContentTest, ALeverTargetDoorOrGoalMissingWhatItNeedsIsOneErrorEach) {
+    RegisterModuleTypes();
+    struct Case {
+        const char* authored;
+        const char* error;
+    };
+    for (Case c : {Case{R"({"components": [{"type": "Lever", "lever": {"ref": "."}}]})", "at /components/0: a lever needs a trigger collider"},
+                   Case{R"({"components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Lever"}]})", "at /components/1/lever: a lever needs its handle"},
+                   Case{R"({"components": [{"type": "Target", "target": {"ref": "."}}]})", "at /components/0: a target needs a collider"},
+                   Case{R"({"components": [{"type": "BoxCollider"}, {"type": "LevelEnd"}]})", "at /components/1: the goal needs a trigger collider"},
+                   Case{R"({"components": [{"type": "Door"}]})", "at /components/0/doorPivot: a door needs the pivot"}}) {
+        testing_support::LogCapture log;
+        engine::TemplateReader::ReadTemplate("Prefabs/Piece", "Prefabs/Piece.json", c.authored);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1) << c.authored;
+        EXPECT_EQ(log.Count(std::string("Prefabs/Piece.json ") + c.error), 1) << c.authored;
     }
 }
 

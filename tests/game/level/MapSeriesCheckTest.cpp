@@ -52,7 +52,7 @@ TEST_F(MapSeriesCheckTest, EachFaultOfTheSeriesIsOneErrorNamingItsFile) {
     Write("Prefabs/Lamp.json", R"({"name": "Lamp"})");
     Scene(5, 1);
     Write("Maps/Map0.json", "{" + kMapRoot + R"(, "children": [)" + kSpawner + R"(,
-        {"name": "Gate", "components": [{"type": "Door"}]}]})");
+        {"name": "Gate", "components": [{"type": "Door", "doorPivot": {"ref": "Gate"}}]}]})");
     Write("Maps/Map1.json", R"({"children": [)" + kSpawner + "]}");
     Write("Maps/Map2.json", "{" + kMapRoot + R"(, "children": [
         {"name": "Spawn", "active": false, "components": [{"type": "PlayerSpawner", "playerPrefab": {"asset": "Prefabs/Hero"}}]}]})");
