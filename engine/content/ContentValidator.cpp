@@ -31,6 +31,11 @@ std::string ReadFile(const fs::path& file) {
     return text.str();
 }
 
+std::map<std::string, std::function<void()>>& SetChecks() {
+    static std::map<std::string, std::function<void()>> checks;
+    return checks;
+}
+
 void CheckScene(const std::string& path, const fs::path& file) {
     // Read the tree without a World: nothing runs.
     GameObject holder("<scene>");
@@ -63,6 +68,10 @@ const ContentValidator::Check* FindCheck(const std::string& path) {
 
 void ContentValidator::Register(std::string prefix, Check check) { Checks()[std::move(prefix)] = std::move(check); }
 
+void ContentValidator::RegisterSetCheck(std::string name, std::function<void()> check) {
+    SetChecks()[std::move(name)] = std::move(check);
+}
+
 int ContentValidator::Validate(const fs::path& root) {
     Resources::SetRoot(root);
     Resources::Clear();
@@ -84,6 +93,7 @@ int ContentValidator::Validate(const fs::path& root) {
         else if (path.rfind("Scenes/", 0) == 0 && file.extension() == ".json") CheckScene(path, file);
         else if (file.extension() == ".json") CheckJson(path, file);
     }
+    for (const auto& [name, check] : SetChecks()) check();
     return ContentErrorCount() - before;
 }
 

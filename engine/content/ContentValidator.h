@@ -15,6 +15,9 @@ public:
     /// given is the content path without extension. The longest matching prefix wins.
     using Check = std::function<void(const std::string& path, const std::filesystem::path& file)>;
     static void Register(std::string prefix, Check check);
+    /// A check of several files together (a numbered series, references between files), run
+    /// once after every file has been checked. Registering the same name again replaces it.
+    static void RegisterSetCheck(std::string name, std::function<void()> check);
 
     /// Checks every file under `root` (which becomes the content root). Answers the number of
     /// errors found.

@@ -16,6 +16,7 @@
 #include "game/flow/ResourcesManager.h"
 #include "game/flow/Tutorial.h"
 #include "game/flow/VNBootstrapper.h"
+#include "game/level/LevelTypes.h"
 #include "game/player/Player.h"
 #include "game/combat/Character.h"
 #include "game/combat/CopyBones.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PlayerBorders>();
     TypeRegistry::Register<FastClickDetector>();
     RegisterShooterTypes();
+    RegisterLevelTypes();
     engine::Application::ClearBeforeSceneLoad();
     engine::Application::AddBeforeSceneLoad(&VNBootstrapper::ExecuteVNManager);
 }

@@ -1,0 +1,57 @@
+#include "game/level/FallingRocks.h"
+
+#include "engine/anim/Tweens.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
+
+void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
+    type.Field("meteor", &FallingRocks::meteor)
+        .Field("groundRockHitVFX", &FallingRocks::groundRockHitVFX)
+        .Field("impact", &FallingRocks::impact)
+        .Field("fallDelay", &FallingRocks::fallDelay)
+        .Field("respawnDelay", &FallingRocks::respawnDelay)
+        .Field("height", &FallingRocks::height)
+        .Check([](const FallingRocks& rocks, std::vector<engine::ContentProblem>& problems) {
+            if (rocks.fallDelay <= 0)
+                problems.push_back({"fallDelay", "must be above 0: the rock falls height / fallDelay units a second"});
+            if (!rocks.meteor)
+                problems.push_back({"meteor", "a falling-rock spot needs its rock"});
+            else if (rocks.meteor->parent() != &rocks.gameObject())
+                problems.push_back({"meteor", "the rock must be a direct child: it falls in the spot's own space"});
+        });
+}
+
+void FallingRocks::Awake() {
+    VNBehaviour::Awake();
+    if (impact) impact->transform().Rotate(engine::Vector3(0, 0, 1), engine::Random::Range(0.0f, 360.0f), engine::Space::Self);
+    _timer = respawnDelay;
+    // Content without a rock or with a fall of no duration is reported when it is read.
+    if (meteor) meteor->SetActive(false);
+}
+
+void FallingRocks::Update() {
+    if (!meteor || fallDelay <= 0) return;
+    engine::Transform& rock = meteor->transform();
+    float deltaTime = engine::Time::deltaTime();
+    if (!meteor->activeSelf()) {
+        _timer -= deltaTime;
+        if (_timer > 0) return;
+        rock.setLocalPosition(engine::Vector3(0, height, 0));
+        rock.setLocalScale(engine::Vector3(0, 0, 0));
+        engine::Tweens::Scale(rock, engine::Vector3(1, 1, 1), 0.3f).SetEase(engine::Ease::Linear);
+        meteor->SetActive(true);
+    }
+    rock.setLocalPosition(rock.localPosition() + engine::Vector3(0, -1, 0) * (height / fallDelay * deltaTime));
+    if (rock.localPosition().y <= 0) {
+        meteor->SetActive(false);
+        if (groundRockHitVFX) groundRockHitVFX->Play();
+        _timer = respawnDelay;
+    }
+}
+
+void FallingRocks::OnDestroy() {
+    if (meteor) engine::Tweens::Kill(meteor->transform());
+    VNBehaviour::OnDestroy();
+}

@@ -1,0 +1,11 @@
+#include "game/level/InputMechanism.h"
+
+#include "game/flow/LevelTrace.h"
+
+void InputMechanism::Reflect(engine::TypeBuilder<InputMechanism>&) {}
+
+void InputMechanism::SwitchState() {
+    _state = !_state;
+    LevelTrace::Record("switch", {{"object", gameObject().name()}, {"state", _state}});
+    OnStateChange.Invoke(_state);
+}

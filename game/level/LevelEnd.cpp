@@ -1,0 +1,31 @@
+#include "game/level/LevelEnd.h"
+
+#include "engine/anim/Tweens.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "game/combat/Umbrella.h"
+#include "game/flow/Game.h"
+#include "game/flow/LevelTrace.h"
+#include "game/player/Player.h"
+
+void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>& type) {
+    type.Check([](const LevelEnd& authored, std::vector<engine::ContentProblem>& problems) {
+        bool trigger = false;
+        for (engine::Collider* collider : authored.GetComponents<engine::Collider>()) trigger |= collider->isTrigger();
+        if (!trigger) problems.push_back({"", "the goal needs a trigger collider on its own object: the player enters it"});
+    });
+}
+
+void LevelEnd::OnTriggerEnter(engine::Collider& other) {
+    if (!other.GetComponent<Player>()) return;
+    Player* player = PLAYER->get();
+    if (!player) return;
+    LevelTrace::Record("goal");
+    player->CanMove(false);
+    if (player->umbrella) player->umbrella->SwapUmbrellaMode(UmbrellaMode::Sword);
+    engine::Transform& body = player->transform();
+    engine::Tweens::Move(body, transform().position(), 0.6f);
+    engine::Tweens::LocalRotate(body, engine::Vector3(0, 180, 0), 0.6f).OnComplete([] {
+        if (Game* game = GAME->get()) game->Win();
+    });
+}

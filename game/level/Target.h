@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/content/Template.h"
+#include "engine/core/Ref.h"
+#include "game/combat/IDamageable.h"
+#include "game/level/InputMechanism.h"
+
+/// A shooting target on a pole: it switches on for good once it has taken `_health` damage (from
+/// the sword, a bounced bullet or a laser). Then the disc is hidden, the pole shakes and a burst
+/// plays where the disc was.
+class Target : public InputMechanism, public IDamageable {
+    ENGINE_REFLECT(Target, InputMechanism)
+
+    GameTeam _team = GameTeam::None;  ///< read by bullets, which spare their own side
+    float _health = 0;                ///< hits needed; at 0 or below the target cannot be hit
+    engine::Ref<engine::GameObject> pole;
+    engine::Ref<engine::GameObject> target;  ///< the disc
+    std::shared_ptr<engine::Template> targetHitVFXPrefab;
+
+    GameTeam team() const override { return _team; }
+    void setTeam(GameTeam value) override { _team = value; }
+    float health() const override { return _health; }
+    void setHealth(float value) override { _health = value; }
+    /// `source` is not used; neither the game state nor the team is looked at.
+    void Hit(engine::GameObject* source, float damage) override;
+};

@@ -1,0 +1,82 @@
+#include "game/level/LevelEnd.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/Umbrella.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
+#include "game/player/Player.h"
+#include "tests/game/PlayFixture.h"
+
+using engine::Vector3;
+
+namespace {
+
+// The shipped goal on an arena of its own, the player walking into it with the shield up.
+class LevelEndTest : public ::testing::Test {
+protected:
+    LevelEndTest() {
+        play.Ground(Vector3(10, 1, 30));
+        auto goal = engine::Resources::Load<engine::Template>("Prefabs/LevelEnd");
+        EXPECT_TRUE(goal);
+        engine::Instantiate(*goal, PlayFixture::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
+        play.PlacePlayer(Vector3(0, 0, 0));
+        play.player().umbrella->SwapUmbrellaMode(UmbrellaMode::Shield);
+    }
+    /// Holds the stick forward until the player has entered the goal; answers the game time then.
+    double WalkIn() {
+        play.HoldJoystick(engine::Vector2(0, 1));
+        for (int frame = 0; frame < 400 && play.player().umbrella->umbrellaMode() != UmbrellaMode::Sword; ++frame)
+            play.Step();
+        return engine::Time::time();
+    }
+
+    static inline const Vector3 kGoal{0, 0, 6};
+    PlayFixture play;
+};
+
+TEST_F(LevelEndTest, TheGoalTakesControlFoldsTheSwordAndWinsSixTenthsOfASecondLater) {
+    double entered = WalkIn();
+    ASSERT_EQ(play.player().umbrella->umbrellaMode(), UmbrellaMode::Sword) << "the shield is folded at the entry";
+    EXPECT_EQ(play.game().state(), States::Playing) << "no win at once";
+    while (play.game().state() == States::Playing && engine::Time::time() < entered + 2) {
+        play.Step();
+        EXPECT_LT(play.PlayerOffset().z, kGoal.z + 0.05f) << "the held stick no longer moves the player";
+    }
+    EXPECT_EQ(play.game().state(), States::Win);
+    EXPECT_NEAR(engine::Time::time() - entered, 0.6, 0.05);
+    Vector3 offset = play.PlayerOffset();
+    EXPECT_NEAR(offset.x, kGoal.x, 0.05f);
+    EXPECT_NEAR(offset.z, kGoal.z, 0.05f);
+    EXPECT_NEAR(play.player().transform().localEulerAngles().y, 180, 0.5f);
+}
+
+TEST_F(LevelEndTest, EnteringAgainPullsThePlayerInAgainButWinsOnce) {
+    WalkIn();
+    play.StepSeconds(0.3);
+    play.ReleaseJoystick();
+    play.PlacePlayer(Vector3(0, 0, 2));  // out of the trigger, and straight back in
+    play.Step(3);
+    play.PlacePlayer(kGoal + Vector3(0, 0, -0.5f));
+    play.StepSeconds(1.5);
+    EXPECT_EQ(play.game().state(), States::Win);
+    EXPECT_EQ(play.data().GetLevel(), 2) << "one win, one level more";
+    EXPECT_NEAR(play.PlayerOffset().z, kGoal.z, 0.05f) << "the second entry drew the player in too";
+}
+
+TEST_F(LevelEndTest, OnlyThePlayerSetsItOff) {
+    engine::GameObject* crate = play.Box("Crate", kGoal + Vector3(0, 1, 0), Vector3(0.5f, 0.5f, 0.5f), "Default");
+    crate->AddComponent<engine::Rigidbody>();
+    play.StepSeconds(1);
+    EXPECT_EQ(play.game().state(), States::Playing);
+    EXPECT_EQ(play.player().umbrella->umbrellaMode(), UmbrellaMode::Shield);
+}
+
+}  // namespace

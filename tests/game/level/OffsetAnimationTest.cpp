@@ -1,0 +1,47 @@
+#include "game/level/OffsetAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "tests/support/TestWorld.h"
+
+TEST(OffsetAnimationTest, StartsEachAnimatorInTurnAfterTheStartDelay) {
+    testing_support::TestWorld test;
+    engine::GameObject* row = test.Create("Row");
+    row->SetActive(false);
+    auto* offset = row->AddComponent<OffsetAnimation>();
+    offset->startDelay = 1;
+    offset->delay = 0.5f;
+    std::vector<engine::GameObject*> dancers;
+    for (const char* name : {"A", "B", "C"}) {
+        dancers.push_back(test.Create(name, row));
+        dancers.back()->AddComponent<engine::Animator>();
+    }
+    engine::GameObject* resting = test.Create("Resting", row);
+    resting->AddComponent<engine::Animator>();
+    resting->SetActive(false);
+    row->SetActive(true);
+
+    test.StepFrame();  // the first frame hides them all
+    ASSERT_EQ(offset->controllers.size(), 3u) << "active animators only";
+    for (engine::GameObject* dancer : dancers) {
+        EXPECT_FALSE(dancer->activeSelf());
+        EXPECT_FALSE(dancer->GetComponent<engine::Animator>()->enabled());
+    }
+
+    std::vector<double> started(3, -1);
+    double firstFrame = engine::Time::time();
+    while (engine::Time::time() < 3) {
+        test.StepFrame();
+        for (size_t i = 0; i < 3; ++i)
+            if (started[i] < 0 && dancers[i]->activeSelf() && dancers[i]->GetComponent<engine::Animator>()->enabled())
+                started[i] = engine::Time::time() - firstFrame;
+    }
+    const double frame = testing_support::TestWorld::kFrame;
+    EXPECT_NEAR(started[0], 1.0, 1.5 * frame);
+    EXPECT_NEAR(started[1], 1.5, 1.5 * frame);
+    EXPECT_NEAR(started[2], 2.0, 1.5 * frame);
+    EXPECT_FALSE(resting->activeSelf());
+}
