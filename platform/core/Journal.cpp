@@ -48,6 +48,7 @@ void Journal::Notify(std::string service, std::string name, JournalArgs args) {
 void Journal::Add(JournalEntry entry) {
     if (_file) WriteLine(entry);
     _entries.push_back(std::move(entry));
+    if (_entries.size() > kKeptEntries) _entries.pop_front();
 }
 
 void Journal::WriteLine(const JournalEntry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,8 +41,12 @@ public:
     /// Records a notification delivered.
     void Notify(std::string service, std::string name, JournalArgs args = {});
 
-    /// Every entry so far, oldest first.
-    const std::vector<JournalEntry>& entries() const { return _entries; }
+    /// At most this many entries stay in memory, the newest; the file keeps every one. A long
+    /// session must not grow without end, and tests look at far fewer.
+    static constexpr size_t kKeptEntries = 1024;
+
+    /// The entries kept so far, oldest first.
+    const std::deque<JournalEntry>& entries() const { return _entries; }
     /// Entries of one service (and one name, when given), oldest first.
     std::vector<JournalEntry> Find(std::string_view service, std::string_view name = {}) const;
     /// How many entries of one service (and one name, when given).
@@ -59,7 +64,7 @@ private:
     void Add(JournalEntry entry);
     void WriteLine(const JournalEntry& entry);
 
-    std::vector<JournalEntry> _entries;
+    std::deque<JournalEntry> _entries;
     std::FILE* _file = nullptr;
     double _now = 0;
     int _hook = 0;
