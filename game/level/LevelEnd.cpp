@@ -17,9 +17,8 @@ void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>& type) {
 }
 
 void LevelEnd::OnTriggerEnter(engine::Collider& other) {
-    if (!other.GetComponent<Player>()) return;
     Player* player = PLAYER->get();
-    if (!player) return;
+    if (!player || other.GetComponent<Player>() != player) return;
     LevelTrace::Record("goal");
     player->CanMove(false);
     if (player->umbrella) player->umbrella->SwapUmbrellaMode(UmbrellaMode::Sword);

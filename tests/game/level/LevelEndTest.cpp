@@ -79,4 +79,17 @@ TEST_F(LevelEndTest, OnlyThePlayerSetsItOff) {
     EXPECT_EQ(play.player().umbrella->umbrellaMode(), UmbrellaMode::Shield);
 }
 
+// Between two levels the player of the level left still stands where it won while the next map's
+// goal starts: when that map is the same, its goal must not pull in and win for the new player.
+TEST_F(LevelEndTest, APlayerThatIsNoLongerThePlayerSetsNothingOff) {
+    auto template_ = engine::Resources::Load<engine::Template>("Prefabs/Player");
+    ASSERT_TRUE(template_);
+    Player* registered = VNBehaviour::PLAYER->get();
+    engine::Instantiate(*template_, PlayFixture::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
+    VNBehaviour::PLAYER = registered;
+    play.StepSeconds(1);
+    EXPECT_EQ(play.game().state(), States::Playing);
+    EXPECT_EQ(play.player().umbrella->umbrellaMode(), UmbrellaMode::Shield);
+}
+
 }  // namespace
