@@ -2,7 +2,8 @@
 // the resident memory once warmed up and at the end, and the error lines, as one JSON line. Exits 1
 // when memory grew by more than 512 KB after warm-up or an error line was logged. bench/soak/run
 // builds and starts it.
-//   soak_run CONTENT LOOP HOURS
+//   soak_run CONTENT LOOP HOURS [KEY=VALUE ...]   (settings of the simulated services, as --sim)
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "framework/backend/RequestManager.h"
 #include "game/ModuleTypes.h"
 
 namespace {
@@ -28,6 +30,9 @@ long ResidentKilobytes() {
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+// Bytes the program holds on the heap, as opposed to pages the allocator keeps.
+long HeapKilobytes() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -48,8 +53,8 @@ std::string Repeat(const std::string& loop, int times) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: soak_run CONTENT LOOP HOURS\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: soak_run CONTENT LOOP HOURS [KEY=VALUE ...]\n");
         return 2;
     }
     const double hours = std::atof(argv[3]);
@@ -60,6 +65,11 @@ int main(int argc, char** argv) {
     std::ofstream(work / "soak.json") << Repeat(ReadFile(argv[2]), loops);
 
     RegisterModuleTypes();
+    // Reports go to a development backend on a closed local port: each fails at once and waits in
+    // the outbox, as it would offline. The placeholder production host would keep every report
+    // waiting seconds of real time for the resolver while the soak plays an hour in seconds.
+    Varnel::Pubkit::RequestManager::DEV_MODE = true;
+    Varnel::Pubkit::RequestManager::URL_DEV = "http://127.0.0.1:9/v";
     engine::Resources::SetRoot(argv[1]);
     engine::Log::SetConsoleEnabled(false);
     int errorLines = 0;
@@ -73,14 +83,22 @@ int main(int argc, char** argv) {
     options.seed = 1;
     options.dataDir = (work / "data").string();
     options.scriptFile = (work / "soak.json").string();
+    for (int i = 4; i < argc; ++i) options.simulation.push_back(argv[i]);
     const int totalFrames = static_cast<int>(hours * 3600 / HeadlessRunner::kFrameSeconds);
-    long warm = 0, peakEnd = 0;
+    long warm = 0, peakEnd = 0, heapWarm = 0, heapEnd = 0;
     HeadlessRunner runner(options);
     runner.onFrame = [&](int frame) {
         if (frame % 600 != 0) return;  // every 10 s of game time
         long rss = ResidentKilobytes();
-        if (frame <= totalFrames / 10) warm = std::max(warm, rss);  // the first tenth warms up
-        else peakEnd = rss;
+        // The first quarter warms up: the journal's kept entries, the outbox of reports and the
+        // stores' page caches fill to their bounds within about 15 minutes of play.
+        if (frame <= totalFrames / 4) {
+            warm = std::max(warm, rss);
+            heapWarm = HeapKilobytes();
+        } else {
+            peakEnd = rss;
+            heapEnd = HeapKilobytes();
+        }
         if (frame >= totalFrames) engine::Application::RequestQuit();
     };
     auto start = std::chrono::steady_clock::now();
@@ -89,8 +107,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(work);
     long growth = peakEnd - warm;
     std::printf("{\"game_hours\": %.2f, \"frames\": %d, \"wall_s\": %.1f, \"rss_warm_kb\": %ld, \"rss_end_kb\": %ld, "
-                "\"growth_kb\": %ld, \"error_lines\": %d, \"exit\": %d}\n",
+                "\"growth_kb\": %ld, \"heap_warm_kb\": %ld, \"heap_end_kb\": %ld, \"error_lines\": %d, \"exit\": %d}\n",
                 runner.frames() * HeadlessRunner::kFrameSeconds / 3600, runner.frames(), wall, warm, peakEnd, growth,
-                errorLines, status);
+                heapWarm, heapEnd, errorLines, status);
     return status == 0 && errorLines == 0 && growth <= 512 ? 0 : 1;
 }
