@@ -1,0 +1,18 @@
+# The browser build (Emscripten's toolchain): the libraries come from the prefix that
+# scripts/web-deps builds, never from the machine's native /usr.
+set(PARASOL_WEB ON)
+set(PARASOL_WEB_PREFIX "" CACHE PATH "The WebAssembly libraries' prefix (scripts/web-deps prints it)")
+if(NOT IS_DIRECTORY "${PARASOL_WEB_PREFIX}/lib")
+  message(FATAL_ERROR "PARASOL_WEB_PREFIX \"${PARASOL_WEB_PREFIX}\" holds no libraries: scripts/build-web builds them with scripts/web-deps")
+endif()
+set(Bullet_DIR "${PARASOL_WEB_PREFIX}/lib/cmake/bullet" CACHE PATH "" FORCE)
+set(glm_DIR "${PARASOL_WEB_PREFIX}/lib/cmake/glm" CACHE PATH "" FORCE)
+set(nlohmann_json_DIR "${PARASOL_WEB_PREFIX}/lib/cmake/nlohmann_json" CACHE PATH "" FORCE)
+set(SQLite3_INCLUDE_DIR "${PARASOL_WEB_PREFIX}/include" CACHE PATH "" FORCE)
+set(SQLite3_LIBRARY "${PARASOL_WEB_PREFIX}/lib/libsqlite3.a" CACHE FILEPATH "" FORCE)
+set(ENV{PKG_CONFIG_LIBDIR} "${PARASOL_WEB_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+link_directories("${PARASOL_WEB_PREFIX}/lib")
+set(PARASOL_TESTS OFF CACHE BOOL "" FORCE)
+set(PARASOL_BENCHMARKS OFF CACHE BOOL "" FORCE)
+set(PARASOL_SANITIZE OFF CACHE BOOL "" FORCE)
