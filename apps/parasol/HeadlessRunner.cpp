@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "apps/parasol/ScriptRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "apps/parasol/WebLoop.h"
+#endif
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -70,6 +73,18 @@ void HeadlessRunner::StepFrame() {
     ++_frames;
     FlushTrace();
     if (onFrame) onFrame(_frames);
+#ifdef __EMSCRIPTEN__
+    WebLoop::AfterFrame(*this);
+#endif
+}
+
+void HeadlessRunner::SetBackground(bool background) {
+    engine::Application::SetPaused(*_world, background);
+    _services->OnApplicationPause(background);
+}
+
+void HeadlessRunner::AdvanceRealTime(double seconds) {
+    if (seconds > 0) _clock->Advance(seconds);
 }
 
 void HeadlessRunner::Background(double seconds) {

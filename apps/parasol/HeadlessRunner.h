@@ -34,6 +34,10 @@ public:
     void StepFrame();
     /// Goes to the background for `seconds` of real time, then comes back.
     void Background(double seconds);
+    /// Going to the background (true) or back (false) now.
+    void SetBackground(bool background);
+    /// Real time that passed outside the frames (a hidden page), added to the clock.
+    void AdvanceRealTime(double seconds);
     engine::World& world() { return *_world; }
     platform::Services& services() { return *_services; }
     int frames() const { return _frames; }

@@ -1,4 +1,7 @@
 #include <cstdio>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <string>
 
 #include "apps/parasol/HeadlessRunner.h"
@@ -31,5 +34,10 @@ int main(int argc, char** argv) {
     if (!options.headless)
         std::fprintf(stderr, "parasol: this build has no window yet; running headless\n");
     HeadlessRunner runner(options);
-    return runner.Run();
+    int status = runner.Run();
+#ifdef __EMSCRIPTEN__
+    // The run returns through the browser's event loop; only an explicit exit reports its status.
+    emscripten_force_exit(status);
+#endif
+    return status;
 }

@@ -1,0 +1,181 @@
+// Serves the browser build on 127.0.0.1, opens it in Debian's Chromium without a display (WebGL
+// through SwiftShader), plays a script in real time and writes what the native program writes:
+// the trace lines, its output and errors, the screenshot, and its exit status.
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, statSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, extname, resolve, normalize, sep } from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const puppeteer = require('puppeteer-core');
+
+const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F]\n' +
+              '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
+              '                       [--block FILE] [--hide S --after S]\n';
+
+function refuse(message) {
+  process.stderr.write('web-run: ' + message + '\n' + usage);
+  process.exit(2);
+}
+
+function parse(argv) {
+  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [] };
+  for (let i = 0; i < argv.length; ++i) {
+    const arg = argv[i];
+    const value = () => { if (i + 1 >= argv.length) refuse(arg + ' needs a value'); return argv[++i]; };
+    const number = () => { const text = value(); const n = Number(text); if (!Number.isFinite(n) || n < 0) refuse(arg + ' needs a number of at least 0, not "' + text + '"'); return n; };
+    switch (arg) {
+      case '--build': options.build = value(); break;
+      case '--level': options.level = value(); break;
+      case '--seed': options.seed = value(); break;
+      case '--sim': options.sim.push(value()); break;
+      case '--script': options.script = value(); break;
+      case '--trace': options.trace = value(); break;
+      case '--screenshot': options.screenshot = value(); break;
+      case '--profile': options.profile = value(); break;
+      case '--timeout': options.timeout = number(); break;
+      case '--no-indexeddb': options.indexedDB = false; break;
+      case '--no-webgl2': options.webgl2 = false; break;
+      case '--block': options.block.push(value()); break;
+      case '--hide': options.hide = number(); break;
+      case '--after': options.hideAfter = number(); break;
+      case '-h': case '--help': process.stdout.write(usage); process.exit(0);
+      default: refuse('unknown option ' + arg);
+    }
+  }
+  if (!options.script) refuse('--script is needed');
+  if (!existsSync(options.script)) refuse('cannot read the script ' + options.script);
+  if (!existsSync(join(options.build, 'parasol.html'))) refuse('no web build in ' + options.build + ' (run scripts/build-web)');
+  if (options.hide !== undefined && options.hideAfter === undefined) refuse('--hide needs --after S');
+  return options;
+}
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png' };
+
+// Only the build's files and the script; every other path is refused.
+function serve(options, port) {
+  const root = resolve(options.build);
+  const script = readFileSync(options.script);
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const name = path === '/' ? 'parasol.html' : path.slice(1);
+    if (name === 'favicon.ico') {
+      response.writeHead(204);
+      response.end();
+      return;
+    }
+    if (name === 'run-script.json') {
+      response.writeHead(200, { 'Content-Type': types['.json'], 'Cache-Control': 'no-store' });
+      response.end(script);
+      return;
+    }
+    const file = normalize(join(root, name));
+    if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile() || options.block.includes(name)) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolvePort, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolvePort({ server, port: server.address().port }));
+  });
+}
+
+// A kept profile keeps its port too: IndexedDB belongs to the page's origin, port included.
+async function serveForProfile(options) {
+  if (!options.profile) return serve(options, 0);
+  mkdirSync(options.profile, { recursive: true });
+  const remembered = join(options.profile, 'parasol-port');
+  if (existsSync(remembered)) {
+    try { return await serve(options, Number(readFileSync(remembered, 'utf8'))); } catch { /* taken: a new one */ }
+  }
+  const served = await serve(options, 0);
+  writeFileSync(remembered, String(served.port));
+  return served;
+}
+
+function chromiumArgs() {
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--window-size=540,960', '--mute-audio', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+async function main() {
+  const options = parse(process.argv.slice(2));
+  const profile = options.profile ? resolve(options.profile, 'chromium') : mkdtempSync(join(tmpdir(), 'parasol-web-'));
+  const { server, port } = await serveForProfile(options);
+  const query = new URLSearchParams();
+  for (const name of ['level', 'seed']) if (options[name] !== undefined) query.set(name, options[name]);
+  for (const setting of options.sim) query.append('sim', setting);
+  query.set('script', 'run-script.json');
+  if (options.trace) query.set('trace', '1');
+  const trace = [];
+  let status = 1;
+  const browser = await puppeteer.launch({ executablePath: process.env.PARASOL_CHROMIUM || '/usr/bin/chromium',
+                                           headless: true, userDataDir: profile, args: chromiumArgs(),
+                                           defaultViewport: { width: 540, height: 960, deviceScaleFactor: 1 } });
+  try {
+    const page = await browser.newPage();
+    if (!options.indexedDB) await page.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
+    if (!options.webgl2) {
+      await page.evaluateOnNewDocument(() => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : original.call(this, kind, ...rest); };
+      });
+    }
+    const finished = new Promise(resolveStatus => {
+      page.on('console', message => {
+        const text = message.text();
+        const match = /^parasol:(\w+) ([\s\S]*)$/.exec(text);
+        if (!match) { if (message.type() === 'warn' || message.type() === 'error') process.stderr.write(text + '\n'); return; }
+        const [, kind, body] = match;
+        if (kind === 'trace') trace.push(body);
+        else if (kind === 'out') process.stdout.write(body + '\n');
+        else if (kind === 'err') process.stderr.write(body + '\n');
+        else if (kind === 'exit') resolveStatus(Number(body));
+      });
+      page.on('pageerror', error => {
+        // How the program ends: its exit status thrown up through the event loop.
+        if (!/ExitStatus|Program terminated with exit/.test(error.message)) process.stderr.write('web-run: page error: ' + error.message + '\n');
+      });
+    });
+    if (options.hide !== undefined) {
+      // Hides the page as a phone's browser does when another tab or app comes to the front.
+      setTimeout(() => page.evaluate(seconds => {
+        const setHidden = hidden => {
+          Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+          Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
+        setHidden(true);
+        setTimeout(() => setHidden(false), seconds * 1000);
+      }, options.hide).catch(() => {}), options.hideAfter * 1000);
+    }
+    await page.goto(`http://127.0.0.1:${port}/parasol.html?${query}`, { waitUntil: 'load' });
+    const timeout = new Promise(resolveStatus => setTimeout(() => {
+      process.stderr.write(`web-run: the run did not end within ${options.timeout} s\n`);
+      resolveStatus(1);
+    }, options.timeout * 1000));
+    status = await Promise.race([finished, timeout]);
+    if (options.screenshot) {
+      const canvas = await page.$('canvas');
+      const box = canvas && await canvas.boundingBox();
+      await page.screenshot({ path: options.screenshot, clip: box && box.width > 0 ? box : undefined });
+    }
+  } finally {
+    if (options.trace) writeFileSync(options.trace, trace.map(line => line + '\n').join(''));
+    await browser.close();
+    server.close();
+    if (!options.profile) rmSync(profile, { recursive: true, force: true });
+  }
+  process.exit(status);
+}
+
+main().catch(error => { process.stderr.write('web-run: ' + (error && error.stack || error) + '\n'); process.exit(1); });
