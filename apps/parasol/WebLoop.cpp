@@ -4,6 +4,8 @@
 
 #include "apps/parasol/HeadlessRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Input.h"
 #include "platform/web/WebFileSystem.h"
 
 // clang-format off
@@ -20,11 +22,42 @@ EM_ASYNC_JS(int, parasol_next_frame, (), {
 });
 EM_JS(double, parasol_now_seconds, (), { return performance.now() / 1000; });
 EM_JS(void, parasol_first_frame, (), { if (Module.parasolPage.onFirstFrame) Module.parasolPage.onFirstFrame(); });
+// The time the program held the main thread for the frame just run (from the previous wake).
+EM_JS(void, parasol_count_frame, (), {
+    const page = Module.parasolPage;
+    const now = performance.now();
+    if (page.resumedAt !== undefined) { page.busyMs = (page.busyMs || 0) + now - page.resumedAt; page.frames = (page.frames || 0) + 1; }
+});
+EM_JS(void, parasol_resumed, (), { Module.parasolPage.resumedAt = performance.now(); });
+// The next pointer event the page queued: kind 1 down, 2 move, 3 up (0: none left); x and y are
+// fractions of the canvas from its bottom-left corner.
+EM_JS(int, parasol_take_pointer, (int* id, float* x, float* y), {
+    const event = Module.parasolPage.pointers.shift();
+    if (!event) return 0;
+    HEAP32[id >> 2] = event.id;
+    HEAPF32[x >> 2] = event.x;
+    HEAPF32[y >> 2] = event.y;
+    return event.kind;
+});
 // clang-format on
 
 namespace {
+
 bool firstFrame = true;
+
+// Fingers and the mouse, as the page saw them since the last frame, go to the next frame's input.
+void DeliverPointers() {
+    int id = 0;
+    float x = 0, y = 0;
+    while (int kind = parasol_take_pointer(&id, &x, &y)) {
+        engine::Vector2 point(x * static_cast<float>(engine::Screen::width()), y * static_cast<float>(engine::Screen::height()));
+        if (kind == 1) engine::Input::InjectPointerDown(point, id);
+        else if (kind == 2) engine::Input::InjectPointerMove(point, id);
+        else engine::Input::InjectPointerUp(point, id);
+    }
 }
+
+}  // namespace
 
 void WebLoop::AfterFrame(HeadlessRunner& runner) {
     if (firstFrame) {
@@ -33,13 +66,22 @@ void WebLoop::AfterFrame(HeadlessRunner& runner) {
         if (!platform::WebFileSystem::available())
             engine::Log::Warning("Preferences: this browser keeps no IndexedDB storage; progress lasts until the page closes");
     }
-    if (!parasol_next_frame()) return;
+    parasol_count_frame();
+    bool hidden = parasol_next_frame();
+    parasol_resumed();
+    if (!hidden) {
+        DeliverPointers();
+        return;
+    }
     // Hidden: the pause step now, the data folder copied out, then no frames until shown again.
     runner.SetBackground(true);
     platform::WebFileSystem::Persist();
     double hiddenAt = parasol_now_seconds();
     while (parasol_next_frame()) {
     }
+    parasol_resumed();
+    // A finger lifted while the page was hidden must not stay down.
+    engine::Input::CancelAll();
     runner.AdvanceRealTime(parasol_now_seconds() - hiddenAt);
     runner.SetBackground(false);
 }

@@ -1,10 +1,10 @@
 // Serves the browser build on 127.0.0.1, opens it in Debian's Chromium without a display (WebGL
 // through SwiftShader), plays a script in real time and writes what the native program writes:
 // the trace lines, its output and errors, the screenshot, and its exit status.
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, statSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, mkdirSync } from 'node:fs';
+import { serveBuild } from './serve.mjs';
 import { tmpdir } from 'node:os';
-import { join, extname, resolve, normalize, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
@@ -12,7 +12,7 @@ const puppeteer = require('puppeteer-core');
 
 const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F]\n' +
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
-              '                       [--block FILE] [--hide S --after S]\n';
+              '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n';
 
 function refuse(message) {
   process.stderr.write('web-run: ' + message + '\n' + usage);
@@ -20,7 +20,7 @@ function refuse(message) {
 }
 
 function parse(argv) {
-  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [] };
+  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [], taps: [] };
   for (let i = 0; i < argv.length; ++i) {
     const arg = argv[i];
     const value = () => { if (i + 1 >= argv.length) refuse(arg + ' needs a value'); return argv[++i]; };
@@ -38,6 +38,14 @@ function parse(argv) {
       case '--no-indexeddb': options.indexedDB = false; break;
       case '--no-webgl2': options.webgl2 = false; break;
       case '--block': options.block.push(value()); break;
+      case '--stats': options.stats = value(); break;
+      case '--tap': {
+        const text = value();
+        const match = /^(\d+(?:\.\d+)?):(0?\.\d+|[01]),(0?\.\d+|[01])$/.exec(text);
+        if (!match) refuse('--tap needs SECONDS:X,Y with X and Y fractions of the canvas from its top left, not "' + text + '"');
+        options.taps.push({ after: Number(match[1]), x: Number(match[2]), y: Number(match[3]) });
+        break;
+      }
       case '--hide': options.hide = number(); break;
       case '--after': options.hideAfter = number(); break;
       case '-h': case '--help': process.stdout.write(usage); process.exit(0);
@@ -51,39 +59,8 @@ function parse(argv) {
   return options;
 }
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png' };
-
-// Only the build's files and the script; every other path is refused.
 function serve(options, port) {
-  const root = resolve(options.build);
-  const script = readFileSync(options.script);
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const name = path === '/' ? 'parasol.html' : path.slice(1);
-    if (name === 'favicon.ico') {
-      response.writeHead(204);
-      response.end();
-      return;
-    }
-    if (name === 'run-script.json') {
-      response.writeHead(200, { 'Content-Type': types['.json'], 'Cache-Control': 'no-store' });
-      response.end(script);
-      return;
-    }
-    const file = normalize(join(root, name));
-    if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile() || options.block.includes(name)) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found');
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    response.end(readFileSync(file));
-  });
-  return new Promise((resolvePort, reject) => {
-    server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolvePort({ server, port: server.address().port }));
-  });
+  return serveBuild(options.build, { port, extra: { 'run-script.json': readFileSync(options.script) }, blocked: options.block });
 }
 
 // A kept profile keeps its port too: IndexedDB belongs to the page's origin, port included.
@@ -105,6 +82,20 @@ function chromiumArgs() {
                 '--window-size=540,960', '--mute-audio', '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return args;
+}
+
+// Real touches (the browser's touch events) on the canvas, the given seconds after the first frame.
+function startTaps(page, taps) {
+  for (const tap of taps) {
+    setTimeout(async () => {
+      try {
+        const box = await (await page.$('canvas')).boundingBox();
+        await page.touchscreen.tap(box.x + tap.x * box.width, box.y + tap.y * box.height);
+      } catch (error) {
+        process.stderr.write('web-run: the tap at ' + tap.after + ' s failed: ' + error.message + '\n');
+      }
+    }, tap.after * 1000);
+  }
 }
 
 async function main() {
@@ -140,6 +131,7 @@ async function main() {
         else if (kind === 'out') process.stdout.write(body + '\n');
         else if (kind === 'err') process.stderr.write(body + '\n');
         else if (kind === 'exit') resolveStatus(Number(body));
+        else if (kind === 'frame') startTaps(page, options.taps);
       });
       page.on('pageerror', error => {
         // How the program ends: its exit status thrown up through the event loop.
@@ -164,6 +156,14 @@ async function main() {
       resolveStatus(1);
     }, options.timeout * 1000));
     status = await Promise.race([finished, timeout]);
+    if (options.stats) {
+      const stats = await page.evaluate(() => {
+        const page = window.parasolPage;
+        return { firstFrameMs: page.firstFrameMs, frames: page.frames || 0, busyMs: page.busyMs || 0,
+                 wallMs: page.firstFrameMs === null ? 0 : performance.now() - page.firstFrameMs };
+      });
+      writeFileSync(options.stats, JSON.stringify(stats) + '\n');
+    }
     if (options.screenshot) {
       const canvas = await page.$('canvas');
       const box = canvas && await canvas.boundingBox();

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Real touches on the page reach the game: a finger on Play starts the level, one on Back ends it.
+source "$(dirname "$0")/common.sh"
+cat >"$scratch/touch.json" <<'JSON'
+[{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
+JSON
+# Play sits at (540, 384) and Back at (120, 1800) of the 1080 × 1920 screen, from the bottom left.
+web_run --tap 1:0.5,0.8 --tap 3:0.111,0.0625 --script "$scratch/touch.json" --trace "$scratch/trace.jsonl" \
+  >"$scratch/out" 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the touched run failed"; }
+expect_in "$scratch/trace.jsonl" '"state": "Playing"'
+[ "$(grep -c '"state": "Home"' "$scratch/trace.jsonl")" = 2 ] || { cat "$scratch/trace.jsonl"; fail "Back did not bring the game home"; }
+echo "ok $(basename "$0")"
