@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/parasol/JournalingAudioBackend.h"
 #include "apps/parasol/ScriptRunner.h"
 #ifdef __EMSCRIPTEN__
 #include "apps/parasol/WebLoop.h"
 #endif
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -18,6 +21,7 @@
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
+#include "platform/core/Journal.h"
 #include "platform/core/Services.h"
 
 namespace {
@@ -57,7 +61,8 @@ std::string JsonString(const std::string& text) {
 HeadlessRunner::HeadlessRunner(const LaunchOptions& options)
     : _options(options), _clock(std::make_shared<engine::ManualClock>()) {}
 
-HeadlessRunner::~HeadlessRunner() = default;
+// The journalling back end refers to this run's journal; later Worlds get the plain one again.
+HeadlessRunner::~HeadlessRunner() { engine::AudioSystem::SetBackendFactory(nullptr); }
 
 int HeadlessRunner::FrameLimit() const {
     if (_options.frames) return *_options.frames;
@@ -160,6 +165,10 @@ int HeadlessRunner::Run() {
         return 2;
     }
     StartServices();
+    platform::Journal& journal = _services->journal();
+    engine::AudioSystem::SetBackendFactory([&journal] {
+        return std::make_unique<JournalingAudioBackend>(std::make_unique<engine::NullAudioBackend>(), journal);
+    });
     _world = std::make_unique<engine::World>(_clock);
     // Replays give a seed; other launches differ, so the maps drawn past the ordered range do too.
     engine::Random::InitState(_options.seed ? *_options.seed : engine::Random::EntropySeed());
@@ -177,6 +186,8 @@ int HeadlessRunner::Run() {
     FlushTrace();
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
+    // The report posted at quit gets a moment to leave; one that does not waits in the outbox.
+    _services->http().Drain(kQuitDrainSeconds);
     _services->OnApplicationQuit();
     if (!failure.empty()) std::fprintf(stderr, "parasol: %s\n", failure.c_str());
     std::printf("{\"frames\": %d, \"seconds\": %.3f, \"state\": %s, \"level\": %d, \"launches\": %d, \"games\": %d, "

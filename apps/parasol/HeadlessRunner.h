@@ -24,6 +24,7 @@ class HeadlessRunner {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
     static constexpr double kDefaultSeconds = 10.0;
+    static constexpr double kQuitDrainSeconds = 2.0;
 
     explicit HeadlessRunner(const LaunchOptions& options);
     ~HeadlessRunner();

@@ -22,13 +22,23 @@ bool ParseWhole(const std::string& text, long long max, long long& value) {
     return value <= max;
 }
 
+// http(s)://host[:port][/path]/v, nothing after the "/v" and no spaces, queries or fragments.
+bool IsBackendBase(const std::string& url) {
+    std::string scheme = url.rfind("https://", 0) == 0 ? "https://" : url.rfind("http://", 0) == 0 ? "http://" : "";
+    if (scheme.empty() || url.size() < scheme.size() + 3) return false;
+    if (url.compare(url.size() - 2, 2, "/v") != 0 || url[scheme.size()] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c >= 0x7F || c == '?' || c == '#' || c == '"' || c == '\\') return false;
+    return true;
+}
+
 }  // namespace
 
 const char* LaunchOptions::Usage() {
     return "usage: parasol [--headless] [--frames N | --seconds S] [--seed N] [--content DIR]\n"
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
-           "               [--validate-content [DIR]]\n";
+           "               [--validate-content [DIR]] [--dev-backend [URL]]\n";
 }
 
 bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
@@ -88,6 +98,16 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
                 return false;
             }
             simulation.push_back(setting);
+        } else if (arg == "--dev-backend") {
+            devBackend = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                devBackendUrl = argv[++i];
+                if (!IsBackendBase(devBackendUrl)) {
+                    error = "--dev-backend needs a base URL such as http://127.0.0.1:8787/v (http or https, "
+                            "ending in /v), not \"" + devBackendUrl + "\"";
+                    return false;
+                }
+            }
         } else if (arg == "--validate-content") {
             validateContent = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') validateDir = argv[++i];

@@ -22,6 +22,8 @@ struct LaunchOptions {
     std::string journalFile;
     std::string simulationFile;           ///< JSON settings file for the simulated services
     std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
+    bool devBackend = false;              ///< --dev-backend: requests go to the development backend
+    std::string devBackendUrl;            ///< its base (ending in "/v"); empty: the default one
 
     /// Reads argv; on a mistake answers false with `error` saying what is wrong.
     bool Parse(int argc, char** argv, std::string& error);

@@ -14,6 +14,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 #include "game/flow/Game.h"
 #include "platform/core/Services.h"
 
@@ -169,9 +170,17 @@ private:
     std::string Press() {
         std::string name = _step["press"].get<std::string>();
         engine::Button* button = FindActive<engine::Button>(_runner->world(), name);
-        if (!button || !button->IsInteractable()) return Fail("no active, interactable button named \"" + name + "\"");
-        button->Press();
-        return "";
+        if (button && button->IsInteractable()) {
+            button->Press();
+            return "";
+        }
+        // A switch (the consent screen's, say) is pressed the same way: it flips.
+        engine::Toggle* toggle = FindActive<engine::Toggle>(_runner->world(), name);
+        if (toggle && toggle->IsInteractable()) {
+            toggle->setIsOn(!toggle->isOn());
+            return "";
+        }
+        return Fail("no active, interactable button or toggle named \"" + name + "\"");
     }
 
     std::string WaitState() {

@@ -7,7 +7,7 @@ class HeadlessRunner;
 
 /// Plays a headless script: one JSON array of steps, run in order between frames.
 ///   {"wait": S}                               run S seconds of frames
-///   {"press": NAME}                           click the active, interactable button named NAME
+///   {"press": NAME}                           click the active, interactable button (or flip the toggle) named NAME
 ///   {"waitState": STATE, "timeout": S}        run frames until the game is in STATE, fail after S
 ///   {"joystick": [X, Y], "for": S}            hold the on-screen joystick at (X, Y) for S seconds
 ///   {"tap": [X, Y]}                           tap the screen at pixel (X, Y)

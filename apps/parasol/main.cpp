@@ -9,6 +9,7 @@
 #include "game/ModuleTypes.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Resources.h"
+#include "framework/backend/RequestManager.h"
 
 int main(int argc, char** argv) {
     LaunchOptions options;
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     RegisterModuleTypes();
+    if (options.devBackend) {  // before the first frame, whichever way the game runs
+        Varnel::Pubkit::RequestManager::DEV_MODE = true;
+        if (!options.devBackendUrl.empty()) Varnel::Pubkit::RequestManager::URL_DEV = options.devBackendUrl;
+    }
     std::string contentOverride = options.validateContent && !options.validateDir.empty() ? options.validateDir
                                                                                            : options.contentDir;
     engine::Resources::SetRoot(engine::Resources::FindRoot(argv[0], contentOverride));

@@ -3,7 +3,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "framework/core/VNConfig.h"
+#include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
+#include "framework/services/GdprManager.h"
+#include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
 
@@ -60,5 +63,28 @@ static const VNConfig* Config(const BaseManager& manager) {
 std::string AdsManager::GetInterstitialKey() const { return Config(*this) ? Config(*this)->AndroidInterstitial : ""; }
 std::string AdsManager::GetRewardedKey() const { return Config(*this) ? Config(*this)->AndroidRewarded : ""; }
 std::string AdsManager::GetBannerKey() const { return Config(*this) ? Config(*this)->AndroidBanner : ""; }
+
+bool AdsManager::HasDataPrivacy() const {
+    platform::Services* services = platform::Services::Current();
+    return services && services->ads().IsInitialized() &&
+           services->ads().GetSdkConfiguration().consentDialogState == platform::ConsentDialogState::Applies;
+}
+
+void AdsManager::DisplayGDPR() {
+    platform::Services* services = platform::Services::Current();
+    VNManager* framework = vnManager();
+    if (!HasDataPrivacy() || !framework || !framework->gdprManager) {
+        if (services) services->browser().OpenURL(DATA_PRIVACY_URL);
+        return;
+    }
+    framework->gdprManager->Show([] {
+        // The possibly changed ads consent goes to the mediation service at once.
+        platform::Services* current = platform::Services::Current();
+        VNManager* owner = VNManager::instance();
+        if (!current || !owner || !owner->dataManager) return;
+        current->ads().SetHasUserConsent(owner->dataManager->GetGdprAds());
+        current->ads().SetIsAgeRestrictedUser(false);
+    });
+}
 
 }  // namespace Varnel::Pubkit

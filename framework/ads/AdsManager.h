@@ -19,6 +19,13 @@ class AdsManager : public BaseManager {
     engine::Ref<engine::GameObject> iBanner;        ///< placeholder active while the banner is meant to show
     float delayInterstitialOverride = -1.0f;
 
+    /// The publisher's privacy-policy page, opened where no consent screen applies.
+    static inline const std::string DATA_PRIVACY_URL = "https://www.varnel.games/privacy";
+    /// Opens the consent screen for a player to whom consent rules apply, else the privacy page.
+    void DisplayGDPR();
+    /// Whether the ad-mediation service has reported that consent rules apply to this player.
+    bool HasDataPrivacy() const;
+
     bool rewardedVisible() const { return _rewardedVisible; }
     bool interstitialVisible() const { return _interstitialVisible; }
     float delayInterstitial() const { return _delayInterstitial; }

@@ -2,11 +2,23 @@
 
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/MmpManager.h"
+#include "framework/backend/AnalyticsManager.h"
+#include "framework/backend/RequestManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/NoInternetManager.h"
 #include "framework/services/SettingManager.h"
+#include "framework/services/GdprManager.h"
+#include "framework/services/I18nElement.h"
+#include "framework/services/I18nManager.h"
+#include "framework/services/I18nResourcesManager.h"
+#include "framework/services/PushNotificationManager.h"
+#include "framework/services/RateManager.h"
+#include "framework/services/SoundElement.h"
+#include "framework/services/SoundManager.h"
+#include "framework/services/SoundResourcesManager.h"
+#include "framework/services/VibrationManager.h"
 
 namespace Varnel::Pubkit {
 
@@ -19,6 +31,20 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<AdsManager>();
     TypeRegistry::Register<SettingManager>();
     TypeRegistry::Register<NoInternetManager>();
+    TypeRegistry::Register<RequestManager>();
+    TypeRegistry::Register<AnalyticsManager>();
+    TypeRegistry::Register<GdprManager>();
+    TypeRegistry::Register<I18nResourcesManager>();
+    TypeRegistry::Register<I18nManager>();
+    TypeRegistry::Register<I18nElement>();
+    TypeRegistry::Register<SoundResourcesManager>();
+    TypeRegistry::Register<SoundElement>();
+    TypeRegistry::Register<SoundManager>();
+    TypeRegistry::Register<VibrationManager>();
+    TypeRegistry::Register<PushNotificationManager>();
+    TypeRegistry::Register<RateManager>();
+    I18nResourcesManager::RegisterContentChecks();
+    SoundResourcesManager::RegisterContentChecks();
 }
 
 }  // namespace Varnel::Pubkit

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "framework/ads/MmpManager.h"
+#include "framework/backend/AnalyticsManager.h"
 #include "framework/core/VNDataManager.h"
 #include "game/base/FrameworkInstance.h"
 #include "game/base/VNBehaviour.h"
@@ -56,14 +57,14 @@ void VNManager::CheckMmpLaunchCountEvent() {
 void VNManager::OnGameStarted(int level) {
     if (HasGameStarted) return;
     HasGameStarted = true;
-    (void)level;  // for the analytics game record, which has no manager on the template yet
+    if (analyticsManager) analyticsManager->OnGameStarted(level);
     if (dataManager) dataManager->IncrementPlayerGameCount();
 }
 
 void VNManager::OnGameFinished(bool levelComplete, float score) {
     if (!HasGameStarted) return;
     HasGameStarted = false;
-    (void)score;  // for the analytics game record, which has no manager on the template yet
+    if (analyticsManager) analyticsManager->OnGameFinished(levelComplete, score);
     if (dataManager) dataManager->IncrementLevelPlayed(levelComplete);
 }
 

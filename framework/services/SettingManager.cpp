@@ -1,24 +1,129 @@
 #include "framework/services/SettingManager.h"
 
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
+#include "framework/services/I18nManager.h"
+#include "framework/services/I18nResourcesManager.h"
+#include "framework/services/SoundManager.h"
+#include "framework/services/VibrationManager.h"
+#include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
 
 void SettingManager::Reflect(engine::TypeBuilder<SettingManager>& type) {
     type.Field("content", &SettingManager::content)
         .Field("bClose", &SettingManager::bClose)
-        .Field("bCloseBlackBG", &SettingManager::bCloseBlackBG);
+        .Field("bCloseBlackBG", &SettingManager::bCloseBlackBG)
+        .Field("bDataPrivacy", &SettingManager::bDataPrivacy)
+        .Field("bSoundEffect", &SettingManager::bSoundEffect)
+        .Field("bSoundMusic", &SettingManager::bSoundMusic)
+        .Field("bVibration", &SettingManager::bVibration)
+        .Field("panelBts", &SettingManager::panelBts)
+        .Field("bLang", &SettingManager::bLang)
+        .Field("tVersion", &SettingManager::tVersion)
+        .Field("bVersion", &SettingManager::bVersion);
+}
+
+static void SetVisible(const engine::Ref<engine::Button>& button, bool visible) {
+    if (button) button->gameObject().SetActive(visible);
+}
+
+static bool IsVisible(const engine::Ref<engine::Button>& button) {
+    return button && button->gameObject().activeSelf();
 }
 
 void SettingManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->settingManager = this;
+    VNManager* framework = vnManager();
+    if (framework) framework->settingManager = this;
     if (content) content->SetActive(false);
+    const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
+    SetVisible(bSoundEffect, config && config->SoundEffect);
+    SetVisible(bSoundMusic, config && config->SoundMusic);
+    SetVisible(bVibration, config && config->Vibration);
+    SetVisible(bLang, false);
+    if (tVersion) {
+        platform::Services* services = platform::Services::Current();
+        std::string line = "v" + (services ? services->device().version() : std::string()) + "  sdk" + VNConfig::VERSION;
+        std::string sample = framework && framework->dataManager ? framework->dataManager->GetPlayerSample() : "";
+        if (!sample.empty()) line += " (" + sample + ")";
+        tVersion->text = line;
+    }
+    if (bVersion) bVersion->onClick.Add([this] { PressVersion(); }, this);
+}
+
+void SettingManager::PressVersion() {
+    const double now = engine::Time::time();
+    if (now - _versionLastClick < VERSION_DOUBLE_PRESS)
+        if (platform::Services* services = platform::Services::Current()) services->ads().ShowMediationDebugger();
+    _versionLastClick = now;
+}
+
+void SettingManager::ShowLanguageFlag() {
+    VNManager* framework = vnManager();
+    if (!bLang || !framework || !framework->i18nManager) return;
+    if (auto* picture = bLang->gameObject().GetComponent<engine::Image>())
+        picture->sprite = framework->i18nManager->GetCurrentStrite();
 }
 
 void SettingManager::Start() {
+    VNManager* framework = vnManager();
+    I18nManager* localization = framework ? framework->i18nManager.get() : nullptr;
+    if (localization && localization->i18NResourcesManager && localization->i18NResourcesManager->i18ns.size() > 1) {
+        SetVisible(bLang, true);
+        ShowLanguageFlag();
+        bLang->onClick.Add([this, localization] {
+            localization->NextLanguages();
+            ShowLanguageFlag();
+        }, this);
+    }
+    if (panelBts)
+        panelBts->SetActive(IsVisible(bSoundEffect) || IsVisible(bSoundMusic) || IsVisible(bVibration) || IsVisible(bLang));
     if (bClose) bClose->onClick.Add([this] { Hide(); }, this);
     if (bCloseBlackBG) bCloseBlackBG->onClick.Add([this] { Hide(); }, this);
+    if (bDataPrivacy) bDataPrivacy->onClick.Add([this] {
+        VNManager* framework = vnManager();
+        if (framework && framework->adsManager) framework->adsManager->DisplayGDPR();
+    }, this);
+    auto data = [this]() -> VNDataManager* {
+        VNManager* framework = vnManager();
+        return framework ? framework->dataManager.get() : nullptr;
+    };
+    if (bSoundEffect) bSoundEffect->onClick.Add([this, data] {
+        if (VNDataManager* store = data()) store->ToggleSoundEffect();
+        UpdateIHM();
+    }, this);
+    if (bSoundMusic) bSoundMusic->onClick.Add([this, data] {
+        if (VNDataManager* store = data()) store->ToggleSoundMusic();
+        VNManager* framework = vnManager();
+        if (framework && framework->soundManager) framework->soundManager->CheckStartStopMusic();
+        UpdateIHM();
+    }, this);
+    if (bVibration) bVibration->onClick.Add([this, data] {
+        if (VNDataManager* store = data()) store->ToggleVibration();
+        VNManager* framework = vnManager();
+        if (framework && framework->vibrationManager) framework->vibrationManager->LightImpact(0.03f, "");
+        UpdateIHM();
+    }, this);
+    UpdateIHM();
+}
+
+void SettingManager::UpdateIHM() {
+    VNManager* framework = vnManager();
+    if (!framework || !framework->vnConfig || !framework->dataManager) return;
+    const VNConfig& config = *framework->vnConfig;
+    const VNDataManager& store = *framework->dataManager;
+    auto tint = [](const engine::Ref<engine::Button>& button, bool on) {
+        if (!button) return;
+        if (auto* picture = button->gameObject().GetComponent<engine::Image>()) picture->color = on ? COLOR_ON : COLOR_OFF;
+    };
+    if (config.SoundEffect) tint(bSoundEffect, store.GetSoundEffect());
+    if (config.SoundMusic) tint(bSoundMusic, store.GetSoundMusic());
+    if (config.Vibration) tint(bVibration, store.GetVibration());
 }
 
 void SettingManager::Show() {

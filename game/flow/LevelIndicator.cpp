@@ -1,6 +1,8 @@
 #include "game/flow/LevelIndicator.h"
 
 #include "engine/ui/Text.h"
+#include "framework/core/VNManager.h"
+#include "framework/services/I18nManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 
@@ -12,9 +14,16 @@ void LevelIndicator::Awake() {
     VNBehaviour::Awake();
     _textLevel = gameObject().GetComponentInChildren<engine::Text>(true);
     if (Game* game = GAME->get()) game->onStateChange.Add(this, &LevelIndicator::OnGameStateChange);
+    Varnel::Pubkit::VNManager* framework = vnManager();
+    if (framework && framework->i18nManager) framework->i18nManager->onChange.Add([this] { Refresh(); }, this);
 }
 
-void LevelIndicator::OnGameStateChange(States) {
+void LevelIndicator::OnGameStateChange(States) { Refresh(); }
+
+void LevelIndicator::Refresh() {
     DataManager* data = DATAMANAGER->get();
-    if (_textLevel && data) _textLevel->text = "Level " + std::to_string(data->GetLevel());
+    if (!_textLevel || !data) return;
+    Varnel::Pubkit::VNManager* framework = vnManager();
+    std::string word = framework && framework->i18nManager ? framework->i18nManager->GetString("Level") : "Level";
+    _textLevel->text = word + " " + std::to_string(data->GetLevel());
 }

@@ -7,13 +7,15 @@ namespace engine {
 class Text;
 }
 
-/// Shows "Level N" with the stored level at every state change.
+/// Shows "Level N" with the stored level, in the player's language, at every state change and
+/// language switch.
 class LevelIndicator : public VNBehaviour {
     ENGINE_REFLECT(LevelIndicator, VNBehaviour)
 
     void Awake() override;
     void OnGameStateChange(States state);
     engine::Text* textLevel() const;
+    void Refresh();
 
 private:
     engine::Ref<engine::Text> _textLevel;

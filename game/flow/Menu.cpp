@@ -4,6 +4,7 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 
 void Menu::Reflect(engine::TypeBuilder<Menu>&) {}
 
@@ -14,7 +15,9 @@ void Menu::OnEnable() {
 }
 
 void Menu::OnClick(const engine::Ref<engine::Button>& button, std::function<void()> handler) {
-    if (button) button->onClick.Add(std::move(handler), this);
+    if (!button) return;
+    button->onClick.Add([] { GameFeedback::PlayEffect("Button"); }, this);
+    button->onClick.Add(std::move(handler), this);
 }
 
 void Menu::RequestInterstitial(std::function<void()> then) {

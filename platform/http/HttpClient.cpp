@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -123,6 +125,18 @@ void HttpClient::Poll() {
     while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(_multi), &queued))
         if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
     LaunchWaiting();
+}
+
+bool HttpClient::Drain(double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (inFlight() > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        curl_multi_poll(static_cast<CURLM*>(_multi), nullptr, 0, static_cast<int>(std::min<long long>(left.count(), 50)),
+                        nullptr);
+        Poll();
+    }
+    return true;
 }
 
 void HttpClient::Finish(void* handle, int result) {

@@ -34,6 +34,9 @@ public:
                                       const HttpHeaders& headers = {});
     /// Advances the transfers without blocking and finishes those that are over.
     void Poll();
+    /// At shutdown only: polls until every transfer has finished or `seconds` have passed, so
+    /// that what was sent just before quitting can still leave. Answers whether all finished.
+    bool Drain(double seconds);
 
     /// Requests started and not yet finished, running or waiting.
     size_t inFlight() const { return _running.size() + _waiting.size(); }

@@ -18,7 +18,11 @@ EM_JS(void, parasol_fetch_start, (int id, const char* method, const char* url, c
     const controller = new AbortController();
     const init = { method: UTF8ToString(method), headers: JSON.parse(UTF8ToString(headers)), signal: controller.signal,
                    credentials: 'same-origin' };
-    if (init.method === 'POST') init.body = HEAPU8.slice(body, body + bodyLength);
+    if (init.method === 'POST') {
+        init.body = HEAPU8.slice(body, body + bodyLength);
+        // A report posted as the page closes still leaves (the browser caps such bodies at 64 KB).
+        init.keepalive = bodyLength < 60000;
+    }
     const timer = setTimeout(() => controller.abort(), timeoutMs);
     fetch(UTF8ToString(url), init)
         .then(response => response.arrayBuffer().then(data => { entry.status = response.status; entry.data = new Uint8Array(data); }))
@@ -129,6 +133,17 @@ void HttpClient::Poll() {
         if (parasol_fetch_state(Id(key)) >= 0) finished.push_back(key);
     for (void* key : finished) Finish(key, parasol_fetch_state(Id(key)));
     LaunchWaiting();
+}
+
+// The browser runs the transfers; the run sleeps between looks (the page's event loop turns meanwhile).
+bool HttpClient::Drain(double seconds) {
+    double deadline = emscripten_get_now() + seconds * 1000.0;
+    while (inFlight() > 0) {
+        if (emscripten_get_now() >= deadline) return false;
+        emscripten_sleep(20);
+        Poll();
+    }
+    return true;
 }
 
 void HttpClient::Finish(void* key, int status) {

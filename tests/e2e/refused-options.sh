@@ -27,6 +27,9 @@ expect_refusal '--seed needs a whole number' --headless --seed -1
 expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf
 expect_refusal '--frames needs a value' --frames
 expect_refusal 'unknown option --fast' --fast
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend ftp://127.0.0.1/v
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend http://127.0.0.1:8787/v6
+expect_refusal '--dev-backend needs a base URL' --headless --dev-backend 'http://127.0.0.1/v?x=1/v'
 expect_refusal '--scene needs a scene path' --headless --scene ''
 expect_refusal "cannot write the trace file $home/missing/trace.jsonl" --headless --frames 1 --trace "$home/missing/trace.jsonl"
 expect_refusal "cannot write the journal file $home" --headless --frames 1 --journal "$home"

@@ -12,7 +12,8 @@ const puppeteer = require('puppeteer-core');
 
 const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F]\n' +
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
-              '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n';
+              '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
+              '                       [--devserver URL]\n';
 
 function refuse(message) {
   process.stderr.write('web-run: ' + message + '\n' + usage);
@@ -39,6 +40,7 @@ function parse(argv) {
       case '--no-webgl2': options.webgl2 = false; break;
       case '--block': options.block.push(value()); break;
       case '--stats': options.stats = value(); break;
+      case '--devserver': options.devserver = value().replace(/\/$/, ''); break;
       case '--tap': {
         const text = value();
         const match = /^(\d+(?:\.\d+)?):(0?\.\d+|[01]),(0?\.\d+|[01])$/.exec(text);
@@ -60,7 +62,7 @@ function parse(argv) {
 }
 
 function serve(options, port) {
-  return serveBuild(options.build, { port, extra: { 'run-script.json': readFileSync(options.script) }, blocked: options.block });
+  return serveBuild(options.build, { port, blocked: options.block });
 }
 
 // A kept profile keeps its port too: IndexedDB belongs to the page's origin, port included.
@@ -101,11 +103,13 @@ function startTaps(page, taps) {
 async function main() {
   const options = parse(process.argv.slice(2));
   const profile = options.profile ? resolve(options.profile, 'chromium') : mkdtempSync(join(tmpdir(), 'parasol-web-'));
-  const { server, port } = await serveForProfile(options);
+  // With a development backend the page comes from it (at /play/) and reports to it.
+  const { server, port } = options.devserver ? { server: null, port: 0 } : await serveForProfile(options);
+  const base = options.devserver ? options.devserver + '/play' : `http://127.0.0.1:${port}`;
   const query = new URLSearchParams();
   for (const name of ['level', 'seed']) if (options[name] !== undefined) query.set(name, options[name]);
   for (const setting of options.sim) query.append('sim', setting);
-  query.set('script', 'run-script.json');
+  if (options.devserver) query.set('backend', '1');
   if (options.trace) query.set('trace', '1');
   const trace = [];
   let status = 1;
@@ -114,6 +118,7 @@ async function main() {
                                            defaultViewport: { width: 540, height: 960, deviceScaleFactor: 1 } });
   try {
     const page = await browser.newPage();
+    await page.evaluateOnNewDocument(text => { window.parasolScript = text; }, readFileSync(options.script, 'utf8'));
     if (!options.indexedDB) await page.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
     if (!options.webgl2) {
       await page.evaluateOnNewDocument(() => {
@@ -150,7 +155,7 @@ async function main() {
         setTimeout(() => setHidden(false), seconds * 1000);
       }, options.hide).catch(() => {}), options.hideAfter * 1000);
     }
-    await page.goto(`http://127.0.0.1:${port}/parasol.html?${query}`, { waitUntil: 'load' });
+    await page.goto(`${base}/parasol.html?${query}`, { waitUntil: 'load' });
     const timeout = new Promise(resolveStatus => setTimeout(() => {
       process.stderr.write(`web-run: the run did not end within ${options.timeout} s\n`);
       resolveStatus(1);
@@ -172,7 +177,7 @@ async function main() {
   } finally {
     if (options.trace) writeFileSync(options.trace, trace.map(line => line + '\n').join(''));
     await browser.close();
-    server.close();
+    if (server) server.close();
     if (!options.profile) rmSync(profile, { recursive: true, force: true });
   }
   process.exit(status);

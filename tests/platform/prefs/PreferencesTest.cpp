@@ -272,7 +272,7 @@ TEST(Preferences, AnUnopenableFileLeavesAWorkingStoreInMemory) {
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "no/such/folder/prefs.db"));
 }
 
-TEST(Preferences, AFolderInPlaceOfTheFileIsNamedAsSuch) {
+TEST(Preferences, AFolderWhereTheFileBelongsIsNamedAsSuch) {
     TempDir dir;
     std::filesystem::create_directory(dir / "prefs.db");
     LogCapture log;

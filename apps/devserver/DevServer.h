@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace devserver {
+
+class Campaigns;
+class ReportStore;
+
+/// Where and how the development backend serves.
+struct DevServerOptions {
+    std::string host = "127.0.0.1";  ///< loopback only unless asked otherwise
+    int port = 8787;                 ///< 0: any free port
+    std::string dbPath = "devserver.db";
+    std::string campaignsPath;       ///< empty: no cross-promotion campaign
+    size_t maxBodyBytes = 1 << 20;   ///< larger request bodies are refused with 413
+    int threads = 8;
+    std::string webDir;              ///< a browser build served at /play/ (empty: none)
+};
+
+/// The publisher's backend for development: takes the game's session reports (stored once per
+/// session key) and cross-promotion requests, and shows what it got on a dashboard.
+///   POST /v6/analytics/session   a session report → {"stored": true|false, "key": ...}
+///   GET  /v6/ads/request         the next campaign {"data": {...}}; 404 when there is none
+///   GET  /v6/ads/display, /click counted per campaign (ads_game_key or ads_game_id)
+///   GET  /api/sessions           every report with its query fields, as JSON
+///   GET  /                       the dashboard
+///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin
+/// Refusals are 4xx with {"error": reason}; nothing is stored for them.
+class DevServer {
+public:
+    explicit DevServer(DevServerOptions options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    /// Opens the store, reads the campaigns and starts serving on its own threads; answers "" or
+    /// what went wrong.
+    std::string Start();
+    /// Serves on the calling thread until Stop (from another thread or a signal handler's helper).
+    std::string Run();
+    void Stop();
+    int port() const { return _port; }
+    std::string url(const std::string& path = "") const;
+    ReportStore& store() { return *_store; }
+
+private:
+    struct Routes;
+    std::string Prepare();
+
+    DevServerOptions _options;
+    std::unique_ptr<ReportStore> _store;
+    std::unique_ptr<Campaigns> _campaigns;
+    std::unique_ptr<Routes> _routes;
+    std::thread _thread;
+    int _port = 0;
+};
+
+}  // namespace devserver

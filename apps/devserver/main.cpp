@@ -1,0 +1,69 @@
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "apps/devserver/DevServer.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: devserver [--port N] [--db FILE] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
+    "                 [--web DIR]\n"
+    "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n";
+
+bool ParsePositive(const std::string& text, long max, long& value) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stol(text);
+    return value >= 0 && value <= max;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    devserver::DevServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", kUsage);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "devserver: %s\n%s", (arg + (arg.rfind("--", 0) == 0 ? " needs a value" : ": unknown")).c_str(), kUsage);
+            return 2;
+        }
+        std::string value = argv[++i];
+        long number = 0;
+        if (arg == "--port" && ParsePositive(value, 65535, number)) options.port = static_cast<int>(number);
+        else if (arg == "--max-body" && ParsePositive(value, 1L << 30, number) && number > 0) options.maxBodyBytes = static_cast<size_t>(number);
+        else if (arg == "--db") options.dbPath = value;
+        else if (arg == "--host") options.host = value;
+        else if (arg == "--campaigns") options.campaignsPath = value;
+        else if (arg == "--web") options.webDir = value;
+        else {
+            std::fprintf(stderr, "devserver: bad option %s %s\n%s", arg.c_str(), value.c_str(), kUsage);
+            return 2;
+        }
+    }
+    // Interrupts are taken by this thread alone (the server's threads inherit the mask), so the
+    // server is stopped outside any signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    devserver::DevServer server(options);
+    std::string problem = server.Start();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "devserver: %s\n", problem.c_str());
+        return 1;
+    }
+    std::printf("devserver: listening on %s (database %s)\n", server.url("/").c_str(), options.dbPath.c_str());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.Stop();
+    return 0;
+}

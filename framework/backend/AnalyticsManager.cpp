@@ -1,0 +1,289 @@
+#include "framework/backend/AnalyticsManager.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/backend/ReportJson.h"
+#include "framework/backend/ReportOutbox.h"
+#include "framework/backend/RequestManager.h"
+#include "framework/backend/Uuid.h"
+#include "framework/core/VNConfig.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+#include "framework/services/PushNotificationManager.h"
+#include "platform/core/Services.h"
+
+namespace Varnel::Pubkit {
+
+void AnalyticsManager::Reflect(engine::TypeBuilder<AnalyticsManager>&) {}
+
+AnalyticsManager::AnalyticsManager() = default;
+AnalyticsManager::~AnalyticsManager() = default;
+
+void AnalyticsManager::Awake() {
+    if (VNManager* framework = vnManager()) framework->analyticsManager = this;
+}
+
+void AnalyticsManager::Start() {
+    if (platform::Services* services = platform::Services::Current())
+        _outbox = std::make_unique<ReportOutbox>(services->dataDir() + "/outbox.db");
+    FillAppData();
+    SessionStart();
+    _onStart = true;
+    ResendWaitingReports();
+}
+
+void AnalyticsManager::FillAppData() {
+    _appData = AppData();
+    VNManager* framework = vnManager();
+    RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
+    platform::Services* services = platform::Services::Current();
+    _appData.device_key = requests ? requests->GetDeviceKey() : "";
+    _appData.device_platform = RequestManager::GetDevicePlatform();
+    _appData.device_advertising_id = requests ? requests->GetAdvertisingId() : "";
+    if (services) {
+        const platform::DeviceInfo& device = services->device();
+        _appData.device_model = device.deviceModel();
+        _appData.device_os_version = device.operatingSystem();
+        _appData.device_memory_size = device.systemMemorySize();
+        _appData.device_processor_count = device.processorCount();
+        _appData.device_processor_frequency = device.processorFrequency();
+        _appData.device_processor_type = device.processorType();
+    }
+    _appData.game_key = requests ? requests->GetGameKey() : "";
+    _appData.game_version = requests ? requests->GetGameVersion() : "";
+    _appData.game_ab_testing = requests ? requests->GetGameAbTesting() : "";
+    _appData.sdk_version = VNConfig::VERSION;
+}
+
+// The measurement partner's attribution record; none until that partner keeps one.
+std::shared_ptr<TenjinData> AnalyticsManager::PartnerRecord() const { return nullptr; }
+
+SessionData& AnalyticsManager::GetSession() {
+    if (!_appData.session) {
+        auto session = std::make_shared<SessionData>();
+        _sessionPlaytime = engine::Time::time();
+        session->key = Uuid::NewV4();
+        platform::Services* services = platform::Services::Current();
+        session->bundleID = services ? services->device().identifier() : platform::DeviceInfo::kIdentifier;
+        session->mmp = GetMMP();
+        session->mediation = "APPLOVIN";
+        session->installerName = services ? services->device().installerName() : "";
+        _appData.session = std::move(session);
+    }
+    _appData.session->tenjin = PartnerRecord();
+    return *_appData.session;
+}
+
+void AnalyticsManager::SessionStart() {
+    if (_appData.session) return;
+    GetSession();
+    DebugSession();
+}
+
+void AnalyticsManager::SessionEnd() {
+    if (!_appData.session) return;
+    SessionData& session = *_appData.session;
+    VNManager* framework = vnManager();
+    RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
+    _appData.device_advertising_id = requests ? requests->GetAdvertisingId() : "";
+    session.is_first = framework && framework->IsFirstTimeAppLaunched();
+    // The ad policy's consent-flow facts; never set while it keeps none.
+    session.is_consent_flow_shown = false;
+    session.consent_flow_status = 0;
+    session.playtime = GetPlaytime(_sessionPlaytime);
+    session.time_load = static_cast<int>(std::nearbyint(_timeLoad));
+    session.time_ads = static_cast<int>(std::nearbyint(_fpsAdsTime));
+    session.time_no_ads = static_cast<int>(std::nearbyint(_fpsNoAdsTime));
+    session.fps = GetFps();
+    session.fps_ads = GetFpsAds();
+    session.fps_no_ads = GetFpsNoAds();
+    session.app_tracking_status = "";  // the ad policy's app-tracking status: none on this platform
+    session.push_notif_status = framework && framework->pushNotificationManager
+                                    ? framework->pushNotificationManager->GetStatus()
+                                    : "";
+    if (!session.games.empty() && session.games.back().playtime == 0)
+        session.games.back().playtime = GetPlaytime(_gamePlaytime);
+    if (AnalyticsConsent()) PostReport();
+    DebugSession();
+    _appData.session.reset();
+    _gameD.reset();
+}
+
+bool AnalyticsManager::AnalyticsConsent() const {
+    VNManager* framework = vnManager();
+    return framework && framework->dataManager && framework->dataManager->GetGdprAnalytics();
+}
+
+void AnalyticsManager::PostReport() {
+    std::string key = _appData.session->key.value_or("");
+    std::string url = GetUrlEmpty("session");
+    std::string body = GetAppJson();
+    // Kept before it is sent: a post lost to the network or to the end of the process is sent
+    // again later, and the backend takes a second delivery of one session key as the same report.
+    if (_outbox) _outbox->Add(key, url, body);
+    SendReport(key, url, body);
+}
+
+void AnalyticsManager::SendReport(const std::string& key, const std::string& url, const std::string& body) {
+    VNManager* framework = vnManager();
+    RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
+    if (!requests) return;
+    _sending.insert(key);
+    engine::Ref<AnalyticsManager> self(this);
+    requests->SendPost(url, body, [self, key](std::optional<std::string> answer) {
+        if (self) self->OnReportAnswered(key, answer.has_value());
+    });
+}
+
+void AnalyticsManager::OnReportAnswered(const std::string& key, bool delivered) {
+    _sending.erase(key);
+    if (!_outbox) return;
+    if (!delivered) {
+        _outbox->Failed(key);
+        return;
+    }
+    _outbox->Delivered(key);
+    ResendWaitingReports();  // the backend answers again: send what waited
+}
+
+void AnalyticsManager::ResendWaitingReports() {
+    if (!_outbox || !AnalyticsConsent() || _sending.size() >= RESEND_BATCH) return;
+    for (const ReportOutbox::Entry& entry : _outbox->Waiting(RESEND_BATCH - _sending.size(), _sending))
+        SendReport(entry.key, entry.url, entry.body);
+}
+
+GameData* AnalyticsManager::GameInProgress() {
+    if (!_gameD || !_appData.session || *_gameD >= _appData.session->games.size()) return nullptr;
+    return &_appData.session->games[*_gameD];
+}
+
+void AnalyticsManager::OnGameStarted(int level) {
+    if (GameData* running = GameInProgress()) running->playtime = GetPlaytime(_gamePlaytime);
+    SessionData& session = GetSession();
+    GameData game;
+    game.level = level;
+    session.games.push_back(std::move(game));
+    _gameD = session.games.size() - 1;
+    _gamePlaytime = engine::Time::time();
+    session.nb_start += 1;
+    DebugSession();
+}
+
+void AnalyticsManager::OnGameFinished(bool win, float score) {
+    GameData* game = GameInProgress();
+    if (!game) return;
+    SessionData& session = *_appData.session;
+    game->score = score;
+    game->playtime = GetPlaytime(_gamePlaytime);
+    session.nb_start -= 1;
+    if (win) {
+        game->status = "WIN";
+        session.nb_win += 1;
+    } else {
+        game->status = "LOSE";
+        session.nb_lose += 1;
+    }
+    _gameD.reset();
+    DebugSession();
+}
+
+void AnalyticsManager::AddEvent(const std::string& key, int amount) {
+    auto& events = GetSession().events;
+    bool found = false;
+    for (auto& [name, count] : events) {
+        if (name != key) continue;
+        count += amount;
+        found = true;
+        break;
+    }
+    if (!found) events.emplace_back(key, amount);
+    DebugSession();
+}
+
+void AnalyticsManager::AddCustomEvent(int key, int amount) {
+    if (static_cast<unsigned>(key) > 15u) return;
+    AddEvent("custom_event_" + std::to_string(key), amount);
+}
+
+std::string AnalyticsManager::GetMMP() const {
+    VNManager* framework = vnManager();
+    const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
+    if (config && config->MmpAdjust) return "ADJUST";
+    if (config && config->MmpTenjin) return "TENJIN";
+    return "";
+}
+
+std::string AnalyticsManager::GetUrlEmpty(const std::string& action) const {
+    return RequestManager::GetUrlEmptyStatic("analytics/" + action, false);
+}
+
+int AnalyticsManager::GetPlaytime(double t) const {
+    return static_cast<int>((engine::Time::time() - t) * 1000.0);
+}
+
+int AnalyticsManager::AverageRate(int frames, float seconds) {
+    if (frames <= 0 || !(seconds > 0)) return 0;
+    return static_cast<int>(std::nearbyint(static_cast<double>(frames) / seconds));
+}
+
+void AnalyticsManager::Update() {
+    float frame = engine::Time::unscaledDeltaTime();
+    if (_timeNb < TIME_LOAD_NB) {
+        _timeLoad += frame;
+        ++_timeNb;
+        return;
+    }
+    if (IsFullScreenAdVisible()) {
+        _fpsAdsTime += frame;
+        ++_fpsAdsNb;
+    } else {
+        _fpsNoAdsTime += frame;
+        ++_fpsNoAdsNb;
+    }
+}
+
+bool AnalyticsManager::IsFullScreenAdVisible() const {
+    VNManager* framework = vnManager();
+    AdsManager* ads = framework ? framework->adsManager.get() : nullptr;
+    return ads && (ads->rewardedVisible() || ads->interstitialVisible());
+}
+
+void AnalyticsManager::OnApplicationPause(bool paused) {
+    if (!_onStart) return;
+    if (paused) {
+        SessionEnd();
+        pauseTime = std::chrono::system_clock::now();
+        _pauseRealtime = engine::Time::realtimeSinceStartup();
+        _paused = true;
+        return;
+    }
+    SessionStart();
+    if (_paused) {
+        // The first frame back spans the time away; it must not count as a frame without an ad.
+        float away = static_cast<float>(engine::Time::realtimeSinceStartup() - _pauseRealtime);
+        _fpsNoAdsTime -= away;
+        _fpsNoAdsNb -= 1;
+        _paused = false;
+    }
+    ResendWaitingReports();
+}
+
+void AnalyticsManager::OnApplicationQuit() {
+    BaseManager::OnApplicationQuit();
+    SessionEnd();
+}
+
+std::string AnalyticsManager::GetAppJson() const { return ReportJson::Write(_appData); }
+
+std::string AnalyticsManager::GetSessionJson() const {
+    return _appData.session ? ReportJson::Write(*_appData.session) : "null";
+}
+
+void AnalyticsManager::DebugSession() const {
+    if (SHOW_DEBUG) engine::Log::Info("DebugSession " + GetSessionJson());
+}
+
+}  // namespace Varnel::Pubkit

@@ -1,0 +1,197 @@
+#include "framework/backend/ReportOutbox.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+
+namespace Varnel::Pubkit {
+namespace {
+
+constexpr int kApplicationId = 0x50524F42;  // "PROB": marks the file as an outbox
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS reports ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " session_key TEXT NOT NULL UNIQUE,"
+    " url TEXT NOT NULL,"
+    " body TEXT NOT NULL,"
+    " created INTEGER NOT NULL,"
+    " tries INTEGER NOT NULL DEFAULT 0) STRICT;";
+
+int64_t WallSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (db) sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(_statement); }
+    explicit operator bool() const { return _statement != nullptr; }
+    Statement& Bind(int index, const std::string& text) {
+        sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(_statement, index, value);
+        return *this;
+    }
+    int Step() { return _statement ? sqlite3_step(_statement) : SQLITE_MISUSE; }
+    std::string Text(int column) const {
+        const unsigned char* text = sqlite3_column_text(_statement, column);
+        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(_statement, column)) : "";
+    }
+    int64_t Int(int column) const { return sqlite3_column_int64(_statement, column); }
+
+private:
+    sqlite3_stmt* _statement = nullptr;
+};
+
+}  // namespace
+
+ReportOutbox::ReportOutbox(std::string path, Now now) : _path(std::move(path)), _now(now ? now : WallSeconds) {
+    std::string why;
+    if (!Open(why)) {
+        MoveAside(why);
+        if (!Open(why)) {
+            engine::Log::Error("Report outbox: cannot use " + _path + " (" + why +
+                               "); reports wait in memory only for this run");
+            Close();
+            sqlite3_open(":memory:", &_db);
+            Exec(kSchema);
+        }
+    }
+}
+
+ReportOutbox::~ReportOutbox() { Close(); }
+
+bool ReportOutbox::Open(std::string& why) {
+    // Reports carry the device's identifiers: the file is the owner's alone, like the preferences.
+    int fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        why = _db ? sqlite3_errmsg(_db) : "out of memory";
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(_db, 50);
+    int64_t stored = 0, tableCount = -1;
+    {  // finalized before the pragmas below: WAL cannot be entered while a statement reads
+        Statement id(_db, "PRAGMA application_id;");
+        if (id && id.Step() == SQLITE_ROW) stored = id.Int(0);
+        Statement tables(_db, "SELECT count(*) FROM sqlite_master;");
+        if (tables && tables.Step() == SQLITE_ROW) tableCount = tables.Int(0);
+    }
+    if (tableCount < 0 || (stored != kApplicationId && tableCount > 0)) {
+        why = tableCount < 0 ? sqlite3_errmsg(_db) : "not a report outbox";
+        Close();
+        return false;
+    }
+    std::string pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA application_id=" +
+                          std::to_string(kApplicationId) + ";";
+    if (!Exec(pragmas.c_str()) || !Exec(kSchema)) {
+        why = sqlite3_errmsg(_db);
+        Close();
+        return false;
+    }
+    _persistent = true;
+    return true;
+}
+
+void ReportOutbox::Close() {
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+    _persistent = false;
+}
+
+void ReportOutbox::MoveAside(const std::string& why) {
+    std::string aside = _path + ".broken-" + std::to_string(_now());
+    bool moved = std::rename(_path.c_str(), aside.c_str()) == 0;
+    std::remove((_path + "-wal").c_str());
+    std::remove((_path + "-shm").c_str());
+    engine::Log::Error("Report outbox: " + _path + " is unusable (" + why + ")" +
+                       (moved ? "; moved to " + aside + ", starting empty" : ""));
+}
+
+bool ReportOutbox::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+    engine::Log::Error(std::string("Report outbox: ") + (error ? error : "SQLite error") + " in " + _path);
+    sqlite3_free(error);
+    return false;
+}
+
+bool ReportOutbox::Add(const std::string& key, const std::string& url, const std::string& body) {
+    Statement insert(_db, "INSERT INTO reports (session_key, url, body, created) VALUES (?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(session_key) DO UPDATE SET url = ?2, body = ?3, tries = 0;");
+    insert.Bind(1, key).Bind(2, url).Bind(3, body).Bind(4, _now());
+    if (insert.Step() != SQLITE_DONE) {
+        engine::Log::Error("Report outbox: cannot keep the report " + key + ": " + sqlite3_errmsg(_db));
+        return false;
+    }
+    DropBeyondCapacity();
+    return true;
+}
+
+void ReportOutbox::Delivered(const std::string& key) {
+    Statement remove(_db, "DELETE FROM reports WHERE session_key = ?1;");
+    remove.Bind(1, key).Step();
+}
+
+void ReportOutbox::Failed(const std::string& key) {
+    Statement count(_db, "UPDATE reports SET tries = tries + 1 WHERE session_key = ?1 RETURNING tries;");
+    count.Bind(1, key);
+    if (count.Step() != SQLITE_ROW) return;
+    int tries = static_cast<int>(count.Int(0));
+    while (count.Step() == SQLITE_ROW) {}
+    if (tries < kMaxTries) return;
+    engine::Log::Warning("Report outbox: the report " + key + " failed " + std::to_string(tries) +
+                         " times and is dropped");
+    Delivered(key);
+}
+
+void ReportOutbox::DropExpired() {
+    Statement expired(_db, "DELETE FROM reports WHERE created < ?1 RETURNING session_key;");
+    expired.Bind(1, _now() - kMaxAgeSeconds);
+    while (expired.Step() == SQLITE_ROW)
+        engine::Log::Warning("Report outbox: the report " + expired.Text(0) + " is too old and is dropped");
+}
+
+void ReportOutbox::DropBeyondCapacity() {
+    Statement oldest(_db, "DELETE FROM reports WHERE id IN (SELECT id FROM reports ORDER BY id DESC LIMIT -1 OFFSET ?1) "
+                          "RETURNING session_key;");
+    oldest.Bind(1, static_cast<int64_t>(kMaxReports));
+    while (oldest.Step() == SQLITE_ROW)
+        engine::Log::Warning("Report outbox: full; the oldest report " + oldest.Text(0) + " is dropped");
+}
+
+std::vector<ReportOutbox::Entry> ReportOutbox::Waiting(size_t limit, const std::set<std::string>& skip) {
+    DropExpired();
+    std::vector<Entry> entries;
+    Statement select(_db, "SELECT session_key, url, body, created, tries FROM reports ORDER BY id;");
+    while (entries.size() < limit && select.Step() == SQLITE_ROW) {
+        std::string key = select.Text(0);
+        if (skip.count(key)) continue;
+        entries.push_back({key, select.Text(1), select.Text(2), select.Int(3), static_cast<int>(select.Int(4))});
+    }
+    return entries;
+}
+
+int ReportOutbox::Count() const {
+    Statement count(_db, "SELECT count(*) FROM reports;");
+    return count && count.Step() == SQLITE_ROW ? static_cast<int>(count.Int(0)) : 0;
+}
+
+}  // namespace Varnel::Pubkit

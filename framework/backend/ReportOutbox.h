@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace Varnel::Pubkit {
+
+/// Session reports waiting for the backend's acknowledgement, kept in a small SQLite file beside
+/// the preferences so that a report posted while the network is down, or when the process ends
+/// before the answer, is sent again at a later start. Each report is kept under its session key;
+/// it leaves the outbox when the backend has taken it, after `kMaxTries` failed sends, or once it
+/// is older than `kMaxAgeSeconds`; the outbox never holds more than `kMaxReports` (oldest dropped).
+/// A file that cannot be opened or is not an outbox is moved aside (logged) and a fresh one made.
+/// Main thread only; every change is one short transaction.
+class ReportOutbox {
+public:
+    static constexpr int kMaxTries = 10;
+    static constexpr int64_t kMaxAgeSeconds = 14 * 24 * 3600;
+    static constexpr int kMaxReports = 50;
+
+    struct Entry {
+        std::string key;
+        std::string url;
+        std::string body;
+        int64_t created = 0;  ///< Unix seconds
+        int tries = 0;        ///< failed sends so far
+    };
+
+    /// Unix seconds now; tests replace it.
+    using Now = std::function<int64_t()>;
+
+    explicit ReportOutbox(std::string path, Now now = nullptr);
+    ~ReportOutbox();
+    ReportOutbox(const ReportOutbox&) = delete;
+    ReportOutbox& operator=(const ReportOutbox&) = delete;
+
+    /// Keeps a report until it is delivered; a second report under the same key replaces the first.
+    bool Add(const std::string& key, const std::string& url, const std::string& body);
+    /// The backend took the report: it leaves the outbox.
+    void Delivered(const std::string& key);
+    /// A send failed: one more try counted; the report is dropped (logged) at the last one.
+    void Failed(const std::string& key);
+    /// Up to `limit` waiting reports, oldest first, leaving out the keys in `skip`. Reports past
+    /// their age are dropped (logged) first.
+    std::vector<Entry> Waiting(size_t limit, const std::set<std::string>& skip = {});
+    /// Reports kept.
+    int Count() const;
+    /// False when no file could be used at all: the outbox then lives in memory for this run.
+    bool persistent() const { return _persistent; }
+    const std::string& path() const { return _path; }
+
+private:
+    bool Open(std::string& why);
+    void Close();
+    void MoveAside(const std::string& why);
+    bool Exec(const char* sql);
+    void DropExpired();
+    void DropBeyondCapacity();
+
+    std::string _path;
+    Now _now;
+    sqlite3* _db = nullptr;
+    bool _persistent = false;
+};
+
+}  // namespace Varnel::Pubkit

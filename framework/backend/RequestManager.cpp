@@ -1,0 +1,133 @@
+#include "framework/backend/RequestManager.h"
+
+#include "engine/core/Log.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+#include "game/base/FrameworkInstance.h"
+#include "platform/core/Services.h"
+
+namespace Varnel::Pubkit {
+
+void RequestManager::Reflect(engine::TypeBuilder<RequestManager>&) {}
+
+void RequestManager::Awake() {
+    if (VNManager* framework = vnManager()) framework->requestManager = this;
+}
+
+void RequestManager::Start() {
+    platform::Services* services = platform::Services::Current();
+    if (!services) return;
+    engine::Ref<RequestManager> self(this);
+    services->device().RequestAdvertisingIdentifier([self](const std::string& id, bool, const std::string&) {
+        if (!self || id.empty()) return;
+        VNManager* framework = self->vnManager();
+        if (framework && framework->dataManager) framework->dataManager->SetAdvertisingId(id);
+    });
+}
+
+std::string RequestManager::GetGameKey() const {
+    VNManager* framework = vnManager();
+    return framework && framework->vnConfig ? framework->vnConfig->gameVnId : "";
+}
+
+std::string RequestManager::GetGameVersion() const {
+    platform::Services* services = platform::Services::Current();
+    return services ? services->device().version() : "";
+}
+
+std::string RequestManager::GetGameAbTesting() const {
+    VNManager* framework = vnManager();
+    return framework && framework->dataManager ? framework->dataManager->GetPlayerSample() : "";
+}
+
+std::string RequestManager::GetDeviceKey() const {
+    VNManager* framework = vnManager();
+    return framework && framework->vnConfig ? framework->vnConfig->deviceKey() : "";
+}
+
+std::string RequestManager::GetAdvertisingId() const {
+    VNManager* framework = vnManager();
+    return framework && framework->dataManager ? framework->dataManager->GetAdvertisingId() : "";
+}
+
+std::string RequestManager::GetUrlEmptyStatic(const std::string& path, bool prod) {
+    const std::string& base = DEV_MODE && !prod ? URL_DEV : URL_PROD;
+    return base + std::to_string(VERSION) + "/" + path;
+}
+
+std::string RequestManager::EscapeQueryValue(const std::string& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (unsigned char c : value) {
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 0xF];
+        }
+    }
+    return escaped;
+}
+
+std::string RequestManager::GetUrl(const std::string& path, const std::string& gets) const {
+    // Values come from the device and the configuration: encoded, so that none can add a pair or
+    // end the query.
+    return GetUrlEmpty(path) + "?" +
+           "&game_key=" + EscapeQueryValue(GetGameKey()) +
+           "&game_version=" + EscapeQueryValue(GetGameVersion()) +
+           "&game_ab_testing=" + EscapeQueryValue(GetGameAbTesting()) +
+           "&device_platform=" + std::to_string(GetDevicePlatform()) +
+           "&device_key=" + EscapeQueryValue(GetDeviceKey()) +
+           "&device_advertising_id=" + EscapeQueryValue(GetAdvertisingId()) + gets;
+}
+
+void RequestManager::Track(std::shared_ptr<platform::HttpRequest> request, OnComplete action) {
+    if (action) _requests.emplace_back(std::move(request), std::move(action));
+}
+
+void RequestManager::SendGet(const std::string& uri, OnComplete action) {
+    platform::Services* services = platform::Services::Current();
+    if (!services) {
+        if (action) action(std::nullopt);
+        return;
+    }
+    Track(services->http().Get(uri), std::move(action));
+    DebugLog("[GET] " + uri);
+}
+
+void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
+    platform::Services* services = platform::Services::Current();
+    if (!services) {
+        if (action) action(std::nullopt);
+        return;
+    }
+    Track(services->http().Post(uri, data, {{"Content-Type", "application/json"}}), std::move(action));
+    DebugLog("[POST] " + uri + " = " + data);
+}
+
+void RequestManager::Update() {
+    for (auto it = _requests.begin(); it != _requests.end(); ++it) {
+        if (!it->first->isDone()) continue;
+        // Taken out first: the callback may send again, which appends to the table.
+        auto [request, action] = std::move(*it);
+        _requests.erase(it);
+        if (request->isFailed()) {
+            action(std::nullopt);
+            DebugLog("[platform::HttpRequest][ERROR] " + request->url() + " " + request->error());
+        } else {
+            action(request->text());
+        }
+        return;
+    }
+}
+
+void RequestManager::DebugLog(const std::string& message) {
+    if (!FrameworkInstance::LogsActive(VNLogCategories::PKRequests)) return;
+    engine::Log::Info("[Pubkit - Request]" + message);
+}
+
+}  // namespace Varnel::Pubkit

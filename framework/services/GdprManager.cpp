@@ -1,0 +1,168 @@
+#include "framework/services/GdprManager.h"
+
+#include "engine/content/Instantiate.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+#include "framework/services/I18nManager.h"
+#include "platform/core/Services.h"
+
+namespace Varnel::Pubkit {
+
+void GdprManager::Reflect(engine::TypeBuilder<GdprManager>& type) {
+    type.Field("canvas", &GdprManager::canvas)
+        .Field("pfBPrivacy", &GdprManager::pfBPrivacy)
+        .Field("gridPrivacies", &GdprManager::gridPrivacies)
+        .Field("step1", &GdprManager::step1)
+        .Field("step2", &GdprManager::step2)
+        .Field("step3", &GdprManager::step3)
+        .Field("bS1Accept", &GdprManager::bS1Accept)
+        .Field("bS1No", &GdprManager::bS1No)
+        .Field("bS2Accept", &GdprManager::bS2Accept)
+        .Field("bS2Next", &GdprManager::bS2Next)
+        .Field("bS3Accept", &GdprManager::bS3Accept)
+        .Field("bS3Back", &GdprManager::bS3Back)
+        .Field("togAnalytics", &GdprManager::togAnalytics)
+        .Field("togAds", &GdprManager::togAds)
+        .Field("texts", &GdprManager::texts);
+}
+
+GdprManager::GdprManager()
+    : privacies{
+          {"Varnel", AdsManager::DATA_PRIVACY_URL, true},
+          {"AdColony", "https://www.adcolony.com/privacy-policy/", true},
+          {"Amazon", "https://advertising.amazon.com/legal/privacy-notice", false},
+          {"AppLovin", "https://www.applovin.com/privacy/", true},
+          {"Facebook", "https://www.facebook.com/about/privacy/", true},
+          {"Fyber", "https://www.fyber.com/privacy-policy/", true},
+          {"Google", "https://policies.google.com/privacy", true},
+          {"InMobi", "https://www.inmobi.com/privacy-policy/", true},
+          {"IronSource", "https://www.is.com/privacy-policy/", true},
+          {"Line", "https://line.me/en/terms/policy/", true},
+          {"Mintegral", "https://www.mintegral.com/en/privacy/", true},
+          {"MyTarget", "https://legal.my.com/us/mytarget/privacy/", true},
+          {"ByteDance", "https://www.bytedance.com/en/privacy", true},
+          {"Smaato", "https://www.smaato.com/privacy/", false},
+          {"TapJoy", "https://www.tapjoy.com/legal/players/privacy-policy/", false},
+          {"Tenjin", "https://www.tenjin.com/privacy/", true},
+          {"TikTok", "https://www.tiktok.com/legal/privacy-policy", true},
+          {ENGINE_ADS_LABEL, "https://www.varnel.games/engine-ads/privacy", true},
+          {"Vungle", "https://vungle.com/privacy/", true},
+      } {}
+
+void GdprManager::Awake() {
+    if (VNManager* framework = vnManager()) framework->gdprManager = this;
+    InitPrivacies();
+    HideAllSteps();
+    WireButtons();
+}
+
+// The product name goes in once the screen's texts have translated themselves (at its first
+// showing, when their objects wake) and again after each language switch, so that the
+// translation keys keep the placeholder.
+void GdprManager::Start() {
+    VNManager* framework = vnManager();
+    if (framework && framework->i18nManager)
+        framework->i18nManager->onChange.Add([this] { ReplaceProductName(); }, this);
+}
+
+void GdprManager::InitPrivacies() {
+    if (!pfBPrivacy || !gridPrivacies) return;
+    // Two columns from the top of the grid, in the order of the list.
+    constexpr float kRowHeight = 110;
+    int shown = 0;
+    for (const Privacy& privacy : privacies) {
+        if (!privacy.display) continue;
+        engine::GameObject* copy = engine::Instantiate(pfBPrivacy->gameObject(), &gridPrivacies->transform());
+        copy->setName("bPrivacy-" + privacy.label);
+        copy->SetActive(true);
+        if (auto* rect = copy->GetComponent<engine::RectTransform>()) {
+            const float column = static_cast<float>(shown % 2);
+            rect->anchorMin = rect->anchorMax = {0.25f + 0.5f * column, 1};
+            rect->anchoredPosition = {0, -kRowHeight * (0.5f + static_cast<float>(shown / 2))};
+        }
+        if (auto* label = copy->GetComponentInChildren<engine::Text>(true)) label->text = privacy.label;
+        const std::string link = privacy.link;
+        if (auto* button = copy->GetComponent<engine::Button>())
+            button->onClick.Add([link] {
+                if (platform::Services* services = platform::Services::Current()) services->browser().OpenURL(link);
+            }, this);
+        ++shown;
+    }
+}
+
+void GdprManager::ReplaceProductName() {
+    const std::string product = platform::DeviceInfo::kProductName;
+    for (const auto& text : texts) {
+        // A text not yet shown has not translated itself: its key must keep the placeholder.
+        if (!text || !text->gameObject().activeInHierarchy()) continue;
+        std::string& value = text->text;
+        for (size_t at = value.find(GAME_PLACEHOLDER); at != std::string::npos;
+             at = value.find(GAME_PLACEHOLDER, at + product.size()))
+            value.replace(at, GAME_PLACEHOLDER.size(), product);
+    }
+}
+
+void GdprManager::WireButtons() {
+    auto wire = [this](const engine::Ref<engine::Button>& button, std::function<void()> press) {
+        if (button) button->onClick.Add(std::move(press), this);
+    };
+    wire(bS1Accept, [this] { Accept(); });
+    wire(bS1No, [this] { ShowStep(step2); });
+    wire(bS2Accept, [this] { Accept(); });
+    wire(bS2Next, [this] { ShowStep(step3); });
+    wire(bS3Accept, [this] {
+        if (VNManager* framework = vnManager(); framework && framework->dataManager) {
+            if (togAnalytics) framework->dataManager->SetGdprAnalytics(togAnalytics->isOn());
+            if (togAds) framework->dataManager->SetGdprAds(togAds->isOn());
+        }
+        Close();
+    });
+    wire(bS3Back, [this] { ShowStep(step2); });
+}
+
+void GdprManager::Show(std::function<void()> action) {
+    VNManager* framework = vnManager();
+    if (framework && framework->dataManager) {
+        if (togAnalytics) togAnalytics->SetIsOnWithoutNotify(framework->dataManager->GetGdprAnalytics());
+        if (togAds) togAds->SetIsOnWithoutNotify(framework->dataManager->GetGdprAds());
+    }
+    _action = std::move(action);
+    ShowStep(step1);
+}
+
+void GdprManager::ShowStep(const engine::Ref<engine::GameObject>& step) {
+    for (const auto* each : {&step1, &step2, &step3})
+        if (*each) (*each)->SetActive(false);
+    if (canvas) canvas->SetActive(true);
+    if (step) step->SetActive(true);
+    ReplaceProductName();
+}
+
+void GdprManager::HideAllSteps() {
+    if (canvas) canvas->SetActive(false);
+    for (const auto* each : {&step1, &step2, &step3})
+        if (*each) (*each)->SetActive(false);
+}
+
+void GdprManager::Accept() {
+    if (VNManager* framework = vnManager(); framework && framework->dataManager) {
+        framework->dataManager->SetGdprAnalytics(true);
+        framework->dataManager->SetGdprAds(true);
+    }
+    Close();
+}
+
+void GdprManager::Close() {
+    HideAllSteps();
+    // The action may open the screen again; it must not be the one that runs then.
+    std::function<void()> action = std::move(_action);
+    _action = nullptr;
+    if (action) action();
+}
+
+}  // namespace Varnel::Pubkit

@@ -1,0 +1,53 @@
+#include "framework/services/I18nElement.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "framework/core/VNManager.h"
+#include "framework/services/I18nManager.h"
+
+namespace Varnel::Pubkit {
+
+void I18nElement::Reflect(engine::TypeBuilder<I18nElement>&) {}
+
+static I18nManager* Localization(const BaseManager& element) {
+    VNManager* framework = element.vnManager();
+    return framework ? framework->i18nManager.get() : nullptr;
+}
+
+void I18nElement::Awake() {
+    if (auto* text = gameObject().GetComponent<engine::Text>()) {
+        _text = text;
+        _key = text->text;
+    } else if (auto* rich = gameObject().GetComponent<engine::RichText>()) {
+        _richText = rich;
+        _key = rich->text;
+        usingRichText = true;
+    } else {
+        engine::Log::Error("Text component not found for translation");
+        return;
+    }
+    UpdateText();
+    if (I18nManager* localization = Localization(*this)) {
+        localization->AddElement(this);
+        _registered = true;
+    }
+}
+
+void I18nElement::OnDestroyNotQuitting() {
+    if (!_registered) return;
+    if (I18nManager* localization = Localization(*this)) localization->DelElement(this);
+}
+
+void I18nElement::UpdateText() {
+    I18nManager* localization = Localization(*this);
+    std::string text = localization ? localization->GetString(_key) : _key;
+    if (usingRichText) {
+        if (_richText) _richText->text = text;
+    } else if (_text) {
+        _text->text = text;
+    }
+}
+
+}  // namespace Varnel::Pubkit

@@ -1,0 +1,49 @@
+#include "game/flow/GameFeedback.h"
+
+#include "framework/core/VNManager.h"
+#include "framework/services/SoundManager.h"
+#include "framework/services/VibrationManager.h"
+#include "game/flow/Game.h"
+
+void GameFeedback::Reflect(engine::TypeBuilder<GameFeedback>& type) {
+    type.Field("musicHome", &GameFeedback::musicHome).Field("musicGame", &GameFeedback::musicGame);
+}
+
+void GameFeedback::Awake() {
+    VNBehaviour::Awake();
+    if (Game* game = GAME->get()) game->onStateChange.Add(this, &GameFeedback::OnGameStateChange);
+}
+
+void GameFeedback::PlayMusic(const std::string& song) {
+    // A return to Home from Home (after a loss) keeps the track going instead of restarting it.
+    if (song == _playing) return;
+    Varnel::Pubkit::VNManager* framework = vnManager();
+    if (!framework || !framework->soundManager) return;
+    framework->soundManager->PlayMusic(song);
+    if (framework->soundManager->musicSource()) _playing = song;
+}
+
+void GameFeedback::OnGameStateChange(States state) {
+    Varnel::Pubkit::VNManager* framework = vnManager();
+    Varnel::Pubkit::VibrationManager* haptics = framework ? framework->vibrationManager.get() : nullptr;
+    switch (state) {
+        case States::Home: PlayMusic(musicHome); break;
+        case States::Playing: PlayMusic(musicGame); break;
+        case States::Win:
+            PlayEffect("Win");
+            if (haptics) haptics->Success();
+            break;
+        case States::Lose:
+            PlayEffect("Lose");
+            if (haptics) haptics->Failure();
+            break;
+        default: break;
+    }
+}
+
+void GameFeedback::PlayEffect(const std::string& effect, engine::Transform* at, float volume) {
+    Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance();
+    if (!framework || !framework->soundManager) return;
+    if (at) framework->soundManager->PlayEffect(effect, volume, 1, at, 10);
+    else framework->soundManager->PlayEffect(effect, volume);
+}

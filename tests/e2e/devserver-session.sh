@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Plays against the real development backend on 127.0.0.1: a level started, a trip to the
+# background and a quit give two stored reports whose games and counters match the run, and the
+# dashboard, loaded in headless Chromium, shows both sessions.
+set -euo pipefail
+parasol=$1 devserver=$2 content=$3 script=$4
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$*"; exit 1; }
+
+"$devserver" --port 0 --db "$work/devserver.db" >"$work/devserver.out" 2>&1 &
+server=$!
+for _ in $(seq 100); do grep -q 'listening on' "$work/devserver.out" && break; sleep 0.05; done
+base=$(sed -n 's|.*listening on \(http://127.0.0.1:[0-9]*\)/.*|\1|p' "$work/devserver.out")
+[ -n "$base" ] || fail "the devserver did not start: $(cat "$work/devserver.out")"
+
+"$parasol" --headless --content "$content" --data-dir "$work/game" --dev-backend "$base/v" \
+  --script "$script" --trace "$work/trace.jsonl" >"$work/summary" 2>"$work/log" || fail "the run failed: $(cat "$work/log")"
+grep -q '"errors": 0' "$work/summary" || fail "the run logged errors: $(cat "$work/summary") $(cat "$work/log")"
+
+query() { sqlite3 "$work/devserver.db" "$1"; }
+[ "$(query 'SELECT count(*) FROM reports')" = 2 ] || fail "expected 2 stored reports, got: $(query 'SELECT body FROM reports')"
+level=$(sed -n 's/.*"state": "Playing", "level": \([0-9]*\).*/\1/p' "$work/trace.jsonl" | head -1)
+[ -n "$level" ] || fail "no Playing in the trace"
+# The first session holds the level in progress at the trip to the background; the second none.
+first=$(query "SELECT json_array_length(body, '\$.session.games') || ' ' || json_extract(body, '\$.session.games[0].level')
+               || ' ' || json_extract(body, '\$.session.games[0].status') || ' ' || json_extract(body, '\$.session.nb_start')
+               || ' ' || json_extract(body, '\$.session.nb_win') || ' ' || json_extract(body, '\$.session.nb_lose')
+               FROM reports ORDER BY id LIMIT 1")
+[ "$first" = "1 $level START 1 0 0" ] || fail "first session: games, level, status, nb_start, nb_win, nb_lose = $first"
+second=$(query "SELECT json_array_length(body, '\$.session.games') || ' ' || json_extract(body, '\$.session.nb_start')
+                FROM reports ORDER BY id LIMIT 1 OFFSET 1")
+[ "$second" = "0 0" ] || fail "second session: games, nb_start = $second"
+[ "$(query "SELECT count(DISTINCT json_extract(body, '\$.device_key')) FROM reports")" = 1 ] || fail "two devices?"
+
+chromium=$(command -v chromium || command -v chromium-browser || true)
+[ -n "$chromium" ] || fail "chromium is not installed (scripts/setup installs it)"
+flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
+       --disable-sync --user-data-dir="$work/chromium")
+[ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
+page=$(timeout 60 "$chromium" "${flags[@]}" --dump-dom "$base/" 2>"$work/chromium.log") ||
+  fail "chromium could not load the dashboard: $(tail -5 "$work/chromium.log")"
+grep -q '<span id="session-count">2 sessions</span>' <<<"$page" || fail "the dashboard does not count 2 sessions"
+for key in $(query "SELECT session_key FROM reports"); do
+  grep -q "$key" <<<"$page" || fail "the dashboard does not show the session $key"
+done
+grep -q '<svg' <<<"$page" || fail "the dashboard has no chart"
+echo "2 reports stored and shown"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/LocalHttpServer.h"
+
+namespace backend_testing {
+
+/// A real backend on 127.0.0.1 that keeps every session report posted to it, as parsed JSON,
+/// and answers with `status`.
+class ReportCollector {
+public:
+    explicit ReportCollector(int port = 0) {
+        _http.server().Post("/v6/analytics/session", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _bodies.push_back(request.body);
+            response.status = status;
+            response.set_content(answer, "application/json");
+        });
+        _http.Start(port);
+    }
+
+    int status = 200;
+    std::string answer = "{}";
+
+    std::string base() const { return _http.url("/v"); }
+    int port() const { return _http.port(); }
+    void Stop() { _http.Stop(); }
+
+    size_t count() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _bodies.size();
+    }
+    std::vector<std::string> bodies() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _bodies;
+    }
+    nlohmann::json report(size_t index) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return nlohmann::json::parse(_bodies.at(index));
+    }
+
+    /// The report of that session key (the first delivery of it), or null when none came.
+    nlohmann::json reportWithKey(const std::string& key) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (const std::string& body : _bodies) {
+            nlohmann::json report = nlohmann::json::parse(body);
+            if (report["session"]["key"] == key) return report;
+        }
+        return nullptr;
+    }
+
+private:
+    testing_support::LocalHttpServer _http;
+    std::mutex _mutex;
+    std::vector<std::string> _bodies;
+};
+
+}  // namespace backend_testing

@@ -1,0 +1,199 @@
+// Session reports reach the backend whatever it does: down, failing, silent, answering garbage.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "framework/backend/ReportOutbox.h"
+#include "tests/framework/backend/BackendFixture.h"
+#include "tests/framework/backend/ReportCollector.h"
+
+using namespace Varnel::Pubkit;
+using backend_testing::BackendFixture;
+using backend_testing::ReportCollector;
+
+namespace {
+
+// A socket on 127.0.0.1 that listens; with `reply` set, it accepts each connection, writes the
+// reply and closes it; without, connections complete in the kernel and then hang forever.
+class RawServer {
+public:
+    explicit RawServer(std::string reply = "") : _reply(std::move(reply)) {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_fd, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        if (!_reply.empty()) _thread = std::thread([this] { Serve(); });
+    }
+    ~RawServer() {
+        _stop = true;
+        ::shutdown(_fd, SHUT_RDWR);
+        ::close(_fd);
+        if (_thread.joinable()) _thread.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/v"; }
+
+private:
+    void Serve() {
+        while (!_stop) {
+            int client = ::accept(_fd, nullptr, nullptr);
+            if (client < 0) return;
+            char request[4096];
+            (void)::recv(client, request, sizeof request, 0);
+            (void)::send(client, _reply.data(), _reply.size(), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+
+    std::string _reply;
+    int _fd = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+class ReportDeliveryTest : public BackendFixture {
+protected:
+    // The managers' first frame (SetUp boots without a backend chosen: each test picks its own).
+    void Start(const std::string& base, platform::HttpClientOptions http = {}) {
+        UseBackend(base);
+        if (http.totalTimeoutMs != platform::HttpClientOptions{}.totalTimeoutMs) {
+            Quit();
+            test.reset();
+            services.reset();
+            Boot("", http);
+        }
+        test->StepFrame();
+    }
+    bool Settled() {
+        return FramesUntil([&] { return analytics->reportsInFlight() == 0; });
+    }
+    std::string SessionKey() const { return *analytics->appData().session->key; }
+    std::string StoredKey(size_t index = 0) { return analytics->outbox()->Waiting(10).at(index).key; }
+};
+
+}  // namespace
+
+TEST_F(ReportDeliveryTest, AReportPostedWhileTheBackendIsDownArrivesAtTheNextStart) {
+    int port;
+    {
+        ReportCollector probe;  // a port where nothing listens once it is gone
+        port = probe.port();
+    }
+    Start("http://127.0.0.1:" + std::to_string(port) + "/v");
+    analytics->OnGameStarted(1);
+    analytics->OnGameFinished(true);
+    std::string key = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(analytics->outbox()->Count(), 1);
+    EXPECT_EQ(analytics->outbox()->Waiting(1)[0].tries, 1);
+
+    ReportCollector backend(port);
+    Relaunch();
+    ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 1 && analytics->reportsInFlight() == 0; }));
+    EXPECT_EQ(backend.reportWithKey(key)["session"]["nb_win"], 1);
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+}
+
+TEST_F(ReportDeliveryTest, AServerErrorKeepsTheReportUntilAReturnToTheForegroundDeliversIt) {
+    ReportCollector backend;
+    backend.status = 500;
+    Start(backend.base());
+    std::string first = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(StoredKey(), first);
+
+    backend.status = 200;
+    std::string second = SessionKey();
+    Background();  // posts the second session; the return sends the first again
+    ASSERT_TRUE(FramesUntil([&] { return backend.count() == 3 && analytics->reportsInFlight() == 0; }));
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+    std::set<std::string> delivered = {backend.report(1)["session"]["key"], backend.report(2)["session"]["key"]};
+    EXPECT_EQ(delivered, (std::set<std::string>{first, second}));
+}
+
+TEST_F(ReportDeliveryTest, ANeverAnsweringServerTimesOutWhileFramesRunOn) {
+    RawServer silent;
+    platform::HttpClientOptions http;
+    http.totalTimeoutMs = 300;
+    Start(silent.base(), http);
+    std::string key = SessionKey();
+    Background();
+    uint64_t before = engine::Time::frameCount();
+    ASSERT_TRUE(Settled());
+    EXPECT_GT(engine::Time::frameCount() - before, 2u);  // the wait never held a frame
+    EXPECT_EQ(StoredKey(), key);
+}
+
+TEST_F(ReportDeliveryTest, AnAnswerThatIsNotHttpKeepsTheReport) {
+    RawServer garbage("\x16\x03\x01 this is not HTTP at all\r\n\r\n");
+    Start(garbage.base());
+    std::string key = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(StoredKey(), key);
+    EXPECT_EQ(analytics->outbox()->Waiting(1)[0].tries, 1);
+}
+
+TEST_F(ReportDeliveryTest, ASuccessfulAnswerIsNotReadSoGarbageOrTenMegabytesStillCountAsTaken) {
+    for (std::string answer : {std::string("}{ not json"), std::string(10 * 1024 * 1024, 'x')}) {
+        ReportCollector backend;
+        backend.answer = answer;
+        Start(backend.base());
+        Background();
+        uint64_t before = engine::Time::frameCount();
+        ASSERT_TRUE(Settled());
+        EXPECT_GE(engine::Time::frameCount() - before, 1u);
+        EXPECT_EQ(backend.count(), 1u);
+        EXPECT_EQ(analytics->outbox()->Count(), 0) << answer.size();
+    }
+}
+
+TEST_F(ReportDeliveryTest, AReportStillInFlightAtQuitIsSentAgainUnderTheSameKey) {
+    ReportCollector backend;
+    Start(backend.base());
+    std::string key = SessionKey();
+    Quit();  // the quit post leaves, but its answer is never read
+    ASSERT_TRUE(services->http().Drain(5));
+    Relaunch();
+    ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 2 && analytics->reportsInFlight() == 0; }));
+    EXPECT_EQ(backend.report(0)["session"]["key"], key);
+    EXPECT_EQ(backend.report(1)["session"]["key"], key);
+    EXPECT_EQ(backend.bodies()[0], backend.bodies()[1]);
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+}
+
+TEST_F(ReportDeliveryTest, WaitingReportsAreSentAFewAtATimeOldestFirst) {
+    int port;
+    {
+        ReportCollector probe;
+        port = probe.port();
+    }
+    Start("http://127.0.0.1:" + std::to_string(port) + "/v");
+    std::vector<std::string> keys;
+    for (int i = 0; i < 7; ++i) {
+        keys.push_back(SessionKey());
+        Background();
+        ASSERT_TRUE(Settled());
+    }
+    keys.push_back(SessionKey());
+    Quit();  // the eighth, posted at quit, waits too
+    ReportCollector backend(port);
+    Relaunch();
+    ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 8 && analytics->reportsInFlight() == 0; }));
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+    EXPECT_EQ(backend.count(), 8u);
+    std::set<std::string> firstBatch, oldest(keys.begin(), keys.begin() + 3);
+    for (size_t i = 0; i < 3; ++i) firstBatch.insert(backend.report(i)["session"]["key"].get<std::string>());
+    EXPECT_EQ(firstBatch, oldest);
+}

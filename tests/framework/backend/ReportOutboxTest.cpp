@@ -1,0 +1,94 @@
+#include "framework/backend/ReportOutbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/TestWorld.h"
+
+using namespace Varnel::Pubkit;
+
+namespace {
+
+class ReportOutboxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "parasol-outbox-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+        path = dir + "/outbox.db";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::unique_ptr<ReportOutbox> Open() {
+        return std::make_unique<ReportOutbox>(path, [this] { return now; });
+    }
+    std::vector<std::string> Keys(ReportOutbox& outbox, size_t limit = 100, std::set<std::string> skip = {}) {
+        std::vector<std::string> keys;
+        for (const auto& entry : outbox.Waiting(limit, skip)) keys.push_back(entry.key);
+        return keys;
+    }
+
+    testing_support::LogCapture log;
+    std::string dir, path;
+    int64_t now = 1'800'000'000;
+};
+
+}  // namespace
+
+TEST_F(ReportOutboxTest, ReportsSurviveReopeningAndComeBackOldestFirst) {
+    {
+        auto outbox = Open();
+        EXPECT_TRUE(outbox->persistent());
+        outbox->Add("a", "http://h/v6/analytics/session", R"({"n":1})");
+        outbox->Add("b", "http://h/v6/analytics/session", R"({"n":2})");
+        outbox->Add("c", "http://h/v6/analytics/session", R"({"n":3})");
+        outbox->Delivered("b");
+    }
+    auto outbox = Open();
+    auto waiting = outbox->Waiting(10);
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].key, "a");
+    EXPECT_EQ(waiting[0].body, R"({"n":1})");
+    EXPECT_EQ(waiting[1].url, "http://h/v6/analytics/session");
+    EXPECT_EQ(Keys(*outbox, 1), std::vector<std::string>{"a"});
+    EXPECT_EQ(Keys(*outbox, 10, {"a"}), std::vector<std::string>{"c"});
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_all,
+              std::filesystem::perms::none);
+}
+
+TEST_F(ReportOutboxTest, AReportIsDroppedAtItsLastTryOrWhenTooOld) {
+    auto outbox = Open();
+    outbox->Add("tried", "u", "{}");
+    outbox->Add("old", "u", "{}");
+    for (int i = 0; i < ReportOutbox::kMaxTries - 1; ++i) outbox->Failed("tried");
+    EXPECT_EQ(outbox->Count(), 2);
+    EXPECT_EQ(outbox->Waiting(10)[0].tries, ReportOutbox::kMaxTries - 1);
+    outbox->Failed("tried");
+    EXPECT_EQ(Keys(*outbox), std::vector<std::string>{"old"});
+    EXPECT_EQ(log.Count("the report tried failed 10 times and is dropped", engine::LogLevel::Warning), 1);
+    now += ReportOutbox::kMaxAgeSeconds + 1;
+    EXPECT_TRUE(Keys(*outbox).empty());
+    EXPECT_EQ(log.Count("the report old is too old"), 1);
+}
+
+TEST_F(ReportOutboxTest, TheSameKeyIsKeptOnceAndAFullOutboxDropsTheOldest) {
+    auto outbox = Open();
+    outbox->Add("k", "u", "first");
+    outbox->Add("k", "u", "second");
+    EXPECT_EQ(outbox->Count(), 1);
+    EXPECT_EQ(outbox->Waiting(1)[0].body, "second");
+    for (int i = 0; i < ReportOutbox::kMaxReports; ++i) outbox->Add("n" + std::to_string(i), "u", "{}");
+    EXPECT_EQ(outbox->Count(), ReportOutbox::kMaxReports);
+    EXPECT_EQ(Keys(*outbox, 1), std::vector<std::string>{"n0"});
+    EXPECT_EQ(log.Count("full; the oldest report k is dropped"), 1);
+}
+
+TEST_F(ReportOutboxTest, AFileThatIsNotAnOutboxIsMovedAsideAndAFreshOneIsUsed) {
+    std::ofstream(path) << "this is not a database, just text that fills a page or so. " << std::string(4096, 'x');
+    auto outbox = Open();
+    EXPECT_TRUE(outbox->persistent());
+    EXPECT_TRUE(outbox->Add("a", "u", "{}"));
+    EXPECT_EQ(outbox->Count(), 1);
+    EXPECT_EQ(log.Count("is unusable", engine::LogLevel::Error), 1);
+    EXPECT_TRUE(std::filesystem::exists(path + ".broken-" + std::to_string(now)));
+}

@@ -1,0 +1,175 @@
+#include "framework/backend/RequestManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "tests/framework/backend/BackendFixture.h"
+#include "game/base/FrameworkInstance.h"
+#include "tests/support/LocalHttpServer.h"
+
+using namespace Varnel::Pubkit;
+using backend_testing::BackendFixture;
+
+namespace {
+
+class RequestManagerTest : public BackendFixture {
+protected:
+    void SetUp() override {
+        BackendFixture::SetUp();
+        server.server().Get("/v6/ok/(\\w+)", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("answer " + std::string(request.matches[1]), "text/plain");
+        });
+        server.server().Get("/v6/empty", [](const httplib::Request&, httplib::Response&) {});
+        server.server().Get("/v6/broken", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+            response.set_content("server error page", "text/plain");
+        });
+        server.server().Post("/v6/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("Content-Type") + "|" + request.body, "text/plain");
+        });
+        server.Start();
+        UseBackend(server.url("/v"));
+    }
+
+    testing_support::LocalHttpServer server;
+};
+
+}  // namespace
+
+TEST_F(RequestManagerTest, UrlCarriesTheIdentificationQueryWithAnEmptyAdvertisingId) {
+    RequestManager::DEV_MODE = false;
+    std::string key = framework->vnConfig->deviceKey();
+    ASSERT_EQ(requests->GetAdvertisingId(), "");  // asked at the first frame, not yet answered
+    EXPECT_EQ(requests->GetUrl("ads/request"),
+              RequestManager::URL_PROD + "6/ads/request?&game_key=parasol&game_version=0.1.0&game_ab_testing="
+              "&device_platform=2&device_key=" + key + "&device_advertising_id=");
+    EXPECT_EQ(requests->GetUrl("ads/click", "&ad_id=7"), requests->GetUrl("ads/click") + "&ad_id=7");
+    EXPECT_EQ(RequestManager::GetDevicePlatform(), 2);
+    EXPECT_EQ(RequestManager::GetPlatform(), e_Platforms::Android);
+}
+
+TEST_F(RequestManagerTest, DevModeChoosesTheDevelopmentBaseUnlessProdIsForced) {
+    EXPECT_EQ(requests->GetUrlEmpty("analytics/session"), server.url("/v6/analytics/session"));
+    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session", true), RequestManager::URL_PROD + "6/analytics/session");
+    RequestManager::DEV_MODE = false;
+    EXPECT_EQ(requests->GetUrlEmpty("x"), RequestManager::URL_PROD + "6/x");
+    EXPECT_EQ(RequestManager::URL_PROD.rfind("https://", 0), 0u);
+    EXPECT_EQ(RequestManager::URL_DEV.rfind("http://", 0), 0u);
+}
+
+TEST_F(RequestManagerTest, QueryValuesArePercentEncodedButUsualValuesStayAsTheyAre) {
+    struct Case {
+        std::string value, encoded;
+    } cases[] = {
+        {"parasol", "parasol"},
+        {"1.38.0", "1.38.0"},
+        {"A_b-c~", "A_b-c~"},
+        {"0b6f6a4e-2c1f-4a5e-9d7e-3f1c2b4a5d6e", "0b6f6a4e-2c1f-4a5e-9d7e-3f1c2b4a5d6e"},
+        {"x&device_key=forged", "x%26device_key%3Dforged"},
+        {"a b#c?d/e%", "a%20b%23c%3Fd%2Fe%25"},
+        {"\xC3\xA9", "%C3%A9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RequestManager::EscapeQueryValue(c.value), c.encoded) << c.value;
+    framework->vnConfig->gameVnId = "my game&x=1";
+    EXPECT_NE(requests->GetUrl("p").find("&game_key=my%20game%26x%3D1&game_version="), std::string::npos);
+}
+
+TEST_F(RequestManagerTest, TheAdvertisingIdAnswerIsStoredOnceItIsNotEmpty) {
+    ASSERT_TRUE(FramesUntil([&] { return !requests->GetAdvertisingId().empty(); }));
+    EXPECT_EQ(requests->GetAdvertisingId(), data->GetAdvertisingId());
+    EXPECT_NE(requests->GetUrl("p").find("&device_advertising_id=" + data->GetAdvertisingId()), std::string::npos);
+}
+
+TEST_F(RequestManagerTest, AnEmptyAdvertisingIdAnswerKeepsTheStoredOne) {
+    Quit();
+    test.reset();
+    services.reset();
+    Boot("", {}, {"device.limitAdTracking=true"});
+    data->SetAdvertisingId("kept-from-an-earlier-run");
+    test->StepSeconds(1);
+    EXPECT_EQ(requests->GetAdvertisingId(), "kept-from-an-earlier-run");
+}
+
+TEST_F(RequestManagerTest, TwoResponsesFinishedInOneFrameAreDeliveredInTwoFrames) {
+    std::vector<std::string> answers;
+    requests->SendGet(server.url("/v6/ok/first"), [&](std::optional<std::string> body) { answers.push_back(*body); });
+    requests->SendGet(server.url("/v6/ok/second"), [&](std::optional<std::string> body) { answers.push_back(*body); });
+    // Let both transfers finish without running the scan, then run frames one by one.
+    ASSERT_TRUE(services->http().Drain(10));
+    test->StepFrame();
+    EXPECT_EQ(answers, std::vector<std::string>{"answer first"});
+    test->StepFrame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"answer first", "answer second"}));
+    EXPECT_EQ(requests->pendingCount(), 0u);
+}
+
+TEST_F(RequestManagerTest, AnHttpErrorCallsBackOnceWithNoBodyAndLogsOneErrorLine) {
+    int calls = 0;
+    std::optional<std::string> body = "unset";
+    std::string url = server.url("/v6/broken");
+    requests->SendGet(url, [&](std::optional<std::string> answer) {
+        ++calls;
+        body = answer;
+    });
+    ASSERT_TRUE(FramesUntil([&] { return calls > 0; }));
+    test->StepFrames(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(body.has_value());
+    EXPECT_EQ(log.Count("[Pubkit - Request][platform::HttpRequest][ERROR] " + url + " HTTP error 500"), 1);
+    EXPECT_EQ(log.Count("[Pubkit - Request][GET] " + url), 1);  // sent once, never again
+}
+
+TEST_F(RequestManagerTest, AnUnreachableBackendIsAFailureToo) {
+    int calls = 0;
+    bool absent = false;
+    std::string url = server.url("/v6/ok/x");
+    server.Stop();
+    requests->SendGet(url, [&](std::optional<std::string> answer) {
+        ++calls;
+        absent = !answer;
+    });
+    ASSERT_TRUE(FramesUntil([&] { return calls > 0; }));
+    EXPECT_TRUE(absent);
+    EXPECT_EQ(log.Count("][ERROR] " + url + " "), 1);
+}
+
+TEST_F(RequestManagerTest, AnEmptySuccessPassesEmptyTextAndAPostSendsJson) {
+    std::optional<std::string> empty, echo;
+    requests->SendGet(server.url("/v6/empty"), [&](std::optional<std::string> answer) { empty = answer; });
+    requests->SendPost(server.url("/v6/echo"), R"({"a":1})", [&](std::optional<std::string> answer) { echo = answer; });
+    ASSERT_TRUE(FramesUntil([&] { return empty && echo; }));
+    EXPECT_EQ(*empty, "");
+    EXPECT_EQ(*echo, R"(application/json|{"a":1})");
+    EXPECT_EQ(log.Count("[Pubkit - Request][POST] " + server.url("/v6/echo") + R"( = {"a":1})"), 1);
+}
+
+TEST_F(RequestManagerTest, ARequestWithoutCallbackIsNeverTrackedNorLoggedAfterItsSendLine) {
+    requests->SendGet(server.url("/v6/broken"));
+    EXPECT_EQ(requests->pendingCount(), 0u);
+    ASSERT_TRUE(services->http().Drain(10));
+    test->StepFrames(3);
+    EXPECT_EQ(log.Count("[Pubkit - Request]"), 1);
+}
+
+TEST_F(RequestManagerTest, NoRequestLineIsLoggedWithRequestLoggingOff) {
+    Varnel::Pubkit::FrameworkInstance::activeLogs = 1;  // resource loading only
+    int calls = 0;
+    requests->SendGet(server.url("/v6/broken"), [&](std::optional<std::string>) { ++calls; });
+    requests->SendPost(server.url("/v6/echo"), "{}");
+    ASSERT_TRUE(FramesUntil([&] { return calls > 0; }));
+    EXPECT_EQ(log.Count("[Pubkit - Request]"), 0);
+}
+
+TEST_F(RequestManagerTest, ACallbackMaySendAgainAndInFlightRequestsDieWithTheManager) {
+    std::atomic<int> hits{0};
+    int second = 0;
+    requests->SendGet(server.url("/v6/ok/a"), [&](std::optional<std::string>) {
+        requests->SendGet(server.url("/v6/ok/b"), [&](std::optional<std::string>) { ++second; });
+    });
+    ASSERT_TRUE(FramesUntil([&] { return second == 1; }));
+    requests->SendGet(server.url("/v6/ok/c"), [&](std::optional<std::string>) { ++hits; });
+    Quit();
+    test.reset();  // the framework object is destroyed with its request in flight
+    EXPECT_EQ(hits.load(), 0);
+}

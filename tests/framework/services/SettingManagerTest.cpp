@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+#include "framework/services/I18nElement.h"
+#include "framework/services/I18nManager.h"
+#include "framework/services/I18nResourcesManager.h"
+#include "framework/services/SettingManager.h"
+#include "framework/services/SoundManager.h"
+#include "tests/framework/FrameworkFixture.h"
+#include "tests/game/GameFixture.h"
+
+using namespace Varnel::Pubkit;
+
+namespace {
+
+// The shipped game on its home screen with the settings panel open.
+class SettingManagerTest : public ::testing::Test {
+protected:
+    SettingManagerTest() {
+        app.test().StepSeconds(0.2);
+        app.Press("bSetting");
+        app.test().StepFrame();
+    }
+    SettingManager& settings() { return *app.framework().settingManager; }
+    VNDataManager& data() { return *app.framework().dataManager; }
+    engine::Color Tint(const engine::Ref<engine::Button>& button) {
+        return button->gameObject().GetComponent<engine::Image>()->color;
+    }
+    /// Every text on screen, by the object path of its label.
+    std::map<std::string, std::string> VisibleTexts() {
+        std::map<std::string, std::string> texts;
+        for (engine::Text* text : app.test().world().FindObjectsOfType<engine::Text>()) {
+            if (!text->isActiveAndEnabled() || text->text.empty()) continue;
+            std::string path;
+            for (const engine::GameObject* at = &text->gameObject(); at; at = at->parent()) path = at->name() + "/" + path;
+            texts[path] = text->text;
+        }
+        return texts;
+    }
+
+    GameFixture app;
+};
+
+}  // namespace
+
+TEST_F(SettingManagerTest, TheMusicSwitchIsStoredAndStopsAndRestartsTheMusicAtOnce) {
+    engine::AudioSource* music = app.framework().soundManager->musicSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->isPlaying());
+    ASSERT_TRUE(app.Press("bSoundMusic"));
+    EXPECT_EQ(app.services().prefs().GetInt("SOUNDMUSIC1"), 0);
+    EXPECT_TRUE(music->isPaused());
+    EXPECT_EQ(Tint(settings().bSoundMusic), SettingManager::COLOR_OFF);
+    app.Press("bSoundMusic");
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(Tint(settings().bSoundMusic), SettingManager::COLOR_ON);
+}
+
+TEST_F(SettingManagerTest, TheEffectsSwitchSilencesButtonsAndTheVibrationSwitchTapsOnlyWhenTurnedOn) {
+    app.Press("bSoundEffect");
+    EXPECT_FALSE(data().GetSoundEffect());
+    const size_t players = app.framework().soundManager->effectPlayerCount();
+    app.Press("bClose");
+    app.Press("bSetting");  // a menu button: its click sound is off now
+    EXPECT_EQ(app.framework().soundManager->effectPlayerCount(), players);
+    app.Press("bVibration");
+    EXPECT_FALSE(data().GetVibration());
+    EXPECT_TRUE(app.services().haptics().played().empty());
+    app.test().StepSeconds(0.1);
+    app.Press("bVibration");
+    ASSERT_EQ(app.services().haptics().played().size(), 1u);
+    EXPECT_EQ(app.services().haptics().played()[0].preset, platform::HapticPreset::LightImpact);
+}
+
+TEST_F(SettingManagerTest, SwitchingToFrenchRewritesEveryVisibleTextAndShowsItsFlag) {
+    std::map<std::string, std::string> english = VisibleTexts();
+    while (data().GetLanguage() != "FR") ASSERT_TRUE(app.Press("bLang"));
+    auto* flag = settings().bLang->gameObject().GetComponent<engine::Image>();
+    EXPECT_EQ(flag->sprite->path(), "Sprites/I18n/FR");
+    std::map<std::string, std::string> french = VisibleTexts();
+    for (const auto& [path, text] : english) {
+        if (path.find("tVersion") != std::string::npos || text == "X") continue;  // not words
+        EXPECT_NE(french[path], text) << path;
+    }
+    EXPECT_EQ(french["Canvas/HomeMenu/bPlay/Label/"], "Jouer");
+    app.Press("bClose");
+    app.Press("bPlay");
+    app.test().StepFrame();
+    EXPECT_EQ(VisibleTexts()["Canvas/GameMenu/bBack/Label/"], "Retour");
+}
+
+TEST_F(SettingManagerTest, TheVersionLineNamesBothVersionsAndAQuickDoublePressOpensTheDebugger) {
+    EXPECT_EQ(settings().tVersion->text, "v0.1.0  sdk1.38.0");
+    app.test().StepSeconds(1);
+    app.Press("bVersion");
+    app.test().StepSeconds(0.35);
+    app.Press("bVersion");
+    EXPECT_FALSE(app.services().ads().isDebuggerShown());
+    app.test().StepSeconds(0.25);
+    app.Press("bVersion");
+    EXPECT_TRUE(app.services().ads().isDebuggerShown());
+}
+
+namespace {
+
+// A panel built in code on a framework with the given features, over the test's own tables.
+struct BarePanel {
+    explicit BarePanel(VNConfig config, std::vector<std::string> languages, const std::string& sample = "") {
+        for (const std::string& code : languages) fixture.WriteContent("I18n/" + code + ".json", R"({"Play": "x"})");
+        fixture.Start(config, [&](engine::GameObject& root) {
+            if (!sample.empty()) fixture.data->SetPlayerSample(sample);
+            auto* tables = root.AddComponent<I18nResourcesManager>();
+            auto* localization = root.AddComponent<I18nManager>();
+            localization->i18NResourcesManager = tables;
+            engine::GameObject* content = fixture.test.Create("Content", &root);
+            engine::GameObject* buttons = fixture.test.Create("PanelBts", content);
+            auto button = [&](const char* name) {
+                engine::GameObject* object = fixture.test.Create(name, buttons);
+                object->AddComponent<engine::Image>();
+                return engine::Ref<engine::Button>(object->AddComponent<engine::Button>());
+            };
+            panel = root.AddComponent<SettingManager>();
+            panel->content = content;
+            panel->panelBts = buttons;
+            panel->bSoundEffect = button("bSoundEffect");
+            panel->bSoundMusic = button("bSoundMusic");
+            panel->bVibration = button("bVibration");
+            panel->bLang = button("bLang");
+            panel->tVersion = fixture.test.Create("tVersion", content)->AddComponent<engine::Text>();
+        });
+    }
+    FrameworkFixture fixture;
+    SettingManager* panel = nullptr;
+};
+
+}  // namespace
+
+TEST(SettingManagerBare, WithEveryFeatureOffAndOneLanguageTheSwitchContainerIsHidden) {
+    BarePanel bare(VNConfig{}, {"EN"});
+    EXPECT_FALSE(bare.panel->panelBts->activeSelf());
+    EXPECT_FALSE(bare.panel->bLang->gameObject().activeSelf());
+}
+
+TEST(SettingManagerBare, TwoLanguagesShowTheFlagButtonAndTheSampleJoinsTheVersionLine) {
+    VNConfig config;
+    config.Vibration = true;
+    BarePanel bare(config, {"EN", "FR"}, "B");
+    EXPECT_TRUE(bare.panel->panelBts->activeSelf());
+    EXPECT_TRUE(bare.panel->bLang->gameObject().activeSelf());
+    EXPECT_FALSE(bare.panel->bSoundMusic->gameObject().activeSelf());
+    EXPECT_EQ(bare.panel->tVersion->text, "v0.1.0  sdk1.38.0 (B)");
+    bare.fixture.data->SetVibration(false);
+    bare.panel->UpdateIHM();
+    EXPECT_EQ(bare.panel->bVibration->gameObject().GetComponent<engine::Image>()->color, SettingManager::COLOR_OFF);
+}
