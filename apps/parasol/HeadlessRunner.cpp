@@ -1,5 +1,6 @@
 #include "apps/parasol/HeadlessRunner.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -58,14 +59,15 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(const LaunchOptions& options)
-    : _options(options), _clock(std::make_shared<engine::ManualClock>()) {}
+HeadlessRunner::HeadlessRunner(const LaunchOptions& options, FrameView* view)
+    : _options(options), _view(view), _clock(std::make_shared<engine::ManualClock>()) {}
 
 // The journalling back end refers to this run's journal; later Worlds get the plain one again.
 HeadlessRunner::~HeadlessRunner() { engine::AudioSystem::SetBackendFactory(nullptr); }
 
 int HeadlessRunner::FrameLimit() const {
     if (_options.frames) return *_options.frames;
+    if (_view && _view->untilClosed()) return INT_MAX;
     double seconds = _options.seconds ? *_options.seconds : kDefaultSeconds;
     return static_cast<int>(std::llround(seconds / kFrameSeconds));
 }
@@ -73,14 +75,20 @@ int HeadlessRunner::FrameLimit() const {
 double HeadlessRunner::realSeconds() const { return _clock->Now(); }
 
 void HeadlessRunner::StepFrame() {
-    _clock->Advance(kFrameSeconds);
+    if (_view) _view->BeforeFrame();
+    _clock->Advance(_view ? _view->NextFrameSeconds() : kFrameSeconds);
     _world->Frame();
     ++_frames;
     FlushTrace();
+    if (_view) _view->AfterFrame(*_world);
     if (onFrame) onFrame(_frames);
 #ifdef __EMSCRIPTEN__
     WebLoop::AfterFrame(*this);
 #endif
+}
+
+void HeadlessRunner::AdvanceRealTime(double seconds) {
+    if (seconds > 0) _clock->Advance(seconds);
 }
 
 void HeadlessRunner::SetBackground(bool background) {
@@ -88,8 +96,9 @@ void HeadlessRunner::SetBackground(bool background) {
     _services->OnApplicationPause(background);
 }
 
-void HeadlessRunner::AdvanceRealTime(double seconds) {
-    if (seconds > 0) _clock->Advance(seconds);
+std::string HeadlessRunner::Screenshot(const std::string& file) {
+    if (!_view) return "screenshots need the window; this run is headless";
+    return _view->Screenshot(*_world, file);
 }
 
 void HeadlessRunner::Background(double seconds) {
@@ -184,6 +193,10 @@ int HeadlessRunner::Run() {
         }
     }
     FlushTrace();
+    if (failure.empty() && !_options.screenshotFile.empty()) {
+        std::string problem = Screenshot(_options.screenshotFile);
+        if (!problem.empty()) failure = problem;
+    }
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
     // The report posted at quit gets a moment to leave; one that does not waits in the outbox.

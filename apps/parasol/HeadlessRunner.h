@@ -17,6 +17,24 @@ namespace platform {
 class Services;
 }
 
+/// What a window adds to a run: its events before each frame, drawing after it, screenshots, and
+/// whether the run follows the real clock (a person playing) or steps 1/60 s a frame (scripts,
+/// fixed-length runs, benchmarks).
+class FrameView {
+public:
+    virtual ~FrameView() = default;
+    /// Before the World's frame: the window's events.
+    virtual void BeforeFrame() = 0;
+    /// After the World's frame: draw it and show it.
+    virtual void AfterFrame(engine::World& world) = 0;
+    /// Draws the World as it is now and writes it as a PNG; answers "" or what went wrong.
+    virtual std::string Screenshot(engine::World& world, const std::string& file) = 0;
+    /// Seconds of real time the next frame stands for.
+    virtual double NextFrameSeconds() = 0;
+    /// The run lasts until the window closes (no frame limit).
+    virtual bool untilClosed() const = 0;
+};
+
 /// Runs the application without a window: boots it with the phone's services, runs frames at a
 /// fixed 60 fps of simulated time as fast as the machine goes (or plays a script), quits cleanly
 /// and prints a one-line JSON summary.
@@ -26,7 +44,8 @@ public:
     static constexpr double kDefaultSeconds = 10.0;
     static constexpr double kQuitDrainSeconds = 2.0;
 
-    explicit HeadlessRunner(const LaunchOptions& options);
+    /// With a view the run is drawn in its window; without, it never touches the display.
+    explicit HeadlessRunner(const LaunchOptions& options, FrameView* view = nullptr);
     ~HeadlessRunner();
 
     /// The process's exit status.
@@ -35,8 +54,10 @@ public:
     void StepFrame();
     /// Goes to the background for `seconds` of real time, then comes back.
     void Background(double seconds);
-    /// Going to the background (true) or back (false) now.
+    /// Going to the background (true) or back (false) now, as the window's focus says.
     void SetBackground(bool background);
+    /// Writes the frame as it is now as a PNG; answers "" or what went wrong (no window).
+    std::string Screenshot(const std::string& file);
     /// Real time that passed outside the frames (a hidden page), added to the clock.
     void AdvanceRealTime(double seconds);
     engine::World& world() { return *_world; }
@@ -55,6 +76,7 @@ private:
     void FlushTrace();
 
     const LaunchOptions& _options;
+    FrameView* _view;
     std::shared_ptr<engine::ManualClock> _clock;
     std::unique_ptr<platform::Services> _services;
     std::unique_ptr<engine::World> _world;

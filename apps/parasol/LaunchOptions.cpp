@@ -32,13 +32,26 @@ bool IsBackendBase(const std::string& url) {
     return true;
 }
 
+// "540x960": each side a whole number of pixels from 64 to 8192.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    if (!ParseWhole(text.substr(0, x), 8192, w) || !ParseWhole(text.substr(x + 1), 8192, h)) return false;
+    if (w < 64 || h < 64) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 }  // namespace
 
 const char* LaunchOptions::Usage() {
     return "usage: parasol [--headless] [--frames N | --seconds S] [--seed N] [--content DIR]\n"
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
-           "               [--validate-content [DIR]] [--dev-backend [URL]]\n";
+           "               [--window WxH] [--screenshot FILE] [--validate-content [DIR]]\n"
+           "               [--dev-backend [URL]]\n";
 }
 
 bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
@@ -90,6 +103,16 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
         else if (arg == "--trace") { if (!value(traceFile)) return false; }
         else if (arg == "--journal") { if (!value(journalFile)) return false; }
         else if (arg == "--sim-settings") { if (!value(simulationFile)) return false; }
+        else if (arg == "--screenshot") { if (!value(screenshotFile)) return false; }
+        else if (arg == "--window") {
+            std::string size;
+            if (!value(size)) return false;
+            if (!ParseSize(size, windowWidth, windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not \"" + size + "\"";
+                return false;
+            }
+            windowSizeGiven = true;
+        }
         else if (arg == "--sim") {
             std::string setting;
             if (!value(setting)) return false;
@@ -115,6 +138,14 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (headless && windowSizeGiven) {
+        error = "--window and --headless exclude each other";
+        return false;
+    }
+    if (headless && !screenshotFile.empty()) {
+        error = "--screenshot needs the window; leave out --headless";
+        return false;
     }
     return true;
 }

@@ -24,6 +24,10 @@ struct LaunchOptions {
     std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
     bool devBackend = false;              ///< --dev-backend: requests go to the development backend
     std::string devBackendUrl;            ///< its base (ending in "/v"); empty: the default one
+    int windowWidth = 540;                ///< --window WxH: the window's size in pixels
+    int windowHeight = 960;
+    bool windowSizeGiven = false;
+    std::string screenshotFile;           ///< written from the last frame at exit
 
     /// Reads argv; on a mistake answers false with `error` saying what is wrong.
     bool Parse(int argc, char** argv, std::string& error);

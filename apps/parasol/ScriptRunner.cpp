@@ -22,7 +22,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait", "press", "waitState", "joystick", "tap", "background", "network", "quit"};
+constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick",  "tap",
+                                  "background", "network", "quit",      "screenshot"};
 
 // The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
@@ -42,6 +43,8 @@ int StepsNamedIn(const Json& step) {
         for (const char* kind : kSteps) count += step.contains(kind) ? 1 : 0;
     return count;
 }
+
+constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
 
 // Up to a day: longer would overflow the frame count, and no script needs it.
 constexpr double kLongestStep = 86400;
@@ -63,10 +66,10 @@ bool ReadDeflection(const Json& value, engine::Vector2& direction) {
     return ReadPoint(value, direction) && std::fabs(direction.x) <= 1 && std::fabs(direction.y) <= 1;
 }
 
-// A pixel on the screen: 0 ≤ x < width, 0 ≤ y < height.
+// A pixel on the reference screen: 0 ≤ x < 1080, 0 ≤ y < 1920.
 bool ReadScreenPoint(const Json& value, engine::Vector2& point) {
-    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < engine::Screen::width() &&
-           point.y < engine::Screen::height();
+    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < kReferenceWidth &&
+           point.y < kReferenceHeight;
 }
 
 bool ReadNetwork(const Json& value, platform::Reachability& reachability) {
@@ -106,10 +109,8 @@ constexpr const char* kStateRule = "\"waitState\" needs one of None, Home, Playi
 constexpr const char* kJoystickRule = "\"joystick\" needs [x, y], each from -1 to 1";
 constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or \"local\"";
 
-std::string TapRule() {
-    return "\"tap\" needs [x, y] on the screen (0 to " + std::to_string(engine::Screen::width()) + " by 0 to " +
-           std::to_string(engine::Screen::height()) + " pixels)";
-}
+constexpr const char* kTapRule = "\"tap\" needs [x, y] on the screen (0 to 1080 by 0 to 1920 pixels)";
+constexpr const char* kScreenshotRule = "\"screenshot\" needs a file name";
 
 class StepRunner {
 public:
@@ -134,9 +135,11 @@ public:
             if (!ReadDeflection(_step["joystick"], point)) return Fail(kJoystickRule);
             if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
         }
-        if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(TapRule());
+        if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(kTapRule);
         if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
         if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
+        if (kind == "screenshot" && (!_step["screenshot"].is_string() || _step["screenshot"].get<std::string>().empty()))
+            return Fail(kScreenshotRule);
         return "";
     }
 
@@ -149,6 +152,7 @@ public:
         if (kind == "tap") return Tap();
         if (kind == "background") return Background();
         if (kind == "network") return Network();
+        if (kind == "screenshot") return Screenshot();
         return "";
     }
 
@@ -222,6 +226,10 @@ private:
     std::string Tap() {
         engine::Vector2 point;
         ReadScreenPoint(_step["tap"], point);
+        // Scripts are written for the 1080 × 1920 reference screen; a window of another size
+        // gets the same place on its own pixels.
+        point *= engine::Vector2(static_cast<float>(engine::Screen::width()) / kReferenceWidth,
+                                 static_cast<float>(engine::Screen::height()) / kReferenceHeight);
         engine::Input::InjectPointerDown(point);
         _runner->StepFrame();
         engine::Input::InjectPointerUp(point);
@@ -241,6 +249,11 @@ private:
         ReadNetwork(_step["network"], reachability);
         _runner->services().network().SetOverride(reachability);
         return "";
+    }
+
+    std::string Screenshot() {
+        std::string problem = _runner->Screenshot(_step["screenshot"].get<std::string>());
+        return problem.empty() ? "" : Fail(problem);
     }
 
     HeadlessRunner* _runner;

@@ -5,7 +5,7 @@
 
 class HeadlessRunner;
 
-/// Plays a headless script: one JSON array of steps, run in order between frames.
+/// Plays a script, headless or in the window: one JSON array of steps, run in order between frames.
 ///   {"wait": S}                               run S seconds of frames
 ///   {"press": NAME}                           click the active, interactable button (or flip the toggle) named NAME
 ///   {"waitState": STATE, "timeout": S}        run frames until the game is in STATE, fail after S
@@ -13,6 +13,7 @@ class HeadlessRunner;
 ///   {"tap": [X, Y]}                           tap the screen at pixel (X, Y)
 ///   {"background": S}                         go to the background for S seconds of real time
 ///   {"network": "none" | "mobile" | "local"}  set what the device reports
+///   {"screenshot": FILE}                      write the frame as it is now as a PNG (window only)
 ///   {"quit": true}                            end the run
 class ScriptRunner {
 public:

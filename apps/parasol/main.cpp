@@ -6,10 +6,14 @@
 
 #include "apps/parasol/HeadlessRunner.h"
 #include "apps/parasol/LaunchOptions.h"
-#include "game/ModuleTypes.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Resources.h"
 #include "framework/backend/RequestManager.h"
+#include "game/ModuleTypes.h"
+#ifdef PARASOL_HAS_WINDOW
+#include "apps/parasol/WindowView.h"
+#include "engine/audio/openal/OpenAlBackend.h"
+#endif
 
 int main(int argc, char** argv) {
     LaunchOptions options;
@@ -36,8 +40,23 @@ int main(int argc, char** argv) {
         std::printf("content %s: %d error%s\n", engine::Resources::Root().string().c_str(), errors, errors == 1 ? "" : "s");
         return errors == 0 ? 0 : 1;
     }
-    if (!options.headless)
-        std::fprintf(stderr, "parasol: this build has no window yet; running headless\n");
+#ifdef PARASOL_HAS_WINDOW
+    if (!options.headless) {
+        std::string problem;
+        std::unique_ptr<WindowView> view = WindowView::Open(options, problem);
+        if (!view) {
+            std::fprintf(stderr, "parasol: cannot open the window: %s\n", problem.c_str());
+            return 1;
+        }
+        engine::AudioSystem::SetBackendFactory(engine::OpenAlBackend::DeviceBackendFactory());
+        WindowView::InterruptOnSignals();
+        HeadlessRunner runner(options, view.get());
+        view->Attach(runner);
+        return runner.Run();
+    }
+#else
+    if (!options.headless) std::fprintf(stderr, "parasol: this build has no window; running headless\n");
+#endif
     HeadlessRunner runner(options);
     int status = runner.Run();
 #ifdef __EMSCRIPTEN__

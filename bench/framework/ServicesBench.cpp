@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "game/ModuleTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -14,6 +13,7 @@
 #include "framework/services/I18nElement.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/SoundManager.h"
+#include "game/ModuleTypes.h"
 #include "platform/core/Services.h"
 
 namespace {

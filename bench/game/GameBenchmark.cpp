@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "game/ModuleTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/ModuleTypes.h"
 #include "game/flow/Game.h"
 #include "platform/core/Services.h"
 

@@ -1,6 +1,8 @@
 #include "engine/render/FollowCamera.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -31,12 +33,20 @@ void FollowCamera::LateUpdate() {
     float deltaTime = Time::deltaTime();
     if (damping <= 0) {
         SnapToTarget();
-        return;
+    } else if (deltaTime > 0) {
+        Vector3 goal = target->position() + offset;
+        transform().setPosition(math::SmoothDamp(transform().position(), goal, _velocity, damping, deltaTime));
+        if (lookAtTarget) transform().LookAt(target->position());
     }
-    if (deltaTime <= 0) return;
-    Vector3 goal = target->position() + offset;
-    transform().setPosition(math::SmoothDamp(transform().position(), goal, _velocity, damping, deltaTime));
-    if (lookAtTarget) transform().LookAt(target->position());
+    DriveMainCamera();
+}
+
+void FollowCamera::DriveMainCamera() {
+    if (GetComponent<Camera>()) return;  // a rig on the camera itself moves it already
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    camera->transform().setPosition(transform().position());
+    camera->transform().setRotation(transform().rotation());
 }
 
 }  // namespace engine

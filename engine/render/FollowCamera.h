@@ -13,6 +13,8 @@ namespace engine {
 /// critically damped spring of `damping` seconds (0: rigidly), after all frame updates
 /// (LateUpdate), in game time. Its rotation is authored, or with `lookAtTarget` turned towards
 /// the target every frame. Without a target, or once the target is destroyed, it stays where it is.
+/// A rig without a Camera of its own is a virtual camera: while it follows a target, the main
+/// camera takes the rig's pose after it moves, so what is drawn and where taps land agree.
 class FollowCamera : public Behaviour {
     ENGINE_REFLECT(FollowCamera, engine::Behaviour)
 
@@ -30,6 +32,7 @@ public:
     void LateUpdate() override;
 
 private:
+    void DriveMainCamera();
     Vector3 _velocity{0};
 };
 

@@ -24,7 +24,9 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& type) {
         .Field("maxParticles", &ParticleSystem::maxParticles, NotNegative<int>())
         .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
         .Field("stopAction", &ParticleSystem::stopAction)
-        .Field("startColor", &ParticleSystem::startColor);
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize);
 }
 
 template <class F>
@@ -67,7 +69,9 @@ void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
 
 void ParticleSystem::Emit(int count) {
     int room = std::max(0, maxParticles - particleCount());
-    _lives.insert(_lives.end(), static_cast<size_t>(std::clamp(count, 0, room)), startLifetime);
+    const int added = std::clamp(count, 0, room);
+    _lives.insert(_lives.end(), static_cast<size_t>(added), startLifetime);
+    _emitted += static_cast<uint32_t>(added);
 }
 
 void ParticleSystem::Simulate(float deltaTime) {

@@ -9,12 +9,18 @@
 namespace engine {
 namespace {
 
-enum class PointerEventKind { Down, Move, Up };
+enum class PointerEventKind { Down, Move, Up, KeyDown, KeyUp };
 
 struct PointerEvent {
     PointerEventKind kind;
     Vector2 position;
-    int pointerId;
+    int pointerId;  // the key, for key events
+};
+
+constexpr int kKeyCount = static_cast<int>(KeyCode::Home) + 1;
+
+struct KeyState {
+    bool held = false, down = false, up = false;
 };
 
 struct InputState {
@@ -24,6 +30,7 @@ struct InputState {
     bool down = false;
     bool up = false;
     bool held = false;
+    KeyState keys[kKeyCount];
 };
 
 Static<InputState> state;
@@ -41,7 +48,19 @@ Touch* FindTouch(int fingerId) {
     return nullptr;
 }
 
+void ApplyKey(const PointerEvent& event) {
+    KeyState& key = state->keys[event.pointerId];
+    if (event.kind == PointerEventKind::KeyDown) {
+        if (key.held) return;  // key repeat
+        key.held = key.down = true;
+    } else if (key.held) {
+        key.held = false;
+        key.up = true;
+    }
+}
+
 void Apply(const PointerEvent& event) {
+    if (event.kind == PointerEventKind::KeyDown || event.kind == PointerEventKind::KeyUp) return ApplyKey(event);
     InputState& s = state.get();
     const bool primary = event.pointerId == 0;
     Touch* touch = FindTouch(event.pointerId);
@@ -62,6 +81,8 @@ void Apply(const PointerEvent& event) {
             touch->position = event.position;
             if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
             break;
+        case PointerEventKind::KeyDown:
+        case PointerEventKind::KeyUp: break;
         case PointerEventKind::Up:
             if (primary) s.mousePosition = event.position;
             if (!touch) return;
@@ -105,7 +126,14 @@ void Input::CancelAll() {
     s.queue.clear();
     for (Touch& touch : s.touches) touch.phase = TouchPhase::Canceled;
     s.held = false;
+    for (KeyState& key : s.keys) key.held = false;
 }
+
+bool Input::GetKey(KeyCode key) { return state->keys[static_cast<int>(key)].held; }
+bool Input::GetKeyDown(KeyCode key) { return state->keys[static_cast<int>(key)].down; }
+bool Input::GetKeyUp(KeyCode key) { return state->keys[static_cast<int>(key)].up; }
+void Input::InjectKeyDown(KeyCode key) { Enqueue(PointerEventKind::KeyDown, {0, 0}, static_cast<int>(key)); }
+void Input::InjectKeyUp(KeyCode key) { Enqueue(PointerEventKind::KeyUp, {0, 0}, static_cast<int>(key)); }
 
 void Input::BeginFrame() {
     InputState& s = state.get();
@@ -118,6 +146,7 @@ void Input::BeginFrame() {
     }
     s.down = false;
     s.up = false;
+    for (KeyState& key : s.keys) key.down = key.up = false;
     std::vector<PointerEvent> queue;
     queue.swap(s.queue);
     for (const PointerEvent& event : queue) Apply(event);

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+/// The keys a window build forwards: the conveniences on top of touch (stick, tap, umbrella modes)
+/// and the phone's Back and Home.
+enum class KeyCode { W, A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow, Space, Alpha1, Alpha2, Alpha3, Escape, Home };
+
 /// Pointer input as the frame sees it: the primary pointer (mouse button 0, which is also the
 /// first finger) and every touch.
 ///
@@ -34,8 +38,15 @@ public:
     static void InjectPointerDown(const Vector2& position, int pointerId = 0);
     static void InjectPointerMove(const Vector2& position, int pointerId = 0);
     static void InjectPointerUp(const Vector2& position, int pointerId = 0);
-    /// Drops every queued event and lifts every pointer, as when the application loses focus.
+    /// Drops every queued event and lifts every pointer and key, as when the application loses focus.
     static void CancelAll();
+
+    /// True while a key is held, and during the frame it went down / came up (like the pointer).
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static void InjectKeyDown(KeyCode key);
+    static void InjectKeyUp(KeyCode key);
 
     /// The input phase of a frame: applies the queued events. Called by the UI's World system.
     static void BeginFrame();

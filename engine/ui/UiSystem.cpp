@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
 
 namespace engine {
 
 void UiSystem::ProcessInput() {
+    // Scale first: this frame's pointer events are placed on the interface as the screen is now.
+    for (Canvas* canvas : _canvases)
+        if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) scaler->Apply();
     Input::BeginFrame();
     if (EventSystem* eventSystem = currentEventSystem()) eventSystem->ProcessPointers();
 }

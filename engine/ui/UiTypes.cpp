@@ -4,6 +4,7 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 void RegisterUiTypes() {
     TypeRegistry::Register<Canvas>();
+    TypeRegistry::Register<CanvasScaler>();
     TypeRegistry::Register<RectTransform>();
     TypeRegistry::Register<Image>();
     TypeRegistry::Register<Text>();

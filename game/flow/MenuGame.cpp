@@ -1,6 +1,7 @@
 #include "game/flow/MenuGame.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Joystick.h"
 
 void MenuGame::Reflect(engine::TypeBuilder<MenuGame>& type) {
@@ -9,4 +10,9 @@ void MenuGame::Reflect(engine::TypeBuilder<MenuGame>& type) {
 
 void MenuGame::AttachHandlers() {
     OnClick(bBack, [this] { RequestInterstitial([] { GoTo(States::Home); }); });
+}
+
+void MenuGame::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    if (engine::Button* back = bBack.get(); back && back->isActiveAndEnabled() && back->IsInteractable()) back->Press();
 }

@@ -13,6 +13,9 @@ class MenuGame : public Menu {
     engine::Ref<engine::Button> bBack;
     engine::Ref<engine::Joystick> joystick;
 
+    /// The phone's Back key (Escape in a window) does what the Back button does.
+    void Update() override;
+
 protected:
     void AttachHandlers() override;
 };

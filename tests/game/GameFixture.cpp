@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "game/ModuleTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Button.h"
 #include "framework/core/VNManager.h"
+#include "game/ModuleTypes.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/ResourcesManager.h"

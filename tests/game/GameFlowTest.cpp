@@ -8,6 +8,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/VNDataManager.h"
@@ -118,6 +119,23 @@ TEST(GameFlowTest, BackLeavesPlayWithoutAnEndOfLevelReport) {
     EXPECT_TRUE(app.framework().HasGameStarted);  // a second start is then ignored
     ASSERT_TRUE(app.Press("bPlay"));
     EXPECT_EQ(app.framework().dataManager->GetPlayerGameCount(), 1);
+}
+
+// The phone's Back key (Escape in the window) is the Back button during play, and nothing at home.
+TEST(GameFlowTest, TheBackKeyLeavesPlayLikeTheBackButton) {
+    GameFixture app;
+    app.test().StepFrames(2);
+    engine::Input::InjectKeyDown(engine::KeyCode::Escape);
+    app.test().StepFrames(2);
+    EXPECT_EQ(app.game().state(), States::Home);
+    engine::Input::InjectKeyUp(engine::KeyCode::Escape);
+    ASSERT_TRUE(app.Press("bPlay"));
+    app.test().StepFrame();
+    ASSERT_EQ(app.game().state(), States::Playing);
+    engine::Input::InjectKeyDown(engine::KeyCode::Escape);
+    app.test().StepFrames(2);
+    EXPECT_EQ(app.game().state(), States::Home);
+    EXPECT_EQ(app.framework().dataManager->GetLevelPlayed(), 0);
 }
 
 TEST(GameFlowTest, RandomDrawsPastTheOrderedRangeNeverFallBelowTheFloor) {

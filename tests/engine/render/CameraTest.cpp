@@ -94,4 +94,37 @@ TEST(FollowCameraTest, FollowsItsTargetInLateUpdateWithDamping) {
     EXPECT_EQ(rig->transform().position(), Vector3(5, 10, -7));
 }
 
+// A rig without a camera of its own is a virtual camera: the main camera takes its pose, so the
+// view drawn and the rays of taps follow the player; a rig on the camera moves only itself.
+TEST(FollowCameraTest, ARigWithoutACameraDrivesTheMainCamera) {
+    TestWorld world;
+    GameObject* player = world.Create("Player");
+    player->transform().setPosition(Vector3(3, 0, 4));
+    auto* camera = world.Create("MainCamera")->AddComponent<Camera>();
+    camera->gameObject().setTag("MainCamera");
+    auto* rig = world.Create("Rig")->AddComponent<FollowCamera>();
+    rig->damping = 0;
+    rig->lookAtTarget = true;
+    world.StepFrame();
+    EXPECT_EQ(camera->transform().position(), Vector3(0)) << "without a target it leaves the camera alone";
+
+    rig->Follow(&player->transform());
+    world.StepFrame();
+    EXPECT_EQ(camera->transform().position(), Vector3(3, 10, -3));
+    EXPECT_LT(math::Angle(camera->transform().rotation(), rig->transform().rotation()), 0.01f);
+    const Vector3 centre = camera->WorldToScreenPoint(player->transform().position());
+    EXPECT_NEAR(centre.x, Screen::width() / 2.0f, 1);
+    EXPECT_NEAR(centre.y, Screen::height() / 2.0f, 1);
+
+    auto* own = world.Create("OwnRig");
+    own->AddComponent<Camera>();
+    auto* onCamera = own->AddComponent<FollowCamera>();
+    onCamera->damping = 0;
+    onCamera->offset = Vector3(0, 5, 0);
+    onCamera->Follow(&player->transform());
+    world.StepFrame();
+    EXPECT_EQ(own->transform().position(), Vector3(3, 5, 4));
+    EXPECT_EQ(camera->transform().position(), Vector3(3, 10, -3)) << "the main camera still follows the first rig";
+}
+
 }  // namespace

@@ -99,3 +99,40 @@ TEST_F(InputTest, ANewWorldStartsWithNoPointerDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys read like the pointer: down and up for one frame each, held in between, a repeated down
+// is noise, and losing focus lets go of every key without an up.
+TEST(InputKeyTest, KeysGoDownAndUpForOneFrameAndFocusLossReleasesThem) {
+    testing_support::TestWorld world;
+    using engine::KeyCode;
+    struct Seen {
+        bool down, held, up;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [] {
+        return Seen{Input::GetKeyDown(KeyCode::Escape), Input::GetKey(KeyCode::Escape), Input::GetKeyUp(KeyCode::Escape)};
+    };
+    Input::InjectKeyDown(KeyCode::Escape);
+    world.StepFrame();
+    EXPECT_EQ(seen(), (Seen{true, true, false}));
+    Input::InjectKeyDown(KeyCode::Escape);
+    world.StepFrame();
+    EXPECT_EQ(seen(), (Seen{false, true, false}));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    Input::InjectKeyUp(KeyCode::Escape);
+    world.StepFrame();
+    EXPECT_EQ(seen(), (Seen{false, false, true}));
+    world.StepFrame();
+    EXPECT_EQ(seen(), (Seen{false, false, false}));
+
+    Input::InjectKeyDown(KeyCode::Alpha2);
+    world.StepFrame();
+    Input::CancelAll();
+    world.StepFrame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Alpha2));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Alpha2));
+}
+
+}  // namespace

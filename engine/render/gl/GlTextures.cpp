@@ -1,0 +1,92 @@
+#include "engine/render/gl/GlTextures.h"
+
+#include <stb_image.h>
+
+#include <vector>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+
+namespace engine::gl {
+
+GlTextures::GlTextures() {
+    const unsigned char white[4] = {255, 255, 255, 255};
+    _white = Create(1, 1, white, true);
+    std::vector<unsigned char> checker(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bool light = ((x / 8) + (y / 8)) % 2 == 0;
+            unsigned char* p = &checker[static_cast<size_t>((y * 16 + x) * 4)];
+            p[0] = 255;
+            p[1] = light ? 120 : 40;
+            p[2] = light ? 220 : 160;
+            p[3] = 255;
+        }
+    }
+    _placeholder = Create(16, 16, checker.data(), true);
+}
+
+GlTextures::~GlTextures() {
+    for (auto& [file, texture] : _byFile)
+        if (texture != _placeholder) glDeleteTextures(1, &texture);
+    glDeleteTextures(1, &_white);
+    glDeleteTextures(1, &_placeholder);
+}
+
+GLuint GlTextures::Create(int width, int height, const unsigned char* rgba, bool repeat) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return texture;
+}
+
+GLuint GlTextures::Get(const std::filesystem::path& file) {
+    // Keys tell a sprite's file from a material's content path: one is absolute, the other not.
+    auto found = _byFile.find(file.string());
+    if (found != _byFile.end()) return found->second;
+    GLuint texture = Load(file, file.string(), false);
+    _byFile.emplace(file.string(), texture);
+    return texture;
+}
+
+GLuint GlTextures::GetContent(const std::string& contentPath) {
+    auto found = _byFile.find(contentPath);
+    if (found != _byFile.end()) return found->second;
+    std::filesystem::path base = Resources::Root() / contentPath;
+    std::filesystem::path file;
+    for (const char* extension : {".png", ".jpg", ".jpeg"}) {
+        std::filesystem::path candidate = base;
+        candidate += extension;
+        if (std::filesystem::exists(candidate)) {
+            file = candidate;
+            break;
+        }
+    }
+    GLuint texture = Load(file.empty() ? base : file, contentPath, true);
+    _byFile.emplace(contentPath, texture);
+    return texture;
+}
+
+GLuint GlTextures::Load(const std::filesystem::path& file, const std::string& shownName, bool repeat) {
+    int width = 0, height = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        const char* why = std::filesystem::exists(file) ? stbi_failure_reason() : "no such file";
+        Log::Error("Cannot draw the picture " + shownName + ": " + (why ? why : "unreadable") + "; a placeholder is drawn");
+        return _placeholder;
+    }
+    GLuint texture = Create(width, height, pixels, repeat);
+    stbi_image_free(pixels);
+    return texture;
+}
+
+}  // namespace engine::gl

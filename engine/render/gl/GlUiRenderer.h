@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/gl/GlFont.h"
+#include "engine/render/gl/GlQuadBatch.h"
+#include "engine/render/gl/GlTextures.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace engine::gl {
+
+/// Draws canvases: images (sprite, tint, fill) and plain and rich text, parents before children,
+/// in pixels of the canvas's placement. Screen canvases go straight to the screen; a world-space
+/// canvas is drawn through a transform from those pixels into the scene.
+class GlUiRenderer {
+public:
+    GlUiRenderer(GlQuadBatch& batch, GlTextures& textures);
+
+    /// Answers "" or what went wrong with the fonts (they are then drawn as boxes).
+    std::string LoadFonts();
+    void DrawCanvas(Canvas& canvas);
+    /// The pixel → world transform of a world-space canvas (the canvas's pivot at its object).
+    static Matrix4 CanvasToWorld(Canvas& canvas);
+
+private:
+    void DrawTree(GameObject& object, const RectTransform::Placement& parent, Canvas& canvas);
+    void DrawImage(const Image& image, const Rect& rect, float scale);
+    void DrawRuns(const std::vector<TextRun>& runs, const Color& color, float fontSize, int alignment, const Rect& rect,
+                  float scale);
+    void SolidRect(const Vector2& min, const Vector2& max, const Vector4& color, float radius = 0);
+    void UseText();
+
+    GlQuadBatch& _batch;
+    GlTextures& _textures;
+    GlFont _regular;
+    GlFont _bold;
+};
+
+}  // namespace engine::gl
