@@ -1,6 +1,8 @@
 #include <cstdio>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "apps/parasol/WebView.h"
 #endif
 #include <string>
 
@@ -53,6 +55,19 @@ int main(int argc, char** argv) {
         HeadlessRunner runner(options, view.get());
         view->Attach(runner);
         return runner.Run();
+    }
+#elif defined(__EMSCRIPTEN__)
+    if (!options.headless) {
+        std::string problem;
+        std::unique_ptr<WebView> view = WebView::Open(options, problem);
+        if (!view) {
+            std::fprintf(stderr, "parasol: cannot draw on the page: %s\n", problem.c_str());
+            emscripten_force_exit(1);
+        }
+        HeadlessRunner runner(options, view.get());
+        int status = runner.Run();
+        emscripten_force_exit(status);
+        return status;
     }
 #else
     if (!options.headless) std::fprintf(stderr, "parasol: this build has no window; running headless\n");

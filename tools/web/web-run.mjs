@@ -100,6 +100,21 @@ function startTaps(page, taps) {
   }
 }
 
+// Hides the page as a phone's browser does when another tab or app comes to the front, the given
+// seconds after the first frame, and shows it again.
+function startHiding(page, options) {
+  if (options.hide === undefined) return;
+  setTimeout(() => page.evaluate(seconds => {
+    const setHidden = hidden => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    setHidden(true);
+    setTimeout(() => setHidden(false), seconds * 1000);
+  }, options.hide).catch(() => {}), options.hideAfter * 1000);
+}
+
 async function main() {
   const options = parse(process.argv.slice(2));
   const profile = options.profile ? resolve(options.profile, 'chromium') : mkdtempSync(join(tmpdir(), 'parasol-web-'));
@@ -130,31 +145,24 @@ async function main() {
       page.on('console', message => {
         const text = message.text();
         const match = /^parasol:(\w+) ([\s\S]*)$/.exec(text);
-        if (!match) { if (message.type() === 'warn' || message.type() === 'error') process.stderr.write(text + '\n'); return; }
+        if (!match) {
+          // The browser's own notes (WebGL driver messages, failed resource loads) are not the game's log.
+          const ours = !/^\[\.WebGL-|^Failed to load resource|^GL Driver Message/.test(text);
+          if (ours && (message.type() === 'warn' || message.type() === 'error')) process.stderr.write(text + '\n');
+          return;
+        }
         const [, kind, body] = match;
         if (kind === 'trace') trace.push(body);
         else if (kind === 'out') process.stdout.write(body + '\n');
         else if (kind === 'err') process.stderr.write(body + '\n');
         else if (kind === 'exit') resolveStatus(Number(body));
-        else if (kind === 'frame') startTaps(page, options.taps);
+        else if (kind === 'frame') { startTaps(page, options.taps); startHiding(page, options); }
       });
       page.on('pageerror', error => {
         // How the program ends: its exit status thrown up through the event loop.
         if (!/ExitStatus|Program terminated with exit/.test(error.message)) process.stderr.write('web-run: page error: ' + error.message + '\n');
       });
     });
-    if (options.hide !== undefined) {
-      // Hides the page as a phone's browser does when another tab or app comes to the front.
-      setTimeout(() => page.evaluate(seconds => {
-        const setHidden = hidden => {
-          Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
-          Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
-          document.dispatchEvent(new Event('visibilitychange'));
-        };
-        setHidden(true);
-        setTimeout(() => setHidden(false), seconds * 1000);
-      }, options.hide).catch(() => {}), options.hideAfter * 1000);
-    }
     await page.goto(`${base}/parasol.html?${query}`, { waitUntil: 'load' });
     const timeout = new Promise(resolveStatus => setTimeout(() => {
       process.stderr.write(`web-run: the run did not end within ${options.timeout} s\n`);
