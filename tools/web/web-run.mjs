@@ -178,9 +178,13 @@ async function main() {
       writeFileSync(options.stats, JSON.stringify(stats) + '\n');
     }
     if (options.screenshot) {
-      const canvas = await page.$('canvas');
-      const box = canvas && await canvas.boundingBox();
-      await page.screenshot({ path: options.screenshot, clip: box && box.width > 0 ? box : undefined });
+      // The canvas's own pixels (its buffer is kept after each frame), not the page's composited view.
+      const url = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        return canvas.width > 0 ? canvas.toDataURL('image/png') : null;
+      });
+      if (url) writeFileSync(options.screenshot, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+      else await page.screenshot({ path: options.screenshot });
     }
   } finally {
     if (options.trace) writeFileSync(options.trace, trace.map(line => line + '\n').join(''));
