@@ -13,6 +13,7 @@ const puppeteer = require('puppeteer-core');
 const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F]\n' +
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
               '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
+              '                       [--drag S:X,Y:X2,Y2:FOR ...]\n' +
               '                       [--devserver URL]\n';
 
 function refuse(message) {
@@ -21,7 +22,7 @@ function refuse(message) {
 }
 
 function parse(argv) {
-  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [], taps: [] };
+  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [], taps: [], drags: [] };
   for (let i = 0; i < argv.length; ++i) {
     const arg = argv[i];
     const value = () => { if (i + 1 >= argv.length) refuse(arg + ' needs a value'); return argv[++i]; };
@@ -41,6 +42,15 @@ function parse(argv) {
       case '--block': options.block.push(value()); break;
       case '--stats': options.stats = value(); break;
       case '--devserver': options.devserver = value().replace(/\/$/, ''); break;
+      case '--drag': {
+        const text = value();
+        const match = /^(\d+(?:\.\d+)?):([\d.]+),([\d.]+):([\d.]+),([\d.]+):(\d+(?:\.\d+)?)$/.exec(text);
+        if (!match || match.slice(2, 6).some(v => !(Number(v) >= 0 && Number(v) <= 1)))
+          refuse('--drag needs SECONDS:X,Y:X2,Y2:FOR with fractions of the canvas from its top left, not "' + text + '"');
+        const [after, x, y, toX, toY, seconds] = match.slice(1).map(Number);
+        options.drags.push({ after, x, y, toX, toY, seconds });
+        break;
+      }
       case '--tap': {
         const text = value();
         const match = /^(\d+(?:\.\d+)?):(0?\.\d+|[01]),(0?\.\d+|[01])$/.exec(text);
@@ -86,17 +96,49 @@ function chromiumArgs() {
   return args;
 }
 
-// Real touches (the browser's touch events) on the canvas, the given seconds after the first frame.
-function startTaps(page, taps) {
-  for (const tap of taps) {
-    setTimeout(async () => {
-      try {
-        const box = await (await page.$('canvas')).boundingBox();
-        await page.touchscreen.tap(box.x + tap.x * box.width, box.y + tap.y * box.height);
-      } catch (error) {
-        process.stderr.write('web-run: the tap at ' + tap.after + ' s failed: ' + error.message + '\n');
+// Real touches (the browser's touch events) on the canvas, timed from the first frame. Every
+// event lists every finger down, so one finger can stay on the stick while another taps.
+function startTouches(page, options) {
+  if (!options.taps.length && !options.drags.length) return;
+  const fingers = new Map();
+  let nextId = 1;
+  let session, box;
+  const ready = (async () => {
+    session = await page.createCDPSession();
+    box = await (await page.$('canvas')).boundingBox();
+  })();
+  const send = async type => {
+    const touchPoints = [...fingers.values()].map(f => ({ x: box.x + f.x * box.width, y: box.y + f.y * box.height, id: f.id }));
+    await session.send('Input.dispatchTouchEvent', { type, touchPoints });
+  };
+  const report = error => process.stderr.write('web-run: a touch failed: ' + error.message + '\n');
+  for (const tap of options.taps) {
+    setTimeout(() => ready.then(async () => {
+      const id = nextId++;
+      fingers.set(id, { id, x: tap.x, y: tap.y });
+      await send('touchStart');
+      await new Promise(done => setTimeout(done, 50));
+      fingers.delete(id);
+      await send('touchEnd');
+    }).catch(report), tap.after * 1000);
+  }
+  for (const drag of options.drags) {
+    setTimeout(() => ready.then(async () => {
+      const id = nextId++;
+      const finger = { id, x: drag.x, y: drag.y };
+      fingers.set(id, finger);
+      await send('touchStart');
+      const steps = Math.max(1, Math.round(drag.seconds / 0.05));
+      for (let step = 1; step <= steps; ++step) {
+        await new Promise(done => setTimeout(done, 50));
+        const along = Math.min(1, step / Math.max(1, steps / 4));  // there in the first quarter, then held
+        finger.x = drag.x + (drag.toX - drag.x) * along;
+        finger.y = drag.y + (drag.toY - drag.y) * along;
+        await send('touchMove');
       }
-    }, tap.after * 1000);
+      fingers.delete(id);
+      await send('touchEnd');
+    }).catch(report), drag.after * 1000);
   }
 }
 
@@ -156,7 +198,7 @@ async function main() {
         else if (kind === 'out') process.stdout.write(body + '\n');
         else if (kind === 'err') process.stderr.write(body + '\n');
         else if (kind === 'exit') resolveStatus(Number(body));
-        else if (kind === 'frame') { startTaps(page, options.taps); startHiding(page, options); }
+        else if (kind === 'frame') { startTouches(page, options); startHiding(page, options); }
       });
       page.on('pageerror', error => {
         // How the program ends: its exit status thrown up through the event loop.
