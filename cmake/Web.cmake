@@ -23,3 +23,6 @@ set(PARASOL_TESTS OFF CACHE BOOL "" FORCE)
 set(PARASOL_BENCHMARKS OFF CACHE BOOL "" FORCE)
 set(PARASOL_SANITIZE OFF CACHE BOOL "" FORCE)
 set(PARASOL_WINDOW OFF CACHE BOOL "" FORCE)
+# Emscripten's OpenAL plays through the page's Web Audio (library_openal.js, no download).
+add_library(OpenAL::OpenAL INTERFACE IMPORTED)
+set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_LIBRARIES "-lopenal")

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include "apps/parasol/WebView.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/openal/OpenAlBackend.h"
 #endif
 #include <string>
 
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "parasol: cannot draw on the page: %s\n", problem.c_str());
             emscripten_force_exit(1);
         }
+        engine::AudioSystem::SetBackendFactory(engine::OpenAlBackend::DeviceBackendFactory());
         HeadlessRunner runner(options, view.get());
         int status = runner.Run();
         emscripten_force_exit(status);
