@@ -175,8 +175,13 @@ int HeadlessRunner::Run() {
     }
     StartServices();
     platform::Journal& journal = _services->journal();
-    engine::AudioSystem::SetBackendFactory([&journal] {
-        return std::make_unique<JournalingAudioBackend>(std::make_unique<engine::NullAudioBackend>(), journal);
+    // The journal sees what is played on whichever back end the application chose (a window's
+    // sound device, or none headless).
+    engine::AudioSystem::BackendFactory device = engine::AudioSystem::backendFactory();
+    engine::AudioSystem::SetBackendFactory([&journal, device] {
+        std::unique_ptr<engine::AudioBackend> inner = device ? device() : nullptr;
+        if (!inner) inner = std::make_unique<engine::NullAudioBackend>();
+        return std::make_unique<JournalingAudioBackend>(std::move(inner), journal);
     });
     _world = std::make_unique<engine::World>(_clock);
     // Replays give a seed; other launches differ, so the maps drawn past the ordered range do too.

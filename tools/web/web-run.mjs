@@ -215,6 +215,7 @@ async function main() {
       const stats = await page.evaluate(() => {
         const page = window.parasolPage;
         return { firstFrameMs: page.firstFrameMs, frames: page.frames || 0, busyMs: page.busyMs || 0,
+                 audioContexts: page.audioContexts ? page.audioContexts.length : 0,
                  wallMs: page.firstFrameMs === null ? 0 : performance.now() - page.firstFrameMs };
       });
       writeFileSync(options.stats, JSON.stringify(stats) + '\n');
