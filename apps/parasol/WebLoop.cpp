@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Input.h"
+#include "engine/window/KeyboardTouch.h"
 #include "platform/web/WebFileSystem.h"
 
 // clang-format off
@@ -39,11 +40,28 @@ EM_JS(int, parasol_take_pointer, (int* id, float* x, float* y), {
     HEAPF32[y >> 2] = event.y;
     return event.kind;
 });
+// The next key the page queued: its KeyCode, negated for a release; -1000 when none is left.
+EM_JS(int, parasol_take_key, (), {
+    const key = Module.parasolPage.keys.shift();
+    return key === undefined ? -1000 : key;
+});
 // clang-format on
 
 namespace {
 
 bool firstFrame = true;
+bool primaryDown = false;
+engine::KeyboardTouch keys;
+
+// Keys as in the window: WASD and the arrows hold the stick, Space taps, 1 / 2 / 3 and Escape.
+// Home, which quits the window, does nothing here: a page is closed by its tab.
+void DeliverKeys() {
+    for (int key = parasol_take_key(); key != -1000; key = parasol_take_key()) {
+        bool down = key >= 0;
+        keys.OnKey(static_cast<engine::KeyCode>(down ? key : -key - 1), down);
+    }
+    keys.Update(primaryDown);
+}
 
 // Fingers and the mouse, as the page saw them since the last frame, go to the next frame's input.
 void DeliverPointers() {
@@ -51,6 +69,7 @@ void DeliverPointers() {
     float x = 0, y = 0;
     while (int kind = parasol_take_pointer(&id, &x, &y)) {
         engine::Vector2 point(x * static_cast<float>(engine::Screen::width()), y * static_cast<float>(engine::Screen::height()));
+        if (id == 0) primaryDown = kind != 3;
         if (kind == 1) engine::Input::InjectPointerDown(point, id);
         else if (kind == 2) engine::Input::InjectPointerMove(point, id);
         else engine::Input::InjectPointerUp(point, id);
@@ -71,6 +90,7 @@ void WebLoop::AfterFrame(HeadlessRunner& runner) {
     parasol_resumed();
     if (!hidden) {
         DeliverPointers();
+        DeliverKeys();
         return;
     }
     // Hidden: the pause step now, the data folder copied out, then no frames until shown again.
@@ -82,6 +102,8 @@ void WebLoop::AfterFrame(HeadlessRunner& runner) {
     parasol_resumed();
     // A finger lifted while the page was hidden must not stay down.
     engine::Input::CancelAll();
+    keys.Release();
+    primaryDown = false;
     runner.AdvanceRealTime(parasol_now_seconds() - hiddenAt);
     runner.SetBackground(false);
 }

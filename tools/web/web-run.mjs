@@ -13,7 +13,7 @@ const puppeteer = require('puppeteer-core');
 const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F]\n' +
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
               '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
-              '                       [--drag S:X,Y:X2,Y2:FOR ...]\n' +
+              '                       [--drag S:X,Y:X2,Y2:FOR ...] [--key S:KEY ...]\n' +
               '                       [--devserver URL]\n';
 
 function refuse(message) {
@@ -22,7 +22,7 @@ function refuse(message) {
 }
 
 function parse(argv) {
-  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [], taps: [], drags: [] };
+  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [], taps: [], drags: [], keys: [] };
   for (let i = 0; i < argv.length; ++i) {
     const arg = argv[i];
     const value = () => { if (i + 1 >= argv.length) refuse(arg + ' needs a value'); return argv[++i]; };
@@ -49,6 +49,13 @@ function parse(argv) {
           refuse('--drag needs SECONDS:X,Y:X2,Y2:FOR with fractions of the canvas from its top left, not "' + text + '"');
         const [after, x, y, toX, toY, seconds] = match.slice(1).map(Number);
         options.drags.push({ after, x, y, toX, toY, seconds });
+        break;
+      }
+      case '--key': {
+        const text = value();
+        const match = /^(\d+(?:\.\d+)?):(\w+)$/.exec(text);
+        if (!match) refuse('--key needs SECONDS:KEY (a key name such as Escape, KeyW, Space), not "' + text + '"');
+        options.keys.push({ after: Number(match[1]), key: match[2] });
         break;
       }
       case '--tap': {
@@ -99,6 +106,11 @@ function chromiumArgs() {
 // Real touches (the browser's touch events) on the canvas, timed from the first frame. Every
 // event lists every finger down, so one finger can stay on the stick while another taps.
 function startTouches(page, options) {
+  for (const press of options.keys) {
+    setTimeout(() => page.keyboard.press(press.key, { delay: 50 }).catch(error => {
+      process.stderr.write('web-run: the key ' + press.key + ' failed: ' + error.message + '\n');
+    }), press.after * 1000);
+  }
   if (!options.taps.length && !options.drags.length) return;
   const fingers = new Map();
   let nextId = 1;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Real touches on the page reach the game: a finger on Play starts the level, one on Back ends it.
+# Real touches and keys on the page reach the game: a finger on Play starts the level, one on Back ends it.
 source "$(dirname "$0")/common.sh"
 cat >"$scratch/touch.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
@@ -19,3 +19,9 @@ web_run --tap 0.5:0.5,0.8 --drag 1.5:0.5,0.82:0.6,0.72:3 --tap 3:0.111,0.0625 --
   --trace "$scratch/two.jsonl" >"$scratch/out" 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the two-finger run failed"; }
 [ "$(grep -c '"state": "Home"' "$scratch/two.jsonl")" = 2 ] || { cat "$scratch/two.jsonl"; fail "a second finger could not press Back while the first held the stick"; }
 echo "ok $(basename "$0"): two fingers"
+
+# Keys as in the window: Escape is Back.
+web_run --tap 0.5:0.5,0.8 --key 2:Escape --script "$scratch/touch.json" --trace "$scratch/keys.jsonl" \
+  >"$scratch/out" 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the run with keys failed"; }
+[ "$(grep -c '"state": "Home"' "$scratch/keys.jsonl")" = 2 ] || { cat "$scratch/keys.jsonl"; fail "Escape did not bring the game home"; }
+echo "ok $(basename "$0"): keys"
