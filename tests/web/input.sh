@@ -25,3 +25,12 @@ web_run --tap 0.5:0.5,0.8 --key 2:Escape --script "$scratch/touch.json" --trace 
   >"$scratch/out" 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the run with keys failed"; }
 [ "$(grep -c '"state": "Home"' "$scratch/keys.jsonl")" = 2 ] || { cat "$scratch/keys.jsonl"; fail "Escape did not bring the game home"; }
 echo "ok $(basename "$0"): keys"
+
+# Sound waits for the player's first touch, as browsers require, and starts with it.
+echo '[{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"quit": true}]' >"$scratch/home.json"
+web_run --script "$scratch/home.json" --stats "$scratch/silent.json" >/dev/null 2>&1 || fail "the run without a touch failed"
+grep -q '"audio":\["suspended"\]' "$scratch/silent.json" || { cat "$scratch/silent.json"; fail "sound did not wait for a touch"; }
+web_run --tap 0.5:0.5,0.8 --tap 3:0.111,0.0625 --script "$scratch/touch.json" --stats "$scratch/sound.json" >/dev/null 2>&1 \
+  || fail "the run with sound failed"
+grep -q '"audio":\["running"\]' "$scratch/sound.json" || { cat "$scratch/sound.json"; fail "sound did not start at the first touch"; }
+echo "ok $(basename "$0"): sound at the first touch"

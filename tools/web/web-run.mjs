@@ -98,7 +98,7 @@ async function serveForProfile(options) {
 function chromiumArgs() {
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--window-size=540,960', '--mute-audio', '--autoplay-policy=no-user-gesture-required'];
+                '--window-size=540,960', '--mute-audio'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return args;
 }
@@ -227,7 +227,7 @@ async function main() {
       const stats = await page.evaluate(() => {
         const page = window.parasolPage;
         return { firstFrameMs: page.firstFrameMs, frames: page.frames || 0, busyMs: page.busyMs || 0,
-                 audioContexts: page.audioContexts ? page.audioContexts.length : 0,
+                 audio: (page.audioContexts || []).map(context => context.state),
                  wallMs: page.firstFrameMs === null ? 0 : performance.now() - page.firstFrameMs };
       });
       writeFileSync(options.stats, JSON.stringify(stats) + '\n');
