@@ -15,12 +15,14 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/LevelTrace.h"
 #include "game/flow/Map.h"
 #include "platform/core/Journal.h"
 #include "platform/core/Services.h"
@@ -114,7 +116,10 @@ bool HeadlessRunner::StartServices() {
     services.dataDir = _options.dataDir;
     services.journalPath = _options.journalFile;
     services.settingsPath = _options.simulationFile;
-    services.overrides = _options.simulation;
+    // A player at the window closes a full-screen test ad with its button; runs without one
+    // (headless, or scripted) let it close by itself. The command line still has the last word.
+    if (_view && _options.scriptFile.empty()) services.overrides.push_back("ads.displayDuration=-1");
+    services.overrides.insert(services.overrides.end(), _options.simulation.begin(), _options.simulation.end());
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
     return true;
@@ -137,9 +142,31 @@ void HeadlessRunner::OpenTrace() {
     if (!_trace) engine::Log::Error("Cannot write the trace file " + _options.traceFile);
     Game* game = VNBehaviour::GAME->get();
     if (game) game->onStateChange.Add([this](States state) { TraceStateChange(static_cast<int>(state)); });
+    LevelTrace::SetWriter([this](const std::string& members) { _pendingTrace.push_back({_clock->Now(), -1, members}); });
+    TraceAds();
 }
 
-void HeadlessRunner::TraceStateChange(int state) { _pendingTrace.emplace_back(_clock->Now(), state); }
+// Full-screen ads as they show and close, with the game clock, which must stand still between.
+void HeadlessRunner::TraceAds() {
+    platform::AdMediation& ads = _services->ads();
+    for (bool rewarded : {false, true}) {
+        platform::FullscreenAdEvents& events = rewarded ? static_cast<platform::FullscreenAdEvents&>(ads.Rewarded)
+                                                        : ads.Interstitial;
+        const char* format = rewarded ? "rewarded" : "interstitial";
+        events.OnAdDisplayedEvent.Add([this, format](const std::string&, const platform::AdInfo&) { TraceAd(format, "shown"); });
+        events.OnAdHiddenEvent.Add([this, format](const std::string&, const platform::AdInfo&) { TraceAd(format, "closed"); });
+    }
+}
+
+// In order with the frame's other lines, as the level's events are.
+void HeadlessRunner::TraceAd(const char* format, const char* state) {
+    char members[128];
+    std::snprintf(members, sizeof members, "\"event\": \"ad\", \"ad\": \"%s\", \"state\": \"%s\", \"gameTime\": %.4f",
+                  format, state, engine::Time::time());
+    _pendingTrace.push_back({_clock->Now(), -1, members});
+}
+
+void HeadlessRunner::TraceStateChange(int state) { _pendingTrace.push_back({_clock->Now(), state, {}}); }
 
 // Written at the end of the frame, once the state's map has been built.
 void HeadlessRunner::FlushTrace() {
@@ -147,12 +174,17 @@ void HeadlessRunner::FlushTrace() {
     Outcome outcome = ReadOutcome();
     Game* game = VNBehaviour::GAME->get();
     std::string map = game && game->map() ? game->map()->gameObject().name() : "";
-    for (const auto& [time, state] : _pendingTrace) {
+    for (const TraceLine& line : _pendingTrace) {
         if (!_trace) continue;
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", time);
-        _trace << "{\"t\": " << seconds << ", \"state\": " << JsonString(StateName(static_cast<States>(state)))
-               << ", \"level\": " << outcome.level << ", \"map\": " << JsonString(map) << "}\n";
+        std::snprintf(seconds, sizeof seconds, "%.3f", line.time);
+        _trace << "{\"t\": " << seconds << ", ";
+        if (line.state < 0) {
+            _trace << line.members << "}\n";
+            continue;
+        }
+        _trace << "\"state\": " << JsonString(StateName(static_cast<States>(line.state))) << ", \"level\": "
+               << outcome.level << ", \"map\": " << JsonString(map) << "}\n";
     }
     _trace.flush();
     _pendingTrace.clear();
@@ -188,6 +220,10 @@ int HeadlessRunner::Run() {
     engine::Random::InitState(_options.seed ? *_options.seed : engine::Random::EntropySeed());
     std::string failure;
     if (!engine::Application::Boot(*_world, _options.scenePath)) failure = "the scene " + _options.scenePath + " did not load";
+    if (failure.empty() && _options.level) {
+        // Before the first frame, when the state machine builds the level's map.
+        if (DataManager* data = VNBehaviour::DATAMANAGER->get()) data->SetLevel(*_options.level);
+    }
     if (failure.empty()) {
         OpenTrace();
         if (!_options.scriptFile.empty()) {

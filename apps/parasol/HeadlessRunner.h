@@ -73,6 +73,8 @@ private:
     std::string UnwritableOutput() const;
     void OpenTrace();
     void TraceStateChange(int state);
+    void TraceAds();
+    void TraceAd(const char* format, const char* state);
     void FlushTrace();
 
     const LaunchOptions& _options;
@@ -81,6 +83,11 @@ private:
     std::unique_ptr<platform::Services> _services;
     std::unique_ptr<engine::World> _world;
     std::ofstream _trace;
-    std::vector<std::pair<double, int>> _pendingTrace;  // state changes of this frame
+    struct TraceLine {
+        double time;
+        int state;           // a state change, or -1 for a level event
+        std::string members;  // a level event's members after "t"
+    };
+    std::vector<TraceLine> _pendingTrace;  // this frame's lines, in the order they happened
     int _frames = 0;
 };

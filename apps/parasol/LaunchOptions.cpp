@@ -47,7 +47,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }  // namespace
 
 const char* LaunchOptions::Usage() {
-    return "usage: parasol [--headless] [--frames N | --seconds S] [--seed N] [--content DIR]\n"
+    return "usage: parasol [--headless] [--frames N | --seconds S] [--seed N] [--level N] [--content DIR]\n"
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
            "               [--window WxH] [--screenshot FILE] [--validate-content [DIR]]\n"
@@ -90,6 +90,14 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
         else if (arg == "--frames") { if (!whole(w, INT_MAX)) return false; frames = static_cast<int>(w); }
         else if (arg == "--seconds") { if (!number(n, 0)) return false; seconds = n; }
         else if (arg == "--seed") { if (!whole(w, UINT32_MAX)) return false; seed = static_cast<uint32_t>(w); }
+        else if (arg == "--level") {
+            if (!whole(w, INT_MAX)) return false;
+            if (w < 1) {
+                error = "--level needs a level of at least 1, not \"0\"";
+                return false;
+            }
+            level = static_cast<int>(w);
+        }
         else if (arg == "--content") { if (!value(contentDir)) return false; }
         else if (arg == "--data-dir") { if (!value(dataDir)) return false; }
         else if (arg == "--scene") {

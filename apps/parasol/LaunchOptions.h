@@ -12,6 +12,7 @@ struct LaunchOptions {
     std::optional<int> frames;
     std::optional<double> seconds;
     std::optional<uint32_t> seed;
+    std::optional<int> level;  ///< the stored level to start with, from 1
     std::string contentDir;
     std::string dataDir;
     std::string scenePath = "Scenes/Game";

@@ -22,8 +22,9 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait",       "press",   "waitState", "joystick",  "tap",
-                                  "background", "network", "quit",      "screenshot"};
+constexpr const char* kSteps[] = {"wait",    "press",  "waitState",  "joystick", "tap",    "background",
+                                  "network", "exists", "absent",     "screenshot", "closeAd", "waitAd",
+                                  "quit"};
 
 // The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
@@ -108,6 +109,8 @@ constexpr const char* kPressRule = "\"press\" needs a button name";
 constexpr const char* kStateRule = "\"waitState\" needs one of None, Home, Playing, Lose, Win";
 constexpr const char* kJoystickRule = "\"joystick\" needs [x, y], each from -1 to 1";
 constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or \"local\"";
+constexpr const char* kCloseAdRule = "\"closeAd\" needs true";
+constexpr const char* kWaitAdRule = "\"waitAd\" needs \"interstitial\" or \"rewarded\"";
 
 constexpr const char* kTapRule = "\"tap\" needs [x, y] on the screen (0 to 1080 by 0 to 1920 pixels)";
 constexpr const char* kScreenshotRule = "\"screenshot\" needs a file name";
@@ -138,8 +141,15 @@ public:
         if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(kTapRule);
         if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
         if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
+        if (kind == "closeAd" && _step["closeAd"] != true) return Fail(kCloseAdRule);
+        if (kind == "waitAd") {
+            if (_step["waitAd"] != "interstitial" && _step["waitAd"] != "rewarded") return Fail(kWaitAdRule);
+            if (_step.contains("timeout") && !ReadSeconds(_step["timeout"], seconds)) return Fail(SecondsRule("timeout"));
+        }
         if (kind == "screenshot" && (!_step["screenshot"].is_string() || _step["screenshot"].get<std::string>().empty()))
             return Fail(kScreenshotRule);
+        if ((kind == "exists" || kind == "absent") && !_step[kind].is_string())
+            return Fail("\"" + kind + "\" needs an object path");
         return "";
     }
 
@@ -152,7 +162,11 @@ public:
         if (kind == "tap") return Tap();
         if (kind == "background") return Background();
         if (kind == "network") return Network();
+        if (kind == "closeAd") return CloseAd();
+        if (kind == "waitAd") return WaitAd();
         if (kind == "screenshot") return Screenshot();
+        if (kind == "exists") return Exists(true);
+        if (kind == "absent") return Exists(false);
         return "";
     }
 
@@ -237,6 +251,17 @@ private:
         return "";
     }
 
+    // Whether an active object stands at a path of names from a root ("Game/Map0/PlayerRagdoll").
+    std::string Exists(bool wanted) {
+        std::string path = _step[wanted ? "exists" : "absent"].get<std::string>();
+        engine::GameObject* object = _runner->world().Find(path);
+        bool found = object != nullptr;
+        // An object on its way out (itself or with an ancestor, at the end of this frame) is gone.
+        for (engine::GameObject* node = object; node; node = node->parent()) found = found && !node->isDestroyPending();
+        if (found == wanted) return "";
+        return Fail(wanted ? "no active object at \"" + path + "\"" : "an active object stands at \"" + path + "\"");
+    }
+
     std::string Background() {
         double seconds = 0;
         ReadSeconds(_step["background"], seconds);
@@ -249,6 +274,33 @@ private:
         ReadNetwork(_step["network"], reachability);
         _runner->services().network().SetOverride(reachability);
         return "";
+    }
+
+    // As the player does: the test ad's close button once it is drawn, else the service's close.
+    std::string CloseAd() {
+        platform::AdMediation& ads = _runner->services().ads();
+        if (!ads.screenAd()) return Fail("no full-screen ad is showing");
+        engine::Button* close = FindActive<engine::Button>(_runner->world(), "bCloseAd");
+        if (close && close->IsInteractable()) close->Press();
+        else ads.CloseAd();
+        return "";
+    }
+
+    std::string WaitAd() {
+        bool rewarded = _step["waitAd"] == "rewarded";
+        double timeout = 10;
+        if (_step.contains("timeout")) ReadSeconds(_step["timeout"], timeout);
+        const platform::AdMediation& ads = _runner->services().ads();
+        auto shown = [&] {
+            const auto& ad = ads.screenAd();
+            return ad && ad->displayed && ad->rewarded == rewarded;
+        };
+        int frames = static_cast<int>(std::llround(timeout / HeadlessRunner::kFrameSeconds));
+        for (int i = 0; i <= frames; ++i) {
+            if (shown()) return "";
+            if (i < frames) _runner->StepFrame();
+        }
+        return Fail(std::string("no ") + (rewarded ? "rewarded ad" : "interstitial") + " showed within the time-out");
     }
 
     std::string Screenshot() {

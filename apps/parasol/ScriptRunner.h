@@ -13,7 +13,10 @@ class HeadlessRunner;
 ///   {"tap": [X, Y]}                           tap the screen at pixel (X, Y)
 ///   {"background": S}                         go to the background for S seconds of real time
 ///   {"network": "none" | "mobile" | "local"}  set what the device reports
+///   {"closeAd": true}                         close the full-screen ad on screen (fails if none)
+///   {"waitAd": "interstitial" | "rewarded", "timeout": S}  run frames until one shows, fail after S
 ///   {"screenshot": FILE}                      write the frame as it is now as a PNG (window only)
+///   {"exists": PATH}, {"absent": PATH}        fail unless an active object does (not) stand at PATH
 ///   {"quit": true}                            end the run
 class ScriptRunner {
 public:

@@ -1,19 +1,26 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/content/Resources.h"
+#include "engine/content/Template.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/ModuleTypes.h"
 #include "game/flow/Game.h"
+#include "game/flow/ResourcesManager.h"
 #include "platform/core/Services.h"
 
 extern char** environ;
@@ -50,16 +57,29 @@ void Prepare() {
 
 // In one process: the phone's services, the framework object, the scene and the first frame,
 // which enters Home and builds the first map.
-void BM_BootToFirstHomeFrame(benchmark::State& state) {
+// Quitting is left out of the timing. With the content cached from the run before (warm), or
+// read and parsed again (cold): the difference is the content loading inside the boot.
+void BootToFirstHomeFrame(benchmark::State& state, bool coldContent) {
     Prepare();
     for (auto _ : state) {
-        BootedGame game;
-        game.Frame();
+        if (coldContent) {
+            state.PauseTiming();
+            engine::Resources::Clear();
+            state.ResumeTiming();
+        }
+        auto game = std::make_unique<BootedGame>();
+        game->Frame();
         if (!VNBehaviour::GAME->get() || VNBehaviour::GAME->get()->state() != States::Home)
             state.SkipWithError("the first frame did not reach Home");
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
     }
 }
+void BM_BootToFirstHomeFrame(benchmark::State& state) { BootToFirstHomeFrame(state, false); }
 BENCHMARK(BM_BootToFirstHomeFrame)->Unit(benchmark::kMillisecond);
+void BM_BootToFirstHomeFrameColdContent(benchmark::State& state) { BootToFirstHomeFrame(state, true); }
+BENCHMARK(BM_BootToFirstHomeFrameColdContent)->Unit(benchmark::kMillisecond);
 
 // The whole process: start the executable, boot, run one frame of Home, quit.
 void BM_ProcessBootToFirstHomeFrame(benchmark::State& state) {
@@ -93,6 +113,61 @@ void BM_HomeScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMicrosecond);
 
+// One frame of play on the map named by the benchmark's argument (Maps/<map>), headless, with the
+// player standing at the spawner. A level that ends is started again outside the timing.
+void BM_LevelFrame(benchmark::State& state, const std::string& map) {
+    Prepare();
+    BootedGame game;
+    ResourcesManager* resources = VNBehaviour::RESOURCESMANAGER->get();
+    auto chosen = engine::Resources::Load<engine::Template>(std::string(ResourcesManager::PATH_MAP) + map);
+    if (!resources || !chosen) {
+        state.SkipWithError("cannot load the map");
+        return;
+    }
+    resources->mapLast = chosen;  // the first Home builds it
+    game.Frame();
+    Game* flow = VNBehaviour::GAME->get();
+    auto play = [&] {
+        flow->setState(States::Home);
+        flow->setState(States::Playing);
+        for (int i = 0; i < 30; ++i) game.Frame();
+    };
+    play();
+    int restarts = 0;
+    for (auto _ : state) {
+        if (flow->state() != States::Playing) {
+            state.PauseTiming();
+            ++restarts;
+            play();
+            state.ResumeTiming();
+        }
+        game.Frame();
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["restarts"] = restarts;
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Every map in the content folder, so that new maps are measured as they land.
+void RegisterLevelFrames() {
+    std::vector<std::string> maps;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PARASOL_CONTENT_DIR) + "/Maps", error))
+        if (entry.path().extension() == ".json") maps.push_back(entry.path().stem().string());
+    std::sort(maps.begin(), maps.end());
+    for (const std::string& map : maps)
+        benchmark::RegisterBenchmark(("BM_LevelFrame/" + map).c_str(), BM_LevelFrame, map)
+            ->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterLevelFrames();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

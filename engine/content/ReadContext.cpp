@@ -76,9 +76,22 @@ bool ReadColor(const Json& value, Color& color, ReadContext& context) {
     return false;
 }
 
+std::string MemberList(const EnumInfo& info) {
+    std::string names;
+    for (const auto& member : info.members)
+        names += (names.empty() ? "" : ", ") + member.first + " = " + std::to_string(member.second);
+    return names;
+}
+
 bool ReadEnum(const ValueType& type, void* address, const Json& value, ReadContext& context) {
     if (value.is_number_integer()) {
-        type.setInt(address, value.get<int>());
+        int number = value.get<int>();
+        if (type.enumInfo && !type.enumInfo->flags && !type.enumInfo->NameOf(number)) {
+            context.Error(std::to_string(number) + " is not a member of " + type.enumInfo->name + " (" +
+                          MemberList(*type.enumInfo) + ")");
+            return false;
+        }
+        type.setInt(address, number);
         return true;
     }
     if (value.is_string() && type.enumInfo) {
@@ -87,9 +100,8 @@ bool ReadEnum(const ValueType& type, void* address, const Json& value, ReadConte
             type.setInt(address, number);
             return true;
         }
-        std::string names;
-        for (const auto& member : type.enumInfo->members) names += (names.empty() ? "" : ", ") + member.first;
-        context.Error("\"" + value.get<std::string>() + "\" is not a member of " + type.enumInfo->name + " (" + names + ")");
+        context.Error("\"" + value.get<std::string>() + "\" is not a member of " + type.enumInfo->name + " (" +
+                      MemberList(*type.enumInfo) + ")");
         return false;
     }
     context.Error("expected an enum member name or number, got " + DescribeJson(value));
@@ -185,18 +197,42 @@ void ReadContext::ResolveRefs(GameObject& root) {
         GameObject* object = (ref.target.empty() || ref.target == ".") ? &root : root.FindChild(ref.target);
         if (!object) {
             ++_errors;
+            _failedRefs.push_back(ref.jsonPath);
             ContentError(_file, ref.jsonPath, "no object \"" + ref.target + "\" in this file");
             continue;
         }
         Object* resolved = ref.type->resolve(*object);
         if (!resolved) {
             ++_errors;
+            _failedRefs.push_back(ref.jsonPath);
             ContentError(_file, ref.jsonPath, "\"" + ref.target + "\" has no component of the field's type");
             continue;
         }
         ref.type->setRef(ref.address, resolved);
     }
     _pendingRefs.clear();
+}
+
+void ReadContext::AddPendingCheck(const Component& component, const TypeInfo& type) {
+    _pendingChecks.push_back({&component, &type, path()});
+}
+
+void ReadContext::RunChecks() {
+    std::vector<ContentProblem> problems;
+    for (const PendingCheck& pending : _pendingChecks) {
+        std::string inside = pending.jsonPath + "/";
+        bool refFailed = std::any_of(_failedRefs.begin(), _failedRefs.end(),
+                                     [&](const std::string& failed) { return failed.rfind(inside, 0) == 0; });
+        if (refFailed) continue;
+        problems.clear();
+        pending.type->Check(*pending.component, problems);
+        for (const ContentProblem& found : problems) {
+            ++_errors;
+            ContentError(_file, found.field.empty() ? pending.jsonPath : inside + found.field, found.problem);
+        }
+    }
+    _pendingChecks.clear();
+    _failedRefs.clear();
 }
 
 bool ParseContentJson(const std::string& text, const std::string& file, Json& out) {

@@ -36,10 +36,23 @@ public:
     /// root itself, "A/B" a descendant). For a scene, `root` holds the scene's roots as children.
     void ResolveRefs(GameObject& root);
 
+    /// Remembers a component read at the current path for its type's content checks.
+    void AddPendingCheck(const Component& component, const TypeInfo& type);
+    /// Runs the checks remembered so far, after ResolveRefs: each problem is one content error. A
+    /// component whose reading already failed somewhere is left out, so one mistake is one error.
+    void RunChecks();
+
 private:
     std::string _file;
     std::vector<std::string> _path;
     std::vector<PendingRef> _pendingRefs;
+    struct PendingCheck {
+        const Component* component;
+        const TypeInfo* type;
+        std::string jsonPath;
+    };
+    std::vector<PendingCheck> _pendingChecks;
+    std::vector<std::string> _failedRefs;  // JSON paths of references that did not resolve
     int _errors = 0;
 };
 

@@ -118,6 +118,7 @@ void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, 
         used.push_back(component);
     }
     const TypeInfo* actual = TypeRegistry::Of(*component);
+    int errorsBefore = context.errorCount();
     ReadFields(*actual, actual->AsInstance(*component), entry, context, kComponentKeys);
     if (entry.contains("enabled")) {
         ReadScope scope(context, "enabled");
@@ -126,6 +127,7 @@ void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, 
         else if (ReadValue(ValueTypeOf<bool>(), &enabled, entry["enabled"], context))
             static_cast<Behaviour*>(component)->setEnabled(enabled);
     }
+    if (actual->HasChecks() && context.errorCount() == errorsBefore) context.AddPendingCheck(*component, *actual);
 }
 
 void ReadComponents(GameObject& object, const Json& authored, ReadContext& context, bool allowOverride) {
@@ -213,6 +215,7 @@ bool TemplateReader::ReadScene(const std::string& file, const std::string& text,
         }
     }
     context.ResolveRefs(holder);
+    context.RunChecks();
     return true;
 }
 
@@ -225,6 +228,7 @@ std::shared_ptr<Template> TemplateReader::ReadTemplate(const std::string& path, 
     if (!root) return nullptr;
     if (!authored.contains("name")) root->setName(path.substr(path.find_last_of('/') + 1));
     context.ResolveRefs(*root);
+    context.RunChecks();
     return std::make_shared<Template>(path, std::move(root));
 }
 

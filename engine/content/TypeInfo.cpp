@@ -48,6 +48,17 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& name) const {
     return nullptr;
 }
 
+bool TypeInfo::HasChecks() const {
+    for (const TypeInfo* type = this; type; type = type->_base)
+        if (!type->_checks.empty()) return true;
+    return false;
+}
+
+void TypeInfo::Check(const Component& component, std::vector<ContentProblem>& problems) const {
+    if (_base) _base->Check(component, problems);
+    for (const ContentCheck& check : _checks) check(component, problems);
+}
+
 std::unique_ptr<Component> TypeInfo::CreateComponent() const {
     if (!_createComponent) return nullptr;
     std::unique_ptr<Component> component = _createComponent();

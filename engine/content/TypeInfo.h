@@ -28,6 +28,18 @@ struct FieldInfo {
     FieldCheck check;
 };
 
+/// What a content check found wrong with one authored component: the field concerned ("" for the
+/// component as a whole) and the problem.
+struct ContentProblem {
+    std::string field;
+    std::string problem;
+};
+
+/// A rule that authored components of a type must keep beyond their fields' own types (a
+/// reference to a particular kind of component, a list that may not be empty). Checked once a
+/// template's references are resolved; each problem it adds is one content error.
+using ContentCheck = std::function<void(const Component& component, std::vector<ContentProblem>& problems)>;
+
 /// A method that content may call by name (animation events, authored button bindings).
 struct MethodInfo {
     std::string name;
@@ -49,6 +61,10 @@ public:
     std::vector<const FieldInfo*> AllFields() const;
     const FieldInfo* FindField(const std::string& name) const;
     const MethodInfo* FindMethod(const std::string& name) const;
+    /// Whether this type or a base declares a content check.
+    bool HasChecks() const;
+    /// Runs the content checks of the bases, then this type's, on an authored component.
+    void Check(const Component& component, std::vector<ContentProblem>& problems) const;
 
     /// A new component of this type (components only), not yet on any object.
     std::unique_ptr<Component> CreateComponent() const;
@@ -77,6 +93,7 @@ private:
     bool _isComponent = false;
     std::vector<FieldInfo> _fields;
     std::vector<MethodInfo> _methods;
+    std::vector<ContentCheck> _checks;
     std::function<std::unique_ptr<Component>()> _createComponent;
     std::function<std::shared_ptr<void>()> _createRecord;
     void* (*_componentToInstance)(Component*) = nullptr;
@@ -119,6 +136,14 @@ public:
                                       const std::string* text = std::get_if<std::string>(&argument);
                                       (static_cast<T*>(instance)->*method)(text ? *text : std::string());
                                   }});
+        return *this;
+    }
+
+    /// A content check for authored components of this type (see ContentCheck).
+    TypeBuilder& Check(void (*check)(const T& component, std::vector<ContentProblem>& problems)) {
+        _info._checks.push_back([check](const Component& component, std::vector<ContentProblem>& problems) {
+            check(static_cast<const T&>(component), problems);
+        });
         return *this;
     }
 

@@ -59,10 +59,12 @@ struct ValueType {
     void (*setAsset)(void* value, std::shared_ptr<void> asset) = nullptr;
 };
 
-/// Names of an enum's members, for content that writes them by name.
+/// Names of an enum's members, for content that writes them by name. A number that names no
+/// member is refused, unless the enum is a set of flags (its members combine).
 struct EnumInfo {
     std::string name;
     std::vector<std::pair<std::string, int>> members;
+    bool flags = false;
     const std::string* NameOf(int value) const;
     bool ValueOf(const std::string& memberName, int& value) const;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Statics.h"
 
 namespace engine {
 
@@ -150,6 +151,16 @@ private:
     Token _lastToken = 0;
     int _raising = 0;
     bool _hasRemoved = false;
+};
+
+/// A class-wide event (`static inline engine::StaticEvent<Mode> OnModeChange;`). A new World
+/// drops its handlers, as it resets every registered static, so each run starts unsubscribed.
+template <class... Args>
+class StaticEvent : public Event<Args...> {
+public:
+    StaticEvent() {
+        Statics::Register([this] { this->Clear(); });
+    }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,7 +30,13 @@ public:
     void setTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
     int layer() const { return _layer; }
-    void setLayer(int layer) { _layer = layer; }
+    void setLayer(int layer) {
+        if (layer != _layer && _world) ++s_layerChanges;
+        _layer = layer;
+    }
+    /// Grows whenever an object in a World changes its layer, so that systems that file objects
+    /// by layer can tell their filing may be out of date.
+    static uint64_t layerChangeCount() { return s_layerChanges; }
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -86,10 +93,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> _children;
     std::string _tag = "Untagged";
     int _layer = 0;
+    inline static uint64_t s_layerChanges = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
     bool _persistent = false;  // survives scene loads
+    bool _activating = false;  // marked active by an activation walk that has not reached it yet
 };
 
 template <class T>

@@ -43,6 +43,34 @@ Vector3 Transform::lossyScale() const {
     return p ? p->lossyScale() * _localScale : _localScale;
 }
 
+void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const {
+    // Rotation and scale fold from the root down, the position from here up, in the order the
+    // separate getters use.
+    constexpr int kDeepest = 16;
+    const Transform* chain[kDeepest];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (depth == kDeepest) {
+            position = this->position();
+            rotation = this->rotation();
+            lossyScale = this->lossyScale();
+            return;
+        }
+        chain[depth++] = t;
+    }
+    rotation = chain[depth - 1]->_localRotation;
+    lossyScale = chain[depth - 1]->_localScale;
+    for (int i = depth - 2; i >= 0; --i) {
+        rotation = rotation * chain[i]->_localRotation;
+        lossyScale = lossyScale * chain[i]->_localScale;
+    }
+    position = _localPosition;
+    for (int i = 1; i < depth; ++i) {
+        const Transform& t = *chain[i];
+        position = t._localRotation * (t._localScale * position) + t._localPosition;
+    }
+}
+
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     setPosition(position);
     setRotation(rotation);

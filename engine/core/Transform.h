@@ -30,6 +30,9 @@ public:
     void setEulerAngles(const Vector3& degrees) { setRotation(math::Euler(degrees)); }
     /// World scale, ignoring the skew that rotated, unevenly scaled parents would add.
     Vector3 lossyScale() const;
+    /// position(), rotation() and lossyScale() at once, in one walk up the parents, with the
+    /// same results to the last bit.
+    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const;
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
     Vector3 forward() const { return rotation() * math::kForward; }

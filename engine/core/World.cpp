@@ -175,13 +175,24 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
+// The whole subtree that becomes active reads as active before the first Awake runs, so that an
+// Awake finds the components of its children, as authors of templates expect.
+void World::MarkActivating(GameObject& object) {
+    object._activeInHierarchy = true;
+    object._activating = true;
+    for (auto& child : object._children)
+        if (child->_activeSelf && !child->_activeInHierarchy) MarkActivating(*child);
+}
+
 void World::OnActivated(GameObject& object) {
     ++_activationDepth;
+    MarkActivating(object);
     ActivateObject(object);
     if (--_activationDepth == 0) _graveyard.clear();
 }
 
 void World::ActivateObject(GameObject& object) {
+    object._activating = false;
     object._activeInHierarchy = true;
     // Components may be added while we walk: index, don't iterate.
     for (size_t i = 0; i < object._components.size(); ++i) {
@@ -198,12 +209,13 @@ void World::ActivateObject(GameObject& object) {
     for (size_t i = 0; i < object._children.size(); ++i) {
         GameObject& child = *object._children[i];
         if (!object._activeInHierarchy) return;
-        if (child._activeSelf && !child._activeInHierarchy) ActivateObject(child);
+        if (child._activating) ActivateObject(child);
     }
 }
 
 void World::OnDeactivated(GameObject& object) {
     object._activeInHierarchy = false;
+    object._activating = false;
     for (size_t i = 0; i < object._components.size(); ++i) {
         Component* component = object._components[i].get();
         if (!component->isBehaviour()) continue;

@@ -130,6 +130,7 @@ private:
 
     // Lifecycle, called by GameObject and Behaviour.
     void OnActivated(GameObject& object);
+    void MarkActivating(GameObject& object);
     void ActivateObject(GameObject& object);
     void OnDeactivated(GameObject& object);
     void OnComponentAdded(GameObject& object, Component& component);

@@ -11,7 +11,7 @@
 namespace engine {
 
 void Collider::Reflect(TypeBuilder<Collider>& type) {
-    type.Field("isTrigger", &Collider::_isTrigger).Field("center", &Collider::_center);
+    type.Field("isTrigger", &Collider::_isTrigger).Field("center", &Collider::_center).Field("friction", &Collider::_friction);
 }
 
 Collider::Collider() = default;
@@ -31,6 +31,15 @@ void Collider::setCenter(const Vector3& center) {
     ShapeChanged();
 }
 
+bool Collider::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) const {
+    return _physics && _physics->CastAtCollider(*this, origin, direction, hit, maxDistance);
+}
+
+void Collider::setFriction(float friction) {
+    _friction = friction < 0 ? 0 : friction;
+    ShapeChanged();
+}
+
 void Collider::ShapeChanged() {
     if (_physics) _physics->RefreshCollider(*this);
 }
@@ -44,10 +53,9 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapePose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
-    const Transform& t = transform();
-    rotation = t.rotation();
-    Vector3 lossy = t.lossyScale();
-    position = t.position() + rotation * (lossy * _center);
+    Vector3 origin, lossy;
+    transform().GetWorldPose(origin, rotation, lossy);
+    position = _center == Vector3(0.0f) ? origin : origin + rotation * (lossy * _center);
     scale = glm::abs(lossy);
 }
 

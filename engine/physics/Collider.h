@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -32,8 +33,16 @@ public:
     const Vector3& center() const { return _center; }
     void setCenter(const Vector3& center);
 
+    /// How much the surface grips what slides on it, at least 0 (two surfaces grip by the product
+    /// of their frictions); 0.5 unless set. A body grips by the lowest friction of its solid colliders.
+    float friction() const { return _friction; }
+    void setFriction(float friction);
+
     /// The Rigidbody this collider moves with, or null when it is static or not in the physics world.
     Rigidbody* attachedRigidbody() const { return _body; }
+    /// The ray from `origin` along `direction` against this collider alone, whatever its layer and
+    /// whether it is a trigger, within `maxDistance`; false when it misses or starts inside it.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) const;
     /// The point of this collider nearest to `point`, in world space; `point` itself when it is inside.
     Vector3 ClosestPoint(const Vector3& point) const;
     /// The world-space box around the collider.
@@ -63,6 +72,7 @@ private:
 
     bool _isTrigger = false;
     Vector3 _center{0, 0, 0};
+    float _friction = 0.5f;
 
     // Physics world state, kept by PhysicsWorld.
     PhysicsWorld* _physics = nullptr;

@@ -81,4 +81,10 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit
     return physics && physics->Raycast(start, end - start, &hit, math::Magnitude(end - start), layerMask, triggers);
 }
 
+void Physics::CollidersInBounds(const Bounds& bounds, std::vector<Collider*>& found, int layerMask,
+                                QueryTriggerInteraction triggers) {
+    found.clear();
+    if (PhysicsWorld* physics = Current()) physics->CollidersInBounds(bounds, layerMask, triggers, found);
+}
+
 }  // namespace engine

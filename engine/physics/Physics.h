@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/QueryTriggerInteraction.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
+
+class Collider;
 
 /// Queries and settings of the current World's physics.
 class Physics {
@@ -51,6 +54,12 @@ public:
     static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
                          int layerMask = kDefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Every collider on the layers of `layerMask` whose world box meets `bounds`, into `found`
+    /// (cleared first; it keeps its memory): the candidates for many casts in one region, each
+    /// then tested with Collider::Raycast.
+    static void CollidersInBounds(const Bounds& bounds, std::vector<Collider*>& found,
+                                  int layerMask = kDefaultRaycastLayers,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -10,7 +11,9 @@
 #include "engine/physics/BodyMotionState.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/CollisionGroups.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/ObjectTags.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -19,18 +22,7 @@ namespace {
 
 using physics_detail::FromBt;
 using physics_detail::ToBt;
-
-// Collision groups by kind of object. Static colliders never meet each other, and kinematic
-// solids meet only triggers and dynamic bodies, so Bullet never pairs what cannot report.
-enum Group : int {
-    kStatic = 1,
-    kStaticTrigger = 2,
-    kKinematic = 4,
-    kKinematicTrigger = 8,
-    kDynamic = 16,
-    kDynamicTrigger = 32,
-    kEverything = 63,
-};
+using namespace physics_detail;
 
 int MaskOf(int group) {
     switch (group) {
@@ -79,7 +71,7 @@ PhysicsWorld::PhysicsWorld()
       _filter(std::make_unique<LayerFilter>(_settings)),
       _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _broadphase(std::make_unique<LayeredBroadphase>(_settings)),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                         _configuration.get())) {
@@ -88,6 +80,7 @@ PhysicsWorld::PhysicsWorld()
     // Static colliders rarely move: their boxes are updated when they do, not every step.
     _world->setForceUpdateAllAabbs(false);
     if (World* world = World::Current()) _stepLength = world->time().fixedDeltaTime;
+    _layersFiledAt = GameObject::layerChangeCount();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -148,6 +141,14 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     --_colliderCount;
 }
 
+const btCollisionObject* PhysicsWorld::ObjectOf(const Collider& collider) {
+    if (collider._object) return collider._object.get();
+    if (collider._body && collider._childIndex >= 0 && collider._body->_inWorld) return collider._body->_body.get();
+    return nullptr;
+}
+
+const std::vector<Collider*>& PhysicsWorld::ChildrenOf(const Rigidbody& body) { return body._children; }
+
 void PhysicsWorld::RefreshCollider(Collider& collider) {
     RemoveCollider(collider);
     if (collider.isActiveAndEnabled()) AddCollider(collider);
@@ -167,6 +168,7 @@ void PhysicsWorld::AddOwnObject(Collider& collider, Rigidbody* body) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(collider._shape.get());
     object->setWorldTransform(ToBt(position, rotation));
+    object->setFriction(std::max(0.0f, collider._friction));
     int flags = object->getCollisionFlags();
     flags |= (group == kStatic || group == kStaticTrigger) ? btCollisionObject::CF_STATIC_OBJECT
                                                            : btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -304,6 +306,9 @@ void PhysicsWorld::UpdateMass(Rigidbody& body) {
         if (!body._children.empty()) body._compound->calculateLocalInertia(body._mass, inertia);
         rb.setMassProps(body._mass, inertia);
     }
+    float friction = body._children.empty() ? 0.5f : std::numeric_limits<float>::max();
+    for (const Collider* child : body._children) friction = std::min(friction, std::max(0.0f, child->_friction));
+    rb.setFriction(friction);
     rb.updateInertiaTensor();
     body.ApplySettings();
     if (body._inWorld) _world->updateSingleAabb(&rb);
@@ -465,7 +470,8 @@ void PhysicsWorld::SyncColliders() {
         collider->_syncedPosition = position;
         collider->_syncedRotation = rotation;
         object.setWorldTransform(ToBt(position, rotation));
-        _world->updateSingleAabb(&object);
+        // The step refits the boxes of awake objects itself; sleeping (static) ones are ours to refit.
+        if (!object.isActive()) _world->updateSingleAabb(&object);
     }
 }
 
@@ -533,8 +539,10 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
         for (CharacterJoint* joint : _joints)
             if (!joint->_constraint && !BuildJoint(*joint)) _jointsPending = true;
     }
+    uint64_t layerChanges = GameObject::layerChangeCount();
     SyncColliders();
     SyncBodies();
+    _layersFiledAt = layerChanges;
     _world->stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     WriteBackBodies();
     _contacts.Update(*_dispatcher);

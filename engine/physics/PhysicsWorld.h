@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/QueryTriggerInteraction.h"
@@ -23,6 +24,7 @@ namespace engine {
 
 class CharacterJoint;
 class Collider;
+class LayeredBroadphase;
 class Rigidbody;
 
 /// The physics of one World, on Bullet. Each fixed step, after the FixedUpdates, it moves static
@@ -55,6 +57,12 @@ public:
     /// Every collider along the ray, nearest first, into `hits` (cleared first).
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                     QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits) const;
+    /// The ray against one collider alone, whatever its layer, trigger or not.
+    bool CastAtCollider(const Collider& collider, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance) const;
+    /// Every collider on the layers of `layerMask` whose world box meets `bounds`, into `found`.
+    void CollidersInBounds(const Bounds& bounds, int layerMask, QueryTriggerInteraction triggers,
+                           std::vector<Collider*>& found) const;
 
     size_t colliderCount() const { return _colliderCount; }
     size_t simulatedBodyCount() const { return _simulated.size(); }
@@ -62,6 +70,8 @@ public:
 
     /// The collider behind a Bullet object; `childIndex` picks the child of a body's compound.
     static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
+    /// The solid colliders of a body, in its compound's order.
+    static const std::vector<Collider*>& ChildrenOf(const Rigidbody& body);
 
     // Called by the components.
     void AddCollider(Collider& collider);
@@ -81,6 +91,8 @@ private:
     class LayerFilter;
 
     Rigidbody* OwnerBody(const Collider& collider) const;
+    /// The Bullet object a collider is part of (its own, or its body's), or null outside the world.
+    static const btCollisionObject* ObjectOf(const Collider& collider);
     void AddOwnObject(Collider& collider, Rigidbody* body);
     void RemoveOwnObject(Collider& collider);
     void AddChild(Rigidbody& body, Collider& collider);
@@ -104,7 +116,7 @@ private:
     std::unique_ptr<LayerFilter> _filter;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<LayeredBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     ContactTracker _contacts;
@@ -114,6 +126,7 @@ private:
     std::vector<CharacterJoint*> _joints;
     size_t _colliderCount = 0;
     int _nextBodyId = 1;
+    uint64_t _layersFiledAt = 0;  // GameObject::layerChangeCount() when every layer was last filed
     bool _filtersChanged = false;
     bool _jointsPending = false;
 };

@@ -29,7 +29,8 @@ const EnumInfo& EnumTraits<RigidbodyConstraints>::Info() {
                                 {"FreezeRotationZ", 64},
                                 {"FreezePosition", 14},
                                 {"FreezeRotation", 112},
-                                {"FreezeAll", 126}}};
+                                {"FreezeAll", 126}},
+                               true};
     return info;
 }
 

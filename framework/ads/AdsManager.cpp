@@ -1,11 +1,14 @@
 #include "framework/ads/AdsManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/ads/AdsPeers.h"
+#include "framework/ads/MmpManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
-#include "framework/services/GdprManager.h"
+#include "game/base/FrameworkInstance.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -16,6 +19,18 @@ void AdsManager::Reflect(engine::TypeBuilder<AdsManager>& type) {
         .Field("iBanner", &AdsManager::iBanner);
 }
 
+platform::AdMediation* AdsManager::Mediation() const {
+    platform::Services* services = platform::Services::Current();
+    return services ? &services->ads() : nullptr;
+}
+
+const VNConfig* AdsManager::Config() const {
+    VNManager* framework = vnManager();
+    return framework ? framework->vnConfig.get() : nullptr;
+}
+
+// Creation and every frame ---------------------------------------------------------------------
+
 void AdsManager::Awake() {
     VNManager* framework = vnManager();
     if (framework) framework->adsManager = this;
@@ -25,8 +40,8 @@ void AdsManager::Awake() {
         VNConfig::LogWarning("[Ads] not init");
         return;
     }
-    // No mediation service is started by this policy yet: every format stays disabled, so every
-    // request is declined and its continuation runs at once.
+    if (framework && framework->mmpManager) framework->mmpManager->Init();
+    InitMax();
 }
 
 void AdsManager::Update() {
@@ -34,57 +49,386 @@ void AdsManager::Update() {
     if (_delayInterstitial > 0) _delayInterstitial -= engine::Time::unscaledDeltaTime();
 }
 
+// Service start and consent --------------------------------------------------------------------
+
+void AdsManager::InitMax() {
+    platform::AdMediation* ads = Mediation();
+    const VNConfig* config = Config();
+    if (!ads || !config) return;
+    ads->OnSdkInitializedEvent.Add(this, &AdsManager::OnSdkInitializedEvent);
+    ads->SetSdkKey(config->AdsSdkKey);
+    ads->SetUserId(config->deviceKey());
+    ads->SetVerboseLogging((config->activeLogs & static_cast<int>(VNLogCategories::ApplovinMax)) != 0);
+    // The service must not start on a default consent the player may have withdrawn: the stored
+    // flags go to it first, and again once it is initialised.
+    InitConsent();
+    ads->InitializeSdk();
+}
+
+void AdsManager::OnSdkInitializedEvent(const platform::SdkConfiguration& configuration) {
+    _sdkConfiguration = configuration;
+    if (configuration.consentDialogState == platform::ConsentDialogState::Applies) _hasDataPrivacy = true;
+    InitConsentAndAds();
+}
+
+void AdsManager::InitConsent() {
+    platform::AdMediation* ads = Mediation();
+    if (!ads) return;
+    VNManager* framework = vnManager();
+    bool consent = framework && framework->dataManager ? framework->dataManager->GetGdprAds() : true;
+    ads->SetHasUserConsent(consent);
+    ads->SetIsAgeRestrictedUser(false);
+}
+
+void AdsManager::InitAds() {
+    VNManager* framework = vnManager();
+    _tooSmallRevenuesGT = framework && framework->dataManager ? framework->dataManager->GetGarnetRevenue()
+                                                              : std::map<std::string, double>{};
+    InitializeBannerAds();
+    InitializeInterstitialAds();
+    InitializeRewardedAds();
+}
+
+void AdsManager::InitConsentAndAds() {
+    InitConsent();
+    InitAds();
+}
+
+void AdsManager::DisplayGDPR() {
+    if (!_hasDataPrivacy) {
+        if (platform::Services* services = platform::Services::Current()) services->browser().OpenURL(DATA_PRIVACY_URL);
+        return;
+    }
+    bool hide = false;
+    if (!_bannerHide) {
+        HideBanner(true);  // the banner must not cover the consent screen
+        hide = true;
+    }
+    AdsPeers::ShowConsentScreen(*this, [this, hide] {
+        InitConsent();
+        if (hide) {
+            HideBanner(true);
+            HideBanner(false);
+        }
+    });
+}
+
+// Revenue --------------------------------------------------------------------------------------
+
+AdData AdsManager::OnAdRevenuePaidEvent(const std::string&, const platform::AdInfo& info) const {
+    AdData data;
+    data.revenue = static_cast<float>(info.revenue);
+    platform::AdMediation* ads = Mediation();
+    data.country_code = ads ? ads->GetSdkConfiguration().countryCode : "";
+    data.network_name = info.networkName;
+    data.ad_unit_id = info.adUnitIdentifier;
+    data.network_placement = info.networkPlacement;
+    data.placement = info.placement;
+    data.creative_id = info.creativeIdentifier;
+    return data;
+}
+
+void AdsManager::RecordRevenue(AdFormat format, const std::string& adUnitId, const platform::AdInfo& info) {
+    AdsPeers::AddToSession(*this, format, OnAdRevenuePaidEvent(adUnitId, info));
+    _tooSmallRevenuesGT[info.networkName] += info.revenue;
+    VNManager* framework = vnManager();
+    if (framework && framework->dataManager) framework->dataManager->SetGarnetRevenue(_tooSmallRevenuesGT);
+}
+
+// Time and music around full-screen ads --------------------------------------------------------
+
+void AdsManager::TimeScaleOff() {
+    _onDisplayTimeScale = engine::Time::timeScale();
+    engine::Time::setTimeScale(0);
+}
+
+void AdsManager::TimeScaleOn() { engine::Time::setTimeScale(_onDisplayTimeScale); }
+
+void AdsManager::FreezeForAd() {
+    if (!_timeFrozen) TimeScaleOff();
+    else engine::Time::setTimeScale(0);
+    _timeFrozen = true;
+}
+
+// Game time runs again once no full-screen ad is on screen any more.
+void AdsManager::ReleaseAfterAd() {
+    if (!_timeFrozen || IsInterstitialOrRewardedVisible()) return;
+    TimeScaleOn();
+    _timeFrozen = false;
+}
+
+// Counted per request, so that a request failing while another ad shows does not bring the music
+// back over that ad.
+void AdsManager::PauseMusic() {
+    if (_musicHolds++ == 0) AdsPeers::PauseMusic(*this);
+}
+
+void AdsManager::UnPauseMusic() {
+    if (_musicHolds == 0) return;
+    if (--_musicHolds == 0) AdsPeers::UnPauseMusic(*this);
+}
+
+bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(*this); }
+
+// Interstitials --------------------------------------------------------------------------------
+
+float AdsManager::GetInterstitialDelay() const {
+    if (delayInterstitialOverride >= 0) return delayInterstitialOverride;
+    const VNConfig* config = Config();
+    return config ? config->InterstitialInterval : 20.0f;
+}
+
+void AdsManager::InitializeInterstitialAds() {
+    platform::AdMediation* ads = Mediation();
+    if (GetInterstitialKey().empty() || !ads) return;
+    _isEnableInterstitial = true;
+    _delayInterstitial = GetInterstitialDelay();
+    SubscribeInterstitial(*ads);
+    LoadInterstitial();
+}
+
+void AdsManager::SubscribeInterstitial(platform::AdMediation& ads) {
+    platform::FullscreenAdEvents& events = ads.Interstitial;
+    events.OnAdLoadedEvent.Add([](const std::string&, const platform::AdInfo&) {}, this);
+    events.OnAdLoadFailedEvent.Add(this, &AdsManager::OnInterstitialLoadFailed);
+    events.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnInterstitialDisplayFailed);
+    events.OnAdHiddenEvent.Add(this, &AdsManager::OnInterstitialHidden);
+    events.OnAdDisplayedEvent.Add(this, &AdsManager::OnInterstitialDisplayed);
+    events.OnAdClickedEvent.Add(this, &AdsManager::OnInterstitialClicked);
+    events.OnAdRevenuePaidEvent.Add(
+        [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Interstitial, id, info); },
+        this);
+}
+
+void AdsManager::LoadInterstitial() {
+    if (platform::AdMediation* ads = Mediation()) ads->LoadInterstitial(GetInterstitialKey());
+}
+
 bool AdsManager::IsInterstitial(bool force) const {
     if (!_canDisplayInterstitial || !_isEnableInterstitial) return false;
     if (_delayInterstitial > 0 && !force) return false;
-    return false;  // nothing loads an interstitial without a mediation service
+    if (IsRateShown()) return false;
+    platform::AdMediation* ads = Mediation();
+    return ads && ads->IsInterstitialReady(GetInterstitialKey());
 }
 
-bool AdsManager::ShowInterstitial(std::function<void()> action, float, bool force) {
-    if (!IsInterstitial(force)) {
+bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, bool force) {
+    // A request while another one waits for its ad is declined: replacing the waiting one's
+    // continuation would lose it.
+    if (!IsInterstitial(force) || _interstitialShowing != Showing::None) {
         _canDisplayInterstitial = true;
         if (action) action();
         return false;
     }
-    return false;
+    if (iInterstitial) iInterstitial->SetActive(delai >= 0);
+    PauseMusic();
+    aInterstitial = std::move(action);
+    _interstitialShowing = Showing::Asked;
+    if (delai <= 0) ShowInterstitialNow();
+    else DelayedCall(delai, [this] { ShowInterstitialNow(); });
+    return true;
 }
 
-float AdsManager::GetInterstitialDelay() const {
-    if (delayInterstitialOverride >= 0) return delayInterstitialOverride;
+void AdsManager::ShowInterstitialNow() {
+    if (_interstitialShowing != Showing::Asked) return;
+    if (platform::AdMediation* ads = Mediation()) ads->ShowInterstitial(GetInterstitialKey());
+}
+
+void AdsManager::OnInterstitialLoadFailed(const std::string&, const platform::AdError&) {
+    DelayedCall(kLoadRetrySeconds, [this] { LoadInterstitial(); });
+}
+
+void AdsManager::OnInterstitialDisplayFailed(const std::string&, const platform::AdError& error,
+                                             const platform::AdInfo&) {
+    LoadInterstitial();
+    if (_interstitialShowing == Showing::None) return;
+    // The request ends here as if the ad had closed, but without restarting the interval: the
+    // game must not stay frozen, silent or waiting for its continuation.
+    engine::Log::Info("[Ads] interstitial display failed (" + std::to_string(error.code) + "): the game goes on");
+    _interstitialShowing = Showing::None;
+    _interstitialVisible = false;
+    ReleaseAfterAd();
+    UnPauseMusic();
+    if (iInterstitial) iInterstitial->SetActive(false);
+    std::function<void()> action = std::move(aInterstitial);
+    aInterstitial = nullptr;
+    if (action) action();
+}
+
+void AdsManager::OnInterstitialDisplayed(const std::string&, const platform::AdInfo&) {
+    if (_interstitialShowing != Showing::Asked) return;
+    _interstitialShowing = Showing::OnScreen;
+    _interstitialVisible = true;
+    FreezeForAd();
+    AdsPeers::CountShow(*this, AdFormat::Interstitial);
     VNManager* framework = vnManager();
-    return framework && framework->vnConfig ? framework->vnConfig->InterstitialInterval : 20.0f;
+    if (framework && framework->dataManager) framework->dataManager->IncrementInterstitialsNb();
 }
 
-static const VNConfig* Config(const BaseManager& manager) {
-    VNManager* framework = manager.vnManager();
-    return framework ? framework->vnConfig.get() : nullptr;
+void AdsManager::OnInterstitialHidden(const std::string&, const platform::AdInfo&) {
+    if (_interstitialShowing == Showing::None) return;  // a second close of the same ad
+    _interstitialShowing = Showing::None;
+    _interstitialVisible = false;
+    ReleaseAfterAd();
+    LoadInterstitial();
+    UnPauseMusic();
+    if (iInterstitial) iInterstitial->SetActive(false);
+    std::function<void()> action = std::move(aInterstitial);
+    aInterstitial = nullptr;
+    if (action) action();
+    _delayInterstitial = GetInterstitialDelay();
 }
 
-std::string AdsManager::GetInterstitialKey() const { return Config(*this) ? Config(*this)->AndroidInterstitial : ""; }
-std::string AdsManager::GetRewardedKey() const { return Config(*this) ? Config(*this)->AndroidRewarded : ""; }
-std::string AdsManager::GetBannerKey() const { return Config(*this) ? Config(*this)->AndroidBanner : ""; }
-
-bool AdsManager::HasDataPrivacy() const {
-    platform::Services* services = platform::Services::Current();
-    return services && services->ads().IsInitialized() &&
-           services->ads().GetSdkConfiguration().consentDialogState == platform::ConsentDialogState::Applies;
+void AdsManager::OnInterstitialClicked(const std::string&, const platform::AdInfo&) {
+    AdsPeers::CountClick(*this, AdFormat::Interstitial);
 }
 
-void AdsManager::DisplayGDPR() {
-    platform::Services* services = platform::Services::Current();
+// Rewarded ads ---------------------------------------------------------------------------------
+
+void AdsManager::InitializeRewardedAds() {
+    platform::AdMediation* ads = Mediation();
+    if (GetRewardedKey().empty() || !ads) return;
+    _isEnableRewarded = true;
+    SubscribeRewarded(*ads);
+    LoadRewardedAd();
+}
+
+void AdsManager::SubscribeRewarded(platform::AdMediation& ads) {
+    platform::RewardedAdEvents& events = ads.Rewarded;
+    events.OnAdLoadedEvent.Add([](const std::string&, const platform::AdInfo&) {}, this);
+    events.OnAdReceivedRewardEvent.Add(this, &AdsManager::OnRewardedReceivedReward);
+    events.OnAdHiddenEvent.Add(this, &AdsManager::OnRewardedHidden);
+    events.OnAdLoadFailedEvent.Add(this, &AdsManager::OnRewardedLoadFailed);
+    events.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnRewardedDisplayFailed);
+    events.OnAdDisplayedEvent.Add(this, &AdsManager::OnRewardedDisplayed);
+    events.OnAdClickedEvent.Add(this, &AdsManager::OnRewardedClicked);
+    events.OnAdRevenuePaidEvent.Add(
+        [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Rewarded, id, info); },
+        this);
+}
+
+void AdsManager::LoadRewardedAd() {
+    if (platform::AdMediation* ads = Mediation()) ads->LoadRewardedAd(GetRewardedKey());
+}
+
+bool AdsManager::IsRewardBasedVideo() const {
+    platform::AdMediation* ads = Mediation();
+    return _isEnableRewarded && ads && ads->IsRewardedAdReady(GetRewardedKey());
+}
+
+bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
+    // One rewarded ad at a time: the outcome of the one already asked for must not be lost.
+    if (_rewardedShowing != Showing::None) {
+        if (action) action(false);
+        return false;
+    }
+    aRewarded = action;
+    if (!IsRewardBasedVideo()) {
+        if (action) action(false);
+        return false;
+    }
+    PauseMusic();
+    _finishRewarded = false;
+    _rewardedShowing = Showing::Asked;
+    Mediation()->ShowRewardedAd(GetRewardedKey());
+    return true;
+}
+
+void AdsManager::OnRewardedReceivedReward(const std::string&, const platform::AdReward&, const platform::AdInfo&) {
+    if (_rewardedShowing != Showing::None) _finishRewarded = true;
+}
+
+void AdsManager::OnRewardedHidden(const std::string&, const platform::AdInfo&) {
+    if (_rewardedShowing == Showing::None) return;  // a second close of the same ad
+    _rewardedShowing = Showing::None;
+    _rewardedVisible = false;
+    ReleaseAfterAd();
+    LoadRewardedAd();
+    UnPauseMusic();
+    std::function<void(bool)> action = std::move(aRewarded);
+    aRewarded = nullptr;
+    if (action) action(_finishRewarded);
+    const VNConfig* config = Config();
+    if ((config && config->rewardedResetDelay) || rewardedResetDelayOverride == RewardedResetDelayOverride::True)
+        _delayInterstitial = GetInterstitialDelay();
+}
+
+void AdsManager::OnRewardedLoadFailed(const std::string&, const platform::AdError&) {
+    DelayedCall(kLoadRetrySeconds, [this] { LoadRewardedAd(); });
+}
+
+void AdsManager::OnRewardedDisplayFailed(const std::string&, const platform::AdError& error, const platform::AdInfo&) {
+    LoadRewardedAd();
+    if (_rewardedShowing == Showing::None) return;
+    engine::Log::Info("[Ads] rewarded display failed (" + std::to_string(error.code) + "): no reward");
+    _rewardedShowing = Showing::None;
+    _rewardedVisible = false;
+    ReleaseAfterAd();
+    UnPauseMusic();
+    std::function<void(bool)> action = std::move(aRewarded);
+    aRewarded = nullptr;
+    if (action) action(false);
+}
+
+void AdsManager::OnRewardedDisplayed(const std::string&, const platform::AdInfo&) {
+    if (_rewardedShowing != Showing::Asked) return;
+    _rewardedShowing = Showing::OnScreen;
+    _rewardedVisible = true;
+    FreezeForAd();
+    AdsPeers::CountShow(*this, AdFormat::Rewarded);
     VNManager* framework = vnManager();
-    if (!HasDataPrivacy() || !framework || !framework->gdprManager) {
-        if (services) services->browser().OpenURL(DATA_PRIVACY_URL);
+    if (framework && framework->dataManager) framework->dataManager->IncrementRewardedsNb();
+}
+
+void AdsManager::OnRewardedClicked(const std::string&, const platform::AdInfo&) {
+    AdsPeers::CountClick(*this, AdFormat::Rewarded);
+}
+
+// Banner ---------------------------------------------------------------------------------------
+
+void AdsManager::InitializeBannerAds() {
+    platform::AdMediation* ads = Mediation();
+    if (GetBannerKey().empty() || !ads) return;
+    _isEnableBanner = true;
+    ads->CreateBanner(GetBannerKey(), platform::BannerPosition::BottomCenter);
+    ads->SetBannerPlacement(GetBannerKey(), BANNER_PLACEMENT);
+    SubscribeBanner(*ads);
+    const VNConfig* config = Config();
+    if (config && config->BannerDisplayOnInit) HideBanner(false);
+}
+
+void AdsManager::SubscribeBanner(platform::AdMediation& ads) {
+    platform::BannerAdEvents& events = ads.Banner;
+    events.OnAdClickedEvent.Add(
+        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountClick(*this, AdFormat::Banner); }, this);
+    // Every banner load counts as a banner show.
+    events.OnAdLoadedEvent.Add(
+        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountShow(*this, AdFormat::Banner); }, this);
+    events.OnAdRevenuePaidEvent.Add(
+        [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Banner, id, info); },
+        this);
+}
+
+void AdsManager::HideBanner(bool hide) {
+    platform::AdMediation* ads = Mediation();
+    if (!_isEnableBanner || !ads) {
+        VNConfig::LogWarning("[Ads] not init");
         return;
     }
-    framework->gdprManager->Show([] {
-        // The possibly changed ads consent goes to the mediation service at once.
-        platform::Services* current = platform::Services::Current();
-        VNManager* owner = VNManager::instance();
-        if (!current || !owner || !owner->dataManager) return;
-        current->ads().SetHasUserConsent(owner->dataManager->GetGdprAds());
-        current->ads().SetIsAgeRestrictedUser(false);
-    });
+    _bannerHide = hide;
+    if (hide) ads->HideBanner(GetBannerKey());
+    else ads->ShowBanner(GetBannerKey());
+    if (iBanner) iBanner->SetActive(!hide);
 }
+
+// Ad unit identifiers --------------------------------------------------------------------------
+
+std::string AdsManager::GetInterstitialKey() const { return Config() ? Config()->AndroidInterstitial : ""; }
+std::string AdsManager::GetRewardedKey() const { return Config() ? Config()->AndroidRewarded : ""; }
+std::string AdsManager::GetBannerKey() const { return Config() ? Config()->AndroidBanner : ""; }
+std::string AdsManager::GetAmazonAppID() const { return Config() ? Config()->AmazonAndroidAppID : ""; }
+std::string AdsManager::GetAmazonInterstitialKey() const { return Config() ? Config()->AmazonAndroidInterstitial : ""; }
+std::string AdsManager::GetAmazonRewardedKey() const { return Config() ? Config()->AmazonAndroidRewarded : ""; }
+std::string AdsManager::GetAmazonBannerKey() const { return Config() ? Config()->AmazonAndroidBanner : ""; }
 
 }  // namespace Varnel::Pubkit

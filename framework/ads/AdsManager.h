@@ -1,56 +1,170 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "framework/ads/AdFormat.h"
+#include "framework/backend/AdData.h"
 #include "framework/core/BaseManager.h"
+#include "platform/ads/AdMediation.h"
 
 namespace Varnel::Pubkit {
 
-/// The ad policy: interstitials with a real-time interval between them, rewarded ads and the
-/// banner, through the ad-mediation service. A format is enabled exactly when the configuration
-/// gives it an ad unit identifier.
+/// Whether closing a rewarded ad restarts the interstitial interval, over the configuration.
+enum class RewardedResetDelayOverride { NoOverride = 0, True = 1, False = 2 };
+
+/// The ad policy: interstitials with a real-time interval between them, rewarded ads with their
+/// outcome and the banner, through the ad-mediation service, which it starts with the player's
+/// consent. A format is enabled exactly when the configuration gives it an ad unit identifier.
+/// While a full-screen ad shows, game time stands still and the music is paused; every request's
+/// continuation (or outcome) runs exactly once, whether the ad closes, fails or never shows.
+struct VNConfig;
+
 class AdsManager : public BaseManager {
     ENGINE_REFLECT(AdsManager, BaseManager)
+
+    /// The publisher's privacy-policy page, opened where no consent screen applies.
+    static inline const std::string DATA_PRIVACY_URL = "https://www.varnel.games/privacy";
+    static inline const std::string BANNER_PLACEMENT = "MY_BANNER_PLACEMENT";
+    /// Seconds of game time before a failed load is tried again.
+    static constexpr float kLoadRetrySeconds = 2.0f;
 
     engine::Ref<engine::GameObject> iInterstitial;  ///< overlay shown before an interstitial with a delay
     engine::Ref<engine::GameObject> iLoader;        ///< spinner turned every frame
     engine::Ref<engine::GameObject> iBanner;        ///< placeholder active while the banner is meant to show
+    /// When 0 or more, replaces the configured interval (seconds).
     float delayInterstitialOverride = -1.0f;
-
-    /// The publisher's privacy-policy page, opened where no consent screen applies.
-    static inline const std::string DATA_PRIVACY_URL = "https://www.varnel.games/privacy";
-    /// Opens the consent screen for a player to whom consent rules apply, else the privacy page.
-    void DisplayGDPR();
-    /// Whether the ad-mediation service has reported that consent rules apply to this player.
-    bool HasDataPrivacy() const;
+    RewardedResetDelayOverride rewardedResetDelayOverride = RewardedResetDelayOverride::NoOverride;
+    /// Consent-flow state of the other mobile platform; analytics reads them.
+    bool isConsentFlowShown = false;
+    int consentFlowStatus = 0;
 
     bool rewardedVisible() const { return _rewardedVisible; }
     bool interstitialVisible() const { return _interstitialVisible; }
+    /// Seconds of real time left before the next interstitial is allowed.
     float delayInterstitial() const { return _delayInterstitial; }
+    bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
 
     void Awake() override;
     void Update() override;
 
-    /// Asks for an interstitial. When none is due `action` runs at once and the answer is false;
-    /// otherwise `action` runs when the interstitial closes.
+    // Interstitials
+    /// Asks for an interstitial. When none may show, `action` runs at once and the answer is false;
+    /// otherwise it runs once the interstitial has closed (or failed to show). A `delai` of 0 or more
+    /// shows the overlay; above 0 the show waits that many seconds of game time.
     bool ShowInterstitial(std::function<void()> action = nullptr, float delai = -1, bool force = false);
-    /// The interstitial gate: first-request rule, enabled, interval (unless forced), readiness.
+    /// The gate: a request declined before in this run, enabled, the interval over (unless
+    /// forced), no rating prompt, an interstitial ready.
     bool IsInterstitial(bool force = false) const;
+    /// Seconds of real time between interstitials.
     float GetInterstitialDelay() const;
-    bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
+    void LoadInterstitial();
+
+    // Rewarded ads
+    /// Shows a rewarded ad; `action` gets true only when the reward was earned, false at once when
+    /// none is ready.
+    bool ShowRewarded(std::function<void(bool)> action);
+    bool IsRewardBasedVideo() const;
+    void LoadRewardedAd();
+
+    // Banner
+    /// Hides (true) or shows (false) the banner.
+    void HideBanner(bool hide);
+    /// Whether the banner is meant to be hidden.
+    bool bannerHidden() const { return _bannerHide; }
+
+    /// Stand the game still / let it run again, as a full-screen ad does.
+    void TimeScaleOff();
+    void TimeScaleOn();
+
+    void InitializeBannerAds();
+    void InitializeInterstitialAds();
+    void InitializeRewardedAds();
+
+    // Service start, consent and revenue
+    void InitMax();
+    void OnSdkInitializedEvent(const platform::SdkConfiguration& configuration);
+    /// Hands the stored ads consent to the service.
+    void InitConsent();
+    /// Loads the revenue table and sets up the three formats.
+    void InitAds();
+    void InitConsentAndAds();
+    /// Opens the consent screen where consent rules apply, else the privacy-policy page.
+    void DisplayGDPR();
+    /// The record of one paid impression.
+    AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& info) const;
+    std::string GetAppTrackingStatus() const { return ""; }
 
     std::string GetInterstitialKey() const;
     std::string GetRewardedKey() const;
     std::string GetBannerKey() const;
+    std::string GetAmazonAppID() const;
+    std::string GetAmazonInterstitialKey() const;
+    std::string GetAmazonRewardedKey() const;
+    std::string GetAmazonBannerKey() const;
+
+    /// Whether the service reported that consent rules apply to this player.
+    bool hasDataPrivacy() const { return _hasDataPrivacy; }
+    /// The revenue of every paid impression so far, summed per ad network, kept across launches.
+    const std::map<std::string, double>& revenueTable() const { return _tooSmallRevenuesGT; }
+    /// Whether the music is paused for a full-screen ad of this policy.
+    bool musicPausedForAd() const { return _musicHolds > 0; }
 
 private:
+    // Where a full-screen request stands: asked (shown or scheduled) or on screen. A notification
+    // that does not fit (a second hidden, a failure of a show never asked) changes nothing.
+    enum class Showing { None, Asked, OnScreen };
+
+    platform::AdMediation* Mediation() const;
+    const VNConfig* Config() const;
+    void SubscribeInterstitial(platform::AdMediation& ads);
+    void SubscribeRewarded(platform::AdMediation& ads);
+    void SubscribeBanner(platform::AdMediation& ads);
+    void ShowInterstitialNow();
+    void FreezeForAd();
+    void ReleaseAfterAd();
+    void PauseMusic();
+    void UnPauseMusic();
+    bool IsRateShown() const;
+    void RecordRevenue(AdFormat format, const std::string& adUnitId, const platform::AdInfo& info);
+
+    void OnInterstitialLoadFailed(const std::string& adUnitId, const platform::AdError& error);
+    void OnInterstitialDisplayFailed(const std::string& adUnitId, const platform::AdError& error,
+                                     const platform::AdInfo& info);
+    void OnInterstitialDisplayed(const std::string& adUnitId, const platform::AdInfo& info);
+    void OnInterstitialHidden(const std::string& adUnitId, const platform::AdInfo& info);
+    void OnInterstitialClicked(const std::string& adUnitId, const platform::AdInfo& info);
+    void OnRewardedReceivedReward(const std::string& adUnitId, const platform::AdReward& reward,
+                                  const platform::AdInfo& info);
+    void OnRewardedLoadFailed(const std::string& adUnitId, const platform::AdError& error);
+    void OnRewardedDisplayFailed(const std::string& adUnitId, const platform::AdError& error,
+                                 const platform::AdInfo& info);
+    void OnRewardedDisplayed(const std::string& adUnitId, const platform::AdInfo& info);
+    void OnRewardedHidden(const std::string& adUnitId, const platform::AdInfo& info);
+    void OnRewardedClicked(const std::string& adUnitId, const platform::AdInfo& info);
+
     bool _rewardedVisible = false;
     bool _interstitialVisible = false;
+    std::function<void(bool)> aRewarded;
+    std::function<void()> aInterstitial;
+    bool _finishRewarded = false;
     float _delayInterstitial = 0;
+    bool _isEnableRewarded = false;
     bool _isEnableInterstitial = false;
+    bool _isEnableBanner = false;
+    bool _bannerHide = true;
     bool _canDisplayInterstitial = false;
+    float _onDisplayTimeScale = 0;
+    bool _hasDataPrivacy = false;
+    platform::SdkConfiguration _sdkConfiguration;
+    std::map<std::string, double> _tooSmallRevenuesGT;
+
+    Showing _interstitialShowing = Showing::None;
+    Showing _rewardedShowing = Showing::None;
+    bool _timeFrozen = false;  // the time scale is 0 because of an ad, _onDisplayTimeScale holds the game's
+    int _musicHolds = 0;  // full-screen requests that keep the music paused
 };
 
 }  // namespace Varnel::Pubkit

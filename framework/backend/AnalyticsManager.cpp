@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/MmpManager.h"
+#include "framework/ads/TenjinManager.h"
 #include "framework/backend/ReportJson.h"
 #include "framework/backend/ReportOutbox.h"
 #include "framework/backend/RequestManager.h"
@@ -58,8 +60,13 @@ void AnalyticsManager::FillAppData() {
     _appData.sdk_version = VNConfig::VERSION;
 }
 
-// The measurement partner's attribution record; none until that partner keeps one.
-std::shared_ptr<TenjinData> AnalyticsManager::PartnerRecord() const { return nullptr; }
+// The measurement partner's attribution record, shared with it so that a later deep link shows.
+std::shared_ptr<TenjinData> AnalyticsManager::PartnerRecord() const {
+    VNManager* framework = vnManager();
+    MmpManager* partners = framework ? framework->mmpManager.get() : nullptr;
+    TenjinManager* partner = partners ? partners->tenjinManager.get() : nullptr;
+    return partner ? partner->tenjinData : nullptr;
+}
 
 SessionData& AnalyticsManager::GetSession() {
     if (!_appData.session) {

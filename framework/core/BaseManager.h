@@ -20,6 +20,8 @@ class BaseManager : public engine::Behaviour {
 
     VNManager* vnManager() const;
     void setVnManager(VNManager* manager);
+    Ads* crossPromo() const;
+    void setCrossPromo(Ads* box);
 
     bool isQuitting = false;
 

@@ -1,7 +1,14 @@
 #include "framework/core/FrameworkTypes.h"
 
+#include "framework/ads/AdjustManager.h"
+#include "framework/ads/Ads.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/FBManager.h"
 #include "framework/ads/MmpManager.h"
+#include "framework/ads/TenjinManager.h"
+#include "framework/ads/TestAdScreen.h"
+#include "framework/ads/UtilsAds.h"
+#include "framework/core/ABTestingManager.h"
 #include "framework/backend/AnalyticsManager.h"
 #include "framework/backend/RequestManager.h"
 #include "framework/core/VNConfig.h"
@@ -31,6 +38,13 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<AdsManager>();
     TypeRegistry::Register<SettingManager>();
     TypeRegistry::Register<NoInternetManager>();
+    TypeRegistry::Register<AdjustManager>();
+    TypeRegistry::Register<TenjinManager>();
+    TypeRegistry::Register<FBManager>();
+    TypeRegistry::Register<ABTestingManager>();
+    TypeRegistry::Register<UtilsAds>();
+    TypeRegistry::Register<Ads>();
+    TypeRegistry::Register<TestAdScreen>();
     TypeRegistry::Register<RequestManager>();
     TypeRegistry::Register<AnalyticsManager>();
     TypeRegistry::Register<GdprManager>();

@@ -60,7 +60,9 @@ void VNConfig::Reflect(engine::TypeBuilder<VNConfig>& type) {
         .Field("AmazonAndroidAppID", &VNConfig::AmazonAndroidAppID)
         .Field("AmazonAndroidInterstitial", &VNConfig::AmazonAndroidInterstitial)
         .Field("AmazonAndroidRewarded", &VNConfig::AmazonAndroidRewarded)
-        .Field("AmazonAndroidBanner", &VNConfig::AmazonAndroidBanner);
+        .Field("AmazonAndroidBanner", &VNConfig::AmazonAndroidBanner)
+        .Field("AdsSdkKey", &VNConfig::AdsSdkKey)
+        .Field("MmpTenjinApiKey", &VNConfig::MmpTenjinApiKey);
 }
 
 std::string VNConfig::deviceKey() const {

@@ -64,6 +64,9 @@ struct VNConfig {
     std::string AndroidInterstitial, AndroidRewarded, AndroidBanner;
     std::string AmazonIosAppID, AmazonIosInterstitial, AmazonIosRewarded, AmazonIosBanner;
     std::string AmazonAndroidAppID, AmazonAndroidInterstitial, AmazonAndroidRewarded, AmazonAndroidBanner;
+    // Account secrets: passed to the services that need them, never logged, masked in the journal.
+    std::string AdsSdkKey;       ///< the ad-mediation service's SDK key
+    std::string MmpTenjinApiKey;  ///< the API key of the partner started with an API key
 
     /// The device's unique identifier as the platform reports it.
     std::string deviceKey() const;

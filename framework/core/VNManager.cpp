@@ -51,6 +51,8 @@ int VNManager::GetPlayerLaunchCount() const {
 void VNManager::CheckMmpLaunchCountEvent() {
     if (GetPlayerLaunchCount() != 20 || !mmpManager) return;
     MmpManager* partners = mmpManager.get();
+    // The partners normally start before this first frame; the launch still counts for them then.
+    if (partners->initialized()) return partners->SendEvent("20_game_launch");
     partners->OnMmpsInit.Add([partners] { partners->SendEvent("20_game_launch"); }, partners);
 }
 

@@ -24,6 +24,8 @@ class DataManager : public ADataManager {
 
     /// The stored level; one below the first level is read as the first (logged).
     int GetLevel() const;
+    /// Stores the level to play (a designer's or a replay's start), never below 1.
+    void SetLevel(int level) { SetInt(LEVEL, level < 1 ? 1 : level); }
     /// Stores and returns the level after this one.
     int NextLevel();
     /// Stores and returns the level before this one, never below 1.

@@ -1,6 +1,11 @@
 #include "game/flow/Map.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "game/combat/UmbrellaSwapButton.h"
+#include "game/flow/Game.h"
+#include "game/flow/MenuGame.h"
 #include "game/flow/PlayerSpawner.h"
 
 void Map::Reflect(engine::TypeBuilder<Map>& type) {
@@ -15,4 +20,15 @@ void Map::Start() {
         return;
     }
     spawner->SpawnPlayer();
+    RemoveUnwantedUmbrellaMode();
+}
+
+void Map::RemoveUnwantedUmbrellaMode() {
+    Game* game = GAME->get();
+    if (!game || !game->menuGame) return;
+    const auto& forbidden = removeUmbrellaModeArray;
+    for (UmbrellaSwapButton* button : game->menuGame->GetComponentsInChildren<UmbrellaSwapButton>(true)) {
+        bool allowed = std::find(forbidden.begin(), forbidden.end(), button->umbrellaMode) == forbidden.end();
+        button->gameObject().SetActive(allowed);
+    }
 }

@@ -3,14 +3,18 @@
 #include <vector>
 
 #include "game/base/VNBehaviour.h"
+#include "game/combat/Umbrella.h"
 
 /// The root behaviour of every map template: at the map's first frame it spawns the player at
-/// the map's spawner.
+/// the map's spawner and hides the umbrella mode buttons of the modes it forbids.
 class Map : public VNBehaviour {
     ENGINE_REFLECT(Map, VNBehaviour)
 
-    /// Umbrella modes this map forbids (by number).
-    std::vector<int> removeUmbrellaModeArray;
+    /// Umbrella modes this map forbids.
+    std::vector<UmbrellaMode> removeUmbrellaModeArray;
 
     void Start() override;
+    /// Shows exactly the in-game menu's mode buttons whose mode this map allows; the umbrella's
+    /// mode is left as it is.
+    void RemoveUnwantedUmbrellaMode();
 };

@@ -1,10 +1,33 @@
 #pragma once
 
-#include "game/base/VNBehaviour.h"
+#include "engine/core/Ref.h"
+#include "game/combat/Character.h"
+#include "game/combat/Umbrella.h"
 
-/// The player character. Its creation step registers it and resets the joystick.
-class Player : public VNBehaviour {
-    ENGINE_REFLECT(Player, VNBehaviour)
+class PlayerMovement;
+
+/// The player character: a character with the level's movement tuning, the umbrella it carries
+/// and its movement. Readers take the tuning from the registered PLAYER.
+class Player : public Character {
+    ENGINE_REFLECT(Player, Character)
+
+    /// Running speed in Sword and Glider mode, units per second; the running animation's reference.
+    float movementSpeed = 5;
+    /// Running speed in Shield mode, units per second.
+    float movementSpeedShield = 2.5f;
+    /// The lowest vertical velocity the open glider allows, units per second (negative: a fall).
+    float gliderFallMaxSpeed = -1.5f;
+    /// Rate at which the running animation follows the speed, per second.
+    float runAnimationLerpSpeed = 4;
+    /// Rate at which the facing follows the direction of travel, per second.
+    float playerRotationLerpSpeed = 8;
+    UmbrellaMode startMode = UmbrellaMode::Sword;
+    engine::Ref<PlayerMovement> _playerMovement;
+    engine::Ref<Umbrella> umbrella;
 
     void Awake() override;
+    void Start() override;
+    void CanMove(bool canMove);
+    /// A lethal hit ends the level as lost one second later.
+    void Hit(engine::GameObject* source, float damage) override;
 };

@@ -12,6 +12,7 @@ struct AdError {
         NotInitialized = -5,
         AdNotReady = -24,
         FullscreenAdAlreadyShowing = -23,
+        DisplayFailed = -4205,
     };
     int code = 0;         ///< one of Code
     std::string message;  ///< readable text

@@ -140,6 +140,11 @@ bool AdMediation::IsRewardedAdReady(const std::string& adUnitId) const {
 
 bool AdMediation::Fills() { return _random.NextDouble() < _settings.GetNumber("ads.fillRate"); }
 
+bool AdMediation::DisplayFails() {
+    double rate = _settings.GetNumber("ads.displayFailRate");
+    return rate > 0 && _random.NextDouble() < rate;  // no draw at 0, so seeded runs stay as they were
+}
+
 AdInfo AdMediation::MakeInfo(const char* format, const std::string& adUnitId) {
     std::vector<std::string> networks = SplitList(_settings.GetString("ads.networks"));
     AdInfo info;
@@ -186,9 +191,12 @@ void AdMediation::Load(bool rewarded, const std::string& adUnitId) {
 void AdMediation::Show(bool rewarded, const std::string& adUnitId, const std::string& placement) {
     const std::string name = rewarded ? "ShowRewardedAd" : "ShowInterstitial";
     Unit& unit = UnitOf(rewarded, adUnitId);
-    if (unit.state != UnitState::Ready || _screen) {
+    bool fails = unit.state == UnitState::Ready && !_screen && DisplayFails();
+    if (unit.state != UnitState::Ready || _screen || fails) {
         AdError error = _screen ? AdError{AdError::FullscreenAdAlreadyShowing, "Another ad is showing"}
+                        : fails ? AdError{AdError::DisplayFailed, "The ad failed to display"}
                                 : AdError{AdError::AdNotReady, "Ad not ready"};
+        if (fails) unit.state = UnitState::Idle;  // a failed display spends the ad
         Call(name, adUnitId, "display failed");
         AdInfo info = unit.info;
         return _scheduler.After(0, [this, rewarded, adUnitId, error, info] {
@@ -234,6 +242,11 @@ void AdMediation::Close(uint64_t show) {
     }
     Notify("OnAdHiddenEvent", ad.adUnitIdentifier, &ad.info);
     EventsOf(ad.rewarded).OnAdHiddenEvent.Invoke(ad.adUnitIdentifier, ad.info);
+    if (!_settings.GetBool("ads.hiddenTwice")) return;
+    _scheduler.After(0, [this, ad] {
+        Notify("OnAdHiddenEvent", ad.adUnitIdentifier, &ad.info);
+        EventsOf(ad.rewarded).OnAdHiddenEvent.Invoke(ad.adUnitIdentifier, ad.info);
+    });
 }
 
 bool AdMediation::CloseAd() {

@@ -118,6 +118,7 @@ private:
     void ScheduleBannerRefresh(const std::string& adUnitId);
     AdInfo MakeInfo(const char* format, const std::string& adUnitId);
     bool Fills();
+    bool DisplayFails();
     void Call(const std::string& name, const std::string& adUnitId, const std::string& result = {});
     void Notify(const std::string& name, const std::string& adUnitId, const AdInfo* info = nullptr,
                 const AdError* error = nullptr);

@@ -31,6 +31,8 @@ constexpr KeyRule kKeys[] = {
     {"ads.fillRate", Kind::Number, "1", 0, 1},
     {"ads.loadLatency", Kind::Number, "0.5", 0, kBig},
     {"ads.displayDuration", Kind::Number, "2", -1, kBig},
+    {"ads.displayFailRate", Kind::Number, "0", 0, 1},
+    {"ads.hiddenTwice", Kind::Bool, "false", 0, 0},
     {"ads.rewarded.grantReward", Kind::Bool, "true", 0, 0},
     {"ads.rewarded.rewardAfter", Kind::Number, "1.5", 0, kBig},
     {"ads.revenue.interstitial", Kind::Number, "0.01", 0, kBig},

@@ -6,7 +6,7 @@
 namespace platform {
 
 void AppTokenPartner::Start(const AppTokenConfig& config) {
-    JournalArgs args{{"appToken", config.appToken},
+    JournalArgs args{{"appToken", Journal::Mask(config.appToken)},
                      {"environment", config.environment == PartnerEnvironment::Production ? "production" : "sandbox"},
                      {"allowSuppressLogLevel", config.allowSuppressLogLevel ? "true" : "false"},
                      {"logLevel", std::to_string(static_cast<int>(config.logLevel))}};

@@ -119,9 +119,12 @@ bool Preferences::Validate(std::string& why) {
     if (!QueryText(_db, "PRAGMA application_id", applicationId, why)) return false;
     if (!QueryText(_db, "SELECT count(*) FROM sqlite_schema", tables, why)) return false;
     if (applicationId == "0" && tables == "0") {
-        // A new file: make it ours.
-        std::string setup = "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " + kSchema;
+        // A new file: make it ours, in WAL from the start and in one transaction, without waiting
+        // for the disk: a first launch that dies here leaves a file that fails the checks above
+        // and is moved aside, and a new file holds nothing to lose.
+        std::string setup = "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL; BEGIN; PRAGMA application_id=" +
+                            std::to_string(kApplicationId) + "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+                            "; " + kSchema + " COMMIT;";
         return Exec(_db, setup.c_str(), why);
     }
     if (applicationId != std::to_string(kApplicationId)) {

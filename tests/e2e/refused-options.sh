@@ -26,6 +26,8 @@ expect_refusal '--seed needs a whole number' --headless --seed 99999999999
 expect_refusal '--seed needs a whole number' --headless --seed -1
 expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf
 expect_refusal '--frames needs a value' --frames
+expect_refusal '--level needs a level of at least 1, not "0"' --headless --level 0
+expect_refusal '--level needs a whole number' --headless --level two
 expect_refusal 'unknown option --fast' --fast
 expect_refusal '--dev-backend needs a base URL' --headless --dev-backend ftp://127.0.0.1/v
 expect_refusal '--dev-backend needs a base URL' --headless --dev-backend http://127.0.0.1:8787/v6

@@ -36,7 +36,7 @@ std::string MapTemplateName(const Game& game) { return game.map() ? game.map()->
 TEST(GameFlowTest, StartUpFillsTheRegistryAndTheFirstFrameEntersHomeWithAPlayer) {
     GameFixture app;
     EXPECT_EQ(app.log().Count("[Pubkit] VNManager : Initialize !"), 1);
-    EXPECT_EQ(app.log().Count("[Pubkit][CONFIG][Ads] not init"), 1);
+    EXPECT_EQ(app.log().Count("[Pubkit][CONFIG][Ads] not init"), 0);  // the shipped configuration has ad units
     ASSERT_NE(VNManager::instance(), nullptr);
     EXPECT_EQ(VNBehaviour::VNMANAGER->get(), VNManager::instance());
     EXPECT_TRUE(VNBehaviour::GAME.get() && VNBehaviour::DATAMANAGER.get() && VNBehaviour::RESOURCESMANAGER.get() &&

@@ -10,6 +10,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -70,24 +71,26 @@ public:
 class PlayerDriver : public Behaviour {
 public:
     Rigidbody* body = nullptr;
+    bool scripted = false;
     void Awake() override { body = GetComponent<Rigidbody>(); }
     void FixedUpdate() override {
         float f = 0.02f * static_cast<float>(Time::frameCount());
-        body->setVelocity(Vector3(5.0f * std::cos(f), body->velocity().y, 5.0f * std::sin(f)));
+        if (scripted) transform().setPosition(Vector3(10.0f * std::cos(f * 0.5f), 0.8f, 10.0f * std::sin(f * 0.5f)));
+        else body->setVelocity(Vector3(5.0f * std::cos(f), body->velocity().y, 5.0f * std::sin(f)));
     }
 };
 
 class Laser : public Behaviour {
 public:
     Transform* player = nullptr;
-    int hits = 0;
+    Stats* stats = nullptr;
     void Update() override {
         Vector3 origin = transform().position();
         Vector3 direction = math::Normalize(player->position() - origin);
         RaycastHit hit;
         for (int ray = 0; ray < 3; ++ray) {
             if (!Physics::Raycast(origin, direction, hit, 20.0f)) break;
-            ++hits;
+            ++stats->rayHits;
             origin = hit.point + direction * 0.01f;
         }
     }
@@ -96,7 +99,7 @@ public:
 class GroundProbes : public Behaviour {
 public:
     int mask = Physics::kDefaultRaycastLayers & ~((1 << kPlayerLayer) | (1 << kBulletLayer));
-    int found = 0;
+    Stats* stats = nullptr;
     void LateUpdate() override {
         Vector3 p = transform().position();
         for (int d = 0; d < 8; ++d) {
@@ -105,7 +108,7 @@ public:
             for (int j = 0; j < 10; ++j) {
                 Vector3 q = p + direction * (0.6f + 0.14f * static_cast<float>(j));
                 if (!Physics::Linecast(q, q - Vector3(0, 2.5f, 0), mask)) break;
-                ++found;
+                ++stats->probeHits;
             }
         }
     }
@@ -115,9 +118,11 @@ void AddBox(GameObject& object, const Vector3& size) { object.AddComponent<BoxCo
 
 }  // namespace
 
-Arena::Arena() : _clock(std::make_shared<ManualClock>()), _world(std::make_unique<World>(_clock)) {
+Arena::Arena(bool scriptedPlayer) : _clock(std::make_shared<ManualClock>()), _world(std::make_unique<World>(_clock)) {
     RegisterPhysicsTypes();
     World& world = *_world;
+    // As the project's layer settings have it, whichever content folder is near.
+    world.GetSystem<PhysicsWorld>().IgnoreLayerCollision(kBulletLayer, kBulletLayer);
     _root = world.CreateGameObject("Arena");
     for (int i = 0; i < 10; ++i)
         for (int k = 0; k < 10; ++k) {
@@ -140,12 +145,14 @@ Arena::Arena() : _clock(std::make_shared<ManualClock>()), _world(std::make_uniqu
         auto player = std::make_unique<GameObject>("Player");
         player->setLayer(kPlayerLayer);
         player->transform().setLocalPosition(Vector3(0, 1, 0));
-        player->AddComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FreezeRotation);
+        auto* body = player->AddComponent<Rigidbody>();
+        body->setConstraints(RigidbodyConstraints::FreezeRotation);
+        body->setIsKinematic(scriptedPlayer);
         auto* capsule = player->AddComponent<CapsuleCollider>();
         capsule->setRadius(0.3f);
         capsule->setHeight(1.6f);
-        player->AddComponent<PlayerDriver>();
-        player->AddComponent<GroundProbes>();
+        player->AddComponent<PlayerDriver>()->scripted = scriptedPlayer;
+        player->AddComponent<GroundProbes>()->stats = &_stats;
         _player = world.Adopt(std::move(player), _root);
     }
     for (int k = 0; k < kShooters; ++k) {
@@ -156,7 +163,11 @@ Arena::Arena() : _clock(std::make_shared<ManualClock>()), _world(std::make_uniqu
         gun->stats = &_stats;
         gun->root = _root;
         gun->player = &_player->transform();
-        if (k % 2 == 0) shooter->AddComponent<Laser>()->player = &_player->transform();
+        if (k % 2 == 0) {
+            auto* laser = shooter->AddComponent<Laser>();
+            laser->player = &_player->transform();
+            laser->stats = &_stats;
+        }
         world.Adopt(std::move(shooter), _root);
     }
 }

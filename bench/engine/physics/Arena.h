@@ -13,6 +13,8 @@ namespace arena {
 struct Stats {
     int fired = 0;
     int freed = 0;
+    int rayHits = 0;    // lasers' ray hits
+    int probeHits = 0;  // ground probes that found ground
     int live() const { return fired - freed; }
 };
 
@@ -25,7 +27,9 @@ public:
     static constexpr int kWalls = 100;
     static constexpr int kShooters = 40;
 
-    Arena();
+    /// With `scriptedPlayer` the player is kinematic and moved along a fixed circle, so that every
+    /// count depends on contacts and queries alone, not on how the solver settles it.
+    explicit Arena(bool scriptedPlayer = false);
     ~Arena();
 
     engine::World& world() { return *_world; }

@@ -1,6 +1,7 @@
 // One 50 Hz physics step of the arena with its bullets in flight, through the engine (transform
 // sync, Bullet step, pose write-back, contact tracking and callbacks) and through bare Bullet with
 // the same objects, groups and a scan of the touching pairs. The ratio is the engine's overhead.
+// Moving the bullets between steps, which is the game's work, is left out of the timing.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +11,9 @@
 
 #include "bench/engine/physics/Arena.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/LayeredBroadphase.h"
+#include "engine/physics/ObjectTags.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -30,25 +34,31 @@ void EngineStep(benchmark::State& state) {
     auto* body = scene.player().GetComponent<engine::Rigidbody>();
     float sign = 1, f = 0;
     for (auto _ : state) {
+        // Moving the objects is the game's work, not the step's: outside the timing on both sides.
+        state.PauseTiming();
         for (size_t i = 0; i < bullets.size(); ++i)
             bullets[i]->setPosition(bullets[i]->position() + directions[i] * sign);
         sign = -sign;
         f += 0.02f;
         body->setVelocity(engine::Vector3(5 * std::cos(f), body->velocity().y, 5 * std::sin(f)));
+        state.ResumeTiming();
         physics.FixedStep(kStep);
     }
     state.counters["bullets"] = static_cast<double>(bullets.size());
 }
 BENCHMARK(EngineStep)->Unit(benchmark::kMicrosecond);
 
-// The same scene built straight in Bullet.
+// The same scene built straight in Bullet, with Bullet's own broadphase or with the engine's
+// (objects tagged with their layer the way the engine tags them).
 struct BareArena {
     enum Group { kStatic = 1, kTrigger = 2, kDynamic = 4 };
+    static constexpr int kBulletLayer = 10;
+    engine::PhysicsSettings settings;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btDiscreteDynamicsWorld world;
     btBoxShape tileShape{btVector3(4, 0.5f, 4)};
     btBoxShape wallShape{btVector3(1, 1, 0.3f)};
     btSphereShape bulletShape{0.15f};
@@ -63,11 +73,23 @@ struct BareArena {
         object->setWorldTransform(pose);
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         object->forceActivationState(ISLAND_SLEEPING);
+        object->setUserIndex2(engine::physics_detail::kColliderObject);
         world.addCollisionObject(object.get(), kStatic, kTrigger | kDynamic);
         statics.push_back(std::move(object));
     }
 
-    explicit BareArena(const std::vector<engine::Vector3>& bulletPositions) {
+    enum class Broadphase { Tree, Sweep, Layered };
+    std::unique_ptr<btBroadphaseInterface> Make(Broadphase kind) {
+        switch (kind) {
+            case Broadphase::Tree: return std::make_unique<btDbvtBroadphase>();
+            case Broadphase::Sweep: return std::make_unique<btAxisSweep3>(btVector3(-50, -10, -50), btVector3(50, 10, 50));
+            default: return std::make_unique<engine::LayeredBroadphase>(settings);
+        }
+    }
+
+    BareArena(const std::vector<engine::Vector3>& bulletPositions, Broadphase kind)
+        : broadphase(Make(kind)), world(&dispatcher, broadphase.get(), &solver, &configuration) {
+        settings.SetLayersMeet(kBulletLayer, kBulletLayer, false);
         world.setForceUpdateAllAabbs(false);
         for (int i = 0; i < 10; ++i)
             for (int k = 0; k < 10; ++k)
@@ -85,6 +107,8 @@ struct BareArena {
             bullet->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             bullet->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             bullet->forceActivationState(DISABLE_DEACTIVATION);
+            bullet->setUserIndex(kBulletLayer);
+            bullet->setUserIndex2(engine::physics_detail::kColliderObject);
             world.addCollisionObject(bullet.get(), kTrigger, kStatic | kDynamic);
             bullets.push_back(std::move(bullet));
         }
@@ -111,7 +135,7 @@ struct BareArena {
     }
 };
 
-void BareBulletStep(benchmark::State& state) {
+void BareStep(benchmark::State& state, BareArena::Broadphase kind) {
     arena::Arena scene;
     for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
     std::vector<engine::Vector3> positions = scene.BulletPositions();
@@ -120,10 +144,11 @@ void BareBulletStep(benchmark::State& state) {
         engine::Vector3 d = bullet->forward() * kNudge;
         directions.emplace_back(d.x, d.y, d.z);
     }
-    BareArena bare(positions);
+    BareArena bare(positions, kind);
     float sign = 1, f = 0;
     int touching = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         for (size_t i = 0; i < bare.bullets.size(); ++i) {
             btTransform& pose = bare.bullets[i]->getWorldTransform();
             pose.setOrigin(pose.getOrigin() + directions[i] * sign);
@@ -133,13 +158,23 @@ void BareBulletStep(benchmark::State& state) {
         btVector3 v = bare.player->getLinearVelocity();
         bare.player->setLinearVelocity(btVector3(5 * std::cos(f), v.y(), 5 * std::sin(f)));
         bare.player->activate(true);
+        state.ResumeTiming();
         bare.world.stepSimulation(kStep, 0, kStep);
         touching += bare.TouchingPairs();
     }
     benchmark::DoNotOptimize(touching);
     state.counters["bullets"] = static_cast<double>(bare.bullets.size());
 }
+void BareBulletStep(benchmark::State& state) { BareStep(state, BareArena::Broadphase::Tree); }
 BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
+
+// Bullet's sweep-and-prune broadphase, which keeps a tree beside it for casts.
+void BareBulletSweepStep(benchmark::State& state) { BareStep(state, BareArena::Broadphase::Sweep); }
+BENCHMARK(BareBulletSweepStep)->Unit(benchmark::kMicrosecond);
+
+// Bare Bullet with the engine's broadphase: the engine's own overhead, with the same structure.
+void BareBulletLayeredStep(benchmark::State& state) { BareStep(state, BareArena::Broadphase::Layered); }
+BENCHMARK(BareBulletLayeredStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -185,6 +185,7 @@ TEST_F(ContentTest, EachAuthoringMistakeIsOneErrorNamingFileAndPathAndTheRestLoa
         {R"({"type": "Probe", "speed": 3})", "Prefabs/Bad.json at /components/1/speed: unknown field \"speed\" of Probe"},
         {R"({"type": "Probe", "count": "three"})", "at /components/1/count: expected an integer, got a string"},
         {R"({"type": "Probe", "team": "Robots"})", "\"Robots\" is not a member of GameTeam"},
+        {R"({"type": "Probe", "team": 7})", "at /components/1/team: 7 is not a member of GameTeam"},
         {R"({"type": "Probe", "offset": [1, 2]})", "at /components/1/offset: expected a vector as an array of 3"},
         {R"({"type": "Probe", "target": {"ref": "Missing"}})", "at /components/1/target: no object \"Missing\""},
         {R"({"type": "Probe", "spawn": {"asset": "Prefabs/Ghost"}})", "missing asset \"Prefabs/Ghost\""},
@@ -268,4 +269,60 @@ TEST_F(ContentTest, ABrokenFileIsReportedOnceHoweverOftenItIsUsed) {
     EXPECT_EQ(ContentValidator::Validate(root), 3);
     EXPECT_EQ(log.Count("Prefabs/Broken.json at /: broken JSON"), 1);
     EXPECT_EQ(log.Count("Scenes/Main.json at /objects/1/prefab: missing template"), 1);
+}
+
+namespace {
+
+// A component with rules beyond its fields' types: it needs a partner, and a partner with a label.
+class Armed : public Behaviour {
+    ENGINE_REFLECT(Armed, Behaviour)
+    Ref<Probe> partner;
+};
+void Armed::Reflect(TypeBuilder<Armed>& type) {
+    type.Field("partner", &Armed::partner).Check([](const Armed& armed, std::vector<ContentProblem>& problems) {
+        if (!armed.partner) problems.push_back({"partner", "an Armed needs a partner"});
+        else if (armed.partner->label.empty()) problems.push_back({"", "the partner of an Armed needs a label"});
+    });
+}
+
+}  // namespace
+
+TEST_F(ContentTest, ContentChecksAreOneErrorEachAtTheirPathOnceReferencesAreResolved) {
+    TypeRegistry::Register<Armed>();
+    struct Case {
+        const char* armed;
+        const char* message;  // "" for none
+    };
+    const Case cases[] = {
+        {R"({"type": "Armed", "partner": {"ref": "Child"}})", ""},
+        {R"({"type": "Armed"})", "Prefabs/Gun.json at /components/0/partner: an Armed needs a partner"},
+        {R"({"type": "Armed", "partner": {"ref": "Blank"}})", "Prefabs/Gun.json at /components/0: the partner of an Armed needs a label"},
+        // The reference's own error is the one error.
+        {R"({"type": "Armed", "partner": {"ref": "Ghost"}})", "at /components/0/partner: no object \"Ghost\""},
+        {R"({"type": "Armed", "partner": 3})", "at /components/0/partner: expected"},
+    };
+    for (const Case& item : cases) {
+        Resources::Clear();
+        Write("Prefabs/Gun.json", std::string(R"({"components": [)") + item.armed + R"(], "children": [
+            {"name": "Child", "components": [{"type": "Probe"}]},
+            {"name": "Blank", "components": [{"type": "Probe", "label": ""}]}]})");
+        LogCapture log;
+        ASSERT_TRUE(Resources::Load<Template>("Prefabs/Gun")) << item.armed;
+        bool clean = std::string(item.message).empty();
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), clean ? 0 : 1) << item.armed;
+        if (!clean) {
+            EXPECT_EQ(log.Count(item.message), 1) << item.armed;
+        }
+    }
+
+    // A file that nests a broken template without overriding it reports nothing more; one that
+    // overrides the component is checked under its own name.
+    Resources::Clear();
+    Write("Prefabs/Gun.json", R"({"components": [{"type": "Armed"}]})");
+    Write("Maps/Map0.json", R"({"children": [{"prefab": "Prefabs/Gun"},
+        {"prefab": "Prefabs/Gun", "components": [{"type": "Armed"}]}]})");
+    LogCapture log;
+    EXPECT_EQ(ContentValidator::Validate(root), 2);
+    EXPECT_EQ(log.Count("Prefabs/Gun.json at /components/0/partner"), 1);
+    EXPECT_EQ(log.Count("Maps/Map0.json at /children/1/components/0/partner"), 1);
 }

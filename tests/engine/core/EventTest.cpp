@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
@@ -123,4 +125,21 @@ TEST(RandomTest, RangesKeepTheirBounds) {
     }
     EXPECT_TRUE(sawMax);
     EXPECT_EQ(Random::Range(3, 3), 3);
+}
+
+namespace {
+StaticEvent<int> classWide;
+}
+
+TEST(EventTest, AClassWideEventStartsEachWorldWithoutHandlers) {
+    auto first = std::make_unique<TestWorld>();
+    int calls = 0;
+    classWide.Add([&](int value) { calls += value; });
+    classWide.Invoke(2);
+    EXPECT_EQ(calls, 2);
+    first.reset();
+    TestWorld second;
+    EXPECT_TRUE(classWide.empty());
+    classWide.Invoke(5);
+    EXPECT_EQ(calls, 2);
 }

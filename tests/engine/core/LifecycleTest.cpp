@@ -250,3 +250,43 @@ TEST_F(LifecycleTest, AnUpdateThatThrowsAnythingIsLoggedAndTheOthersRun) {
     EXPECT_EQ(journal.back(), "after.Update@2");
     EXPECT_EQ(log.Count("Update failed", LogLevel::Error), 2);
 }
+
+namespace {
+
+// Looks for its children's components as it wakes, and may switch a child off.
+class ChildFinder : public Behaviour {
+public:
+    bool deactivateChild = false;
+    Recorder* found = nullptr;
+    void Awake() override {
+        found = GetComponentInChildren<Recorder>();
+        if (deactivateChild && gameObject().childCount() > 0) gameObject().child(0)->SetActive(false);
+    }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, AnAwakeSeesTheWholeSubtreeBeingActivatedAndMaySwitchPartOff) {
+    auto tree = [&](bool deactivateChild) {
+        auto root = std::make_unique<GameObject>("Root");
+        root->AddComponent<ChildFinder>()->deactivateChild = deactivateChild;
+        auto child = std::make_unique<GameObject>("Child");
+        child->AddComponent<Recorder>("child");
+        root->AddChild(std::move(child));
+        auto hidden = std::make_unique<GameObject>("Hidden");
+        hidden->SetActive(false);
+        hidden->AddComponent<Recorder>("hidden");
+        root->AddChild(std::move(hidden));
+        return root;
+    };
+    GameObject* found = test.world().Adopt(tree(false));
+    ChildFinder* finder = found->GetComponent<ChildFinder>();
+    ASSERT_NE(finder->found, nullptr);  // not yet awake, but there and active
+    EXPECT_EQ(finder->found->label, "child");
+    EXPECT_EQ(journal, (std::vector<std::string>{"child.Awake", "child.OnEnable"}));
+
+    journal.clear();
+    GameObject* switched = test.world().Adopt(tree(true));
+    EXPECT_FALSE(switched->child(0)->activeInHierarchy());
+    EXPECT_TRUE(journal.empty());  // the child switched off before the walk reached it never wakes
+}

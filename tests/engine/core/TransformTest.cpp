@@ -91,3 +91,27 @@ TEST(TransformTest, ImpossibleMovesAreRefusedWithAnError) {
     EXPECT_EQ(inner->parent(), &tree);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
 }
+
+// Physics compares poses to decide what moved, so the one-walk pose must match the getters to
+// the bit, in a short chain and in one deeper than the walk keeps on hand.
+TEST(TransformTest, WorldPoseAtOnceEqualsTheSeparateGettersExactly) {
+    TestWorld test;
+    for (int depth : {1, 3, 20}) {
+        GameObject* parent = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            GameObject* object = test.Create("t" + std::to_string(i), parent);
+            float f = 0.37f * static_cast<float>(i + 1);
+            object->transform().setLocalPosition({1.3f * f, -0.7f, 2.1f / f});
+            object->transform().setLocalRotation(math::Euler(17 * f, -33 * f, 71 * f));
+            object->transform().setLocalScale({1.1f, 0.9f + 0.01f * f, -1.05f});
+            parent = object;
+        }
+        const Transform& leaf = parent->transform();
+        Vector3 position, scale;
+        Quaternion rotation;
+        leaf.GetWorldPose(position, rotation, scale);
+        EXPECT_EQ(position, leaf.position()) << depth;
+        EXPECT_EQ(rotation, leaf.rotation()) << depth;
+        EXPECT_EQ(scale, leaf.lossyScale()) << depth;
+    }
+}

@@ -1,5 +1,8 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/physics/Physics.h"
 
 namespace physics_test {
@@ -19,6 +22,43 @@ TEST_F(PhysicsTest, RaycastAnswersPointNormalDistanceAndCollider) {
     EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), kDown, 4.9f));
     EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), -kDown));
     EXPECT_FALSE(Physics::Raycast(Vector3(1, 5, 2), Vector3(0, 0, 0)));
+}
+
+TEST_F(PhysicsTest, ATurnedBoxIsHitOnItsFaceWithThatFacesNormal) {
+    auto* box = Box("Crate", Vector3(0, 0, 0), Vector3(2, 2, 2));
+    box->transform().setRotation(math::Euler(0, 45, 0));
+    world.StepFrame(0.02);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(-5, 0.3f, 0), Vector3(1, 0, 0), hit));
+    EXPECT_NEAR(hit.distance, 5 - std::sqrt(2.0f), 1e-4f);  // the corner faces the ray
+    ASSERT_TRUE(Physics::Raycast(Vector3(-5, 0, -5), Vector3(1, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, std::sqrt(50.0f) - 1, 1e-4f);  // straight at a face
+    EXPECT_NEAR(hit.normal.x, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-4f);
+}
+
+TEST_F(PhysicsTest, ACastAtOneColliderSeesItAloneAndARegionGathersTheCandidates) {
+    auto* near = Box("Near", Vector3(0, 0, 3), Vector3(1, 1, 1), BodyKind::None, true);
+    auto* far = Sphere("Far", Vector3(0, 0, 8), 0.5f, BodyKind::Dynamic);
+    far->attachedRigidbody()->setUseGravity(false);
+    far->gameObject().setLayer(9);
+    world.StepFrame(0.02);
+    RaycastHit hit;
+    ASSERT_TRUE(far->Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 20));  // through the trigger in front
+    EXPECT_EQ(hit.collider, far);
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    EXPECT_TRUE(near->Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 20));  // triggers too
+    EXPECT_FALSE(near->Raycast(Vector3(0, 0, 3), Vector3(0, 0, 1), hit, 20));  // from inside
+    EXPECT_FALSE(far->Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), hit, 7));
+
+    std::vector<Collider*> found;
+    Physics::CollidersInBounds(Bounds{Vector3(0, 0, 5), Vector3(1, 1, 4)}, found);
+    EXPECT_EQ(found.size(), 2u);
+    Physics::CollidersInBounds(Bounds{Vector3(0, 0, 5), Vector3(1, 1, 4)}, found, Physics::kAllLayers,
+                               QueryTriggerInteraction::Ignore);
+    EXPECT_EQ(found, std::vector<Collider*>{far});
+    Physics::CollidersInBounds(Bounds{Vector3(0, 0, 5), Vector3(1, 1, 4)}, found, ~(1 << 9));
+    EXPECT_EQ(found, std::vector<Collider*>{near});
 }
 
 TEST_F(PhysicsTest, LongRaysStayPrecise) {
@@ -109,6 +149,80 @@ TEST_F(PhysicsTest, RaysHitCollidersOfBodiesAndFollowThemAfterEachStep) {
     EXPECT_EQ(hit.collider, ball);
     EXPECT_EQ(hit.rigidbody(), ball->attachedRigidbody());
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Rays past a turned box, a thin plate (whose rounded edges are most of it) and a sphere, grazing
+// their faces, edges and corners just inside and just outside, and from inside: a cast that asks
+// only whether it hits must answer what the full cast answers.
+TEST_F(PhysicsTest, AskingOnlyWhetherARayHitsAgreesWithTheFullCast) {
+    struct Shape {
+        Vector3 centre, half;
+        Quaternion turn;
+    };
+    const Quaternion turned = math::Euler(Vector3(20, 35, 10));
+    const Shape shapes[] = {{Vector3(0, 0, 0), Vector3(1, 0.5f, 1.5f), turned},
+                            {Vector3(6, 0, 0), Vector3(1, 0.025f, 1), Quaternion(1, 0, 0, 0)},
+                            {Vector3(-6, 0, 0), Vector3(0.7f), Quaternion(1, 0, 0, 0)}};
+    Box("Box", shapes[0].centre, shapes[0].half * 2.0f)->transform().setRotation(turned);
+    Box("Plate", shapes[1].centre, shapes[1].half * 2.0f);
+    Sphere("Ball", shapes[2].centre, 0.7f);
+    world.StepFrames(1);
+    int hits = 0, misses = 0;
+    for (const Shape& shape : shapes) {
+        for (int along = 0; along < 3; ++along) {
+            int side = (along + 1) % 3, other = (along + 2) % 3;
+            for (float offset : {-0.03f, -0.012f, -0.006f, -0.002f, 0.002f, 0.006f, 0.012f, 0.03f}) {
+                for (bool edge : {false, true}) {
+                    // In the shape's frame: along one axis, just off one face or one edge.
+                    Vector3 start(0.0f), way(0.0f);
+                    start[along] = -5;
+                    way[along] = 1;
+                    start[side] = shape.half[side] + offset;
+                    if (edge) start[other] = shape.half[other] + offset;
+                    Vector3 origin = shape.centre + shape.turn * start;
+                    Vector3 end = origin + shape.turn * way * 10.0f;
+                    RaycastHit hit;
+                    bool full = Physics::Linecast(origin, end, hit);
+                    EXPECT_EQ(Physics::Linecast(origin, end), full) << "along " << along << " offset " << offset << " edge " << edge;
+                    full ? ++hits : ++misses;
+                }
+            }
+        }
+        Vector3 inside = shape.centre + Vector3(0.01f, 0, 0);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast(inside, Vector3(1, 0, 0), 0.3f), Physics::Raycast(inside, Vector3(1, 0, 0), hit, 0.3f));
+    }
+    EXPECT_GT(hits, 20);
+    EXPECT_GT(misses, 20);
+}
+
+// The nearest hit whatever order the colliders were made in and however they overlap.
+TEST_F(PhysicsTest, RaycastFindsTheNearestOfManyOverlappingColliders) {
+    for (int order : {1, -1}) {
+        std::vector<Collider*> made;
+        for (int i = 0; i < 40; ++i) {
+            int k = order > 0 ? i : 39 - i;
+            Vector3 at(0.05f * (k % 3), 0.03f * (k % 5), 1.0f + 0.4f * static_cast<float>(k));
+            if (k % 2) made.push_back(Sphere("S" + std::to_string(k), at, 0.5f));
+            else made.push_back(Box("B" + std::to_string(k), at, Vector3(0.8f, 0.8f, 0.8f)));
+        }
+        world.StepFrames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -3), Vector3(0, 0, 1), hit, 100.0f));
+        auto all = Physics::RaycastAll(Vector3(0, 0, -3), Vector3(0, 0, 1), 100.0f);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(hit.collider, all.front().collider);
+        EXPECT_EQ(hit.collider->name(), "B0");
+        EXPECT_FLOAT_EQ(hit.distance, all.front().distance);
+        for (Collider* collider : made) world.world().Destroy(&collider->gameObject());
+        world.StepFrames(1);
+    }
 }
 
 }  // namespace

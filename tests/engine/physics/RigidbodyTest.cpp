@@ -41,6 +41,20 @@ TEST_F(PhysicsTest, VelocityWrittenEachStepMovesTheBodyAndKeepsItsFall) {
     EXPECT_NEAR(math::EulerAngles(box->transform().rotation()).z, 0.0f, 0.01f);
 }
 
+TEST_F(PhysicsTest, AFrictionlessBodySlidesOnWhereAGrippingOneSlows) {
+    Box("Floor", Vector3(0, -0.5f, 0), Vector3(100, 1, 100));
+    auto* slider = Box("Slider", Vector3(0, 0.5f, -5), Vector3(1, 1, 1), BodyKind::Dynamic);
+    auto* gripper = Box("Gripper", Vector3(0, 0.5f, 5), Vector3(1, 1, 1), BodyKind::Dynamic);
+    slider->setFriction(0);
+    EXPECT_EQ(gripper->friction(), 0.5f);
+    for (BoxCollider* crate : {slider, gripper}) crate->attachedRigidbody()->setConstraints(RigidbodyConstraints::FreezeRotation);
+    world.StepFrames(10, 0.02);
+    for (BoxCollider* crate : {slider, gripper}) crate->attachedRigidbody()->setVelocity(Vector3(3, 0, 0));
+    world.StepFrames(25, 0.02);
+    EXPECT_NEAR(slider->attachedRigidbody()->velocity().x, 3.0f, 0.01f);
+    EXPECT_LT(gripper->attachedRigidbody()->velocity().x, 2.0f);
+}
+
 TEST_F(PhysicsTest, FrozenAxesAndDisabledGravityHoldTheBody) {
     auto* box = Box("Crate", Vector3(0, 5, 0), Vector3(1, 1, 1), BodyKind::Dynamic);
     Rigidbody* body = box->attachedRigidbody();

@@ -120,6 +120,28 @@ TEST_F(AdMediationTest, ACloseAskedForBeforeDisplayStillFollowsDisplayed) {
                                         "OnAdRevenuePaidEvent", "OnAdHiddenEvent"));
 }
 
+TEST_F(AdMediationTest, AFailedDisplaySpendsTheAdAndAFaultyCloseIsReportedTwice) {
+    Make({"ads.displayFailRate=1", "ads.loadLatency=0"});
+    Initialise();
+    ads().LoadInterstitial("inter");
+    Frame();
+    ads().ShowInterstitial("inter");
+    Frame();
+    EXPECT_FALSE(ads().screenAd());
+    EXPECT_FALSE(ads().IsInterstitialReady("inter"));
+    EXPECT_EQ(services->journal().Find("ads", "OnAdDisplayFailedEvent").at(0).arg("error"),
+              "-4205 The ad failed to display");
+
+    Make({"ads.hiddenTwice=true", "ads.loadLatency=0", "ads.displayDuration=0.5"});
+    Initialise();
+    ads().LoadRewardedAd("rewarded");
+    Frame();
+    ads().ShowRewardedAd("rewarded");
+    Step(1);
+    EXPECT_THAT(Notified(), ElementsAre("OnSdkInitializedEvent", "OnAdLoadedEvent", "OnAdDisplayedEvent",
+                                        "OnAdRevenuePaidEvent", "OnAdHiddenEvent", "OnAdHiddenEvent"));
+}
+
 TEST_F(AdMediationTest, AnAdWithoutDurationStaysUntilClosedAndCanBeClicked) {
     Make({"ads.displayDuration=-1", "ads.loadLatency=0"});
     Initialise();

@@ -1,0 +1,28 @@
+#include "framework/ads/AdjustManager.h"
+
+#include "engine/core/Log.h"
+#include "framework/core/VNManager.h"
+#include "platform/core/Services.h"
+
+namespace Varnel::Pubkit {
+
+void AdjustManager::Reflect(engine::TypeBuilder<AdjustManager>&) {}
+
+void AdjustManager::Init() {
+    VNManager* framework = vnManager();
+    const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
+    if (!config || config->MmpAdjustAppToken.empty()) {
+        engine::Log::Warning("[ADJUST] you active adjust but you forget the AppToken");
+        return;
+    }
+    platform::Services* services = platform::Services::Current();
+    if (!services) return;
+    platform::AppTokenConfig start;
+    start.appToken = config->MmpAdjustAppToken;
+    start.environment = platform::PartnerEnvironment::Production;
+    start.allowSuppressLogLevel = true;
+    start.logLevel = platform::PartnerLogLevel::Suppress;
+    services->tokenPartner().Start(start);
+}
+
+}  // namespace Varnel::Pubkit

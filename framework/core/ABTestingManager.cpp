@@ -1,0 +1,113 @@
+#include "framework/core/ABTestingManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
+
+namespace Varnel::Pubkit {
+namespace {
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\n\r\f\v";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+void ABTestingManager::Reflect(engine::TypeBuilder<ABTestingManager>&) {}
+
+void ABTestingManager::Awake() {
+    if (VNManager* framework = vnManager()) framework->abTestingManager = this;
+}
+
+void ABTestingManager::Start() {
+    VNManager* framework = vnManager();
+    if (framework && framework->vnConfig && framework->vnConfig->ABDebugLog)
+        engine::Log::Info("[AB Testing] : " + GetPlayerSample());
+}
+
+std::string ABTestingManager::VersionPrefix() const {
+    VNManager* framework = vnManager();
+    int version = framework && framework->vnConfig ? framework->vnConfig->ABVersion : 1;
+    return std::to_string(version) + "-";
+}
+
+std::string ABTestingManager::ConvertSample(const std::string& sample, bool allVersion) const {
+    return allVersion ? Trim(sample) : VersionPrefix() + Trim(sample);
+}
+
+std::vector<std::string> ABTestingManager::GetABSamples() const {
+    VNManager* framework = vnManager();
+    if (!framework || !framework->vnConfig || framework->vnConfig->ABSamples.empty()) return {};
+    std::vector<std::string> samples{ConvertSample(CONTROL)};
+    for (const std::string& sample : framework->vnConfig->ABSamples) samples.push_back(ConvertSample(sample));
+    return samples;
+}
+
+float ABTestingManager::GetABPercent() const { return 1.0f / static_cast<float>(GetABSamples().size()); }
+
+void ABTestingManager::GenerateSample() {
+    if (IsSample()) return;  // a stored sample is never drawn again
+    std::vector<std::string> samples = GetABSamples();
+    float r = engine::Random::value();
+    std::string chosen;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (r < GetABPercent() * static_cast<float>(i + 1)) {
+            chosen = samples[i];
+            break;
+        }
+    }
+    SetSample(chosen);
+}
+
+void ABTestingManager::SetSample(const std::optional<std::string>& sample) {
+    VNManager* framework = vnManager();
+    if (!framework || !framework->dataManager) return;
+    if (sample) framework->dataManager->SetPlayerSample(*sample);
+    else if (framework->dataManager->HasPlayerSample()) framework->dataManager->DeletePlayerSample();
+}
+
+std::string ABTestingManager::GetSample() const {
+    VNManager* framework = vnManager();
+    return framework && framework->dataManager ? framework->dataManager->GetPlayerSample() : "";
+}
+
+bool ABTestingManager::IsSample() const {
+    VNManager* framework = vnManager();
+    return framework && framework->dataManager && framework->dataManager->HasPlayerSample();
+}
+
+std::string ABTestingManager::GetPlayerSample() {
+    if (_sample) return *_sample;
+    GenerateSample();
+    _sample = GetSample();
+    VNManager* framework = vnManager();
+    if (VNManager::IsTestBuild() && framework && framework->vnConfig && !framework->vnConfig->ABForcedSample.empty())
+        _sample = ConvertSample(framework->vnConfig->ABForcedSample);
+    return *_sample;
+}
+
+bool ABTestingManager::IsPlayerSample(const std::string& a) {
+    auto found = _results.find(a);
+    if (found != _results.end()) return found->second;
+    bool result = GetPlayerSample() == ConvertSample(a);
+    _results.emplace(a, result);
+    return result;
+}
+
+bool ABTestingManager::IsPlayerSampleContains(const std::string& a) {
+    std::string sample = GetPlayerSample();
+    if (sample.rfind(VersionPrefix(), 0) != 0) return false;
+    return sample.find(a) != std::string::npos;
+}
+
+bool ABTestingManager::ABSamplesContain(const std::vector<std::string>& abSamples, const std::string& test) {
+    return std::find(abSamples.begin(), abSamples.end(), test) != abSamples.end();
+}
+
+}  // namespace Varnel::Pubkit

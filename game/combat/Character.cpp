@@ -1,0 +1,84 @@
+#include "game/combat/Character.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/combat/CopyBones.h"
+#include "game/combat/DeadRagdoll.h"
+#include "game/flow/Game.h"
+#include "game/flow/LevelTrace.h"
+
+const engine::EnumInfo& engine::EnumTraits<IDamageable::GameTeam>::Info() {
+    static const EnumInfo info{"GameTeam", {{"None", 0}, {"Player", 1}, {"Enemy", 2}}};
+    return info;
+}
+
+void Character::Reflect(engine::TypeBuilder<Character>& type) {
+    type.Field("_team", &Character::_team)
+        .Field("_health", &Character::_health)
+        .Field("ragdollPrefab", &Character::ragdollPrefab)
+        .Field("launchForce", &Character::launchForce)
+        .Field("angularForce", &Character::angularForce);
+}
+
+namespace {
+
+void ReportRagdoll(const std::string& path, const std::string& problem) {
+    engine::ContentErrorOnce(path + ".json", "/", problem);
+}
+
+}  // namespace
+
+void Character::Awake() {
+    VNBehaviour::Awake();
+    _copyBones = GetComponent<CopyBones>();
+    animator = GetComponentInChildren<engine::Animator>(true);
+}
+
+void Character::Hit(engine::GameObject* source, float damage) {
+    Game* game = GAME->get();
+    if (_dead || !game || game->state() != States::Playing) return;
+    _health -= damage;
+    if (_health > 0) return;
+    _dead = true;
+    // Destruction waits for the end of the frame, so the pose is still there to copy.
+    engine::Destroy(&gameObject());
+    LevelTrace::Record("death", {{"object", gameObject().name()},
+                                 source ? LevelTrace::Member("source", source->name())
+                                        : LevelTrace::Member("source", nullptr)});
+    DeadRagdoll* ragdoll = SpawnRagdoll();
+    if (!ragdoll || !source) return;
+    engine::Vector3 away = engine::math::Normalize(transform().position() - source->transform().position());
+    away.y += 1.6f;
+    engine::Vector3 direction = engine::math::Normalize(away);
+    ragdoll->LaunchRagdoll(direction * launchForce, engine::Random::onUnitSphere() * angularForce);
+}
+
+DeadRagdoll* Character::SpawnRagdoll() {
+    if (!ragdollPrefab) {
+        engine::Log::Error(gameObject().name() + " has no ragdoll template to die into", this);
+        return nullptr;
+    }
+    engine::Transform* parent = transform().parent();
+    engine::GameObject* created =
+        engine::Instantiate(*ragdollPrefab, transform().position(), transform().rotation(), parent);
+    DeadRagdoll* ragdoll = created ? created->GetComponent<DeadRagdoll>() : nullptr;
+    if (!ragdoll) {
+        ReportRagdoll(ragdollPrefab->path(), "a ragdoll template needs a DeadRagdoll on its root");
+        return nullptr;
+    }
+    size_t living = _copyBones ? _copyBones->_myBones.size() : 0;
+    size_t dead = ragdoll->myBones().size();
+    if (dead != living)
+        ReportRagdoll(ragdollPrefab->path(), "the ragdoll has " + std::to_string(dead) +
+                                                 " bones tagged \"Bone\" where " + gameObject().name() + " has " +
+                                                 std::to_string(living) + "; they must match one to one");
+    if (_copyBones) _copyBones->PasteBonesToTarget(ragdoll->myBones());
+    return ragdoll;
+}

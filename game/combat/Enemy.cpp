@@ -1,0 +1,3 @@
+#include "game/combat/Enemy.h"
+
+void Enemy::Reflect(engine::TypeBuilder<Enemy>&) {}

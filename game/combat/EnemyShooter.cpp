@@ -1,0 +1,82 @@
+#include "game/combat/EnemyShooter.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/flow/LevelTrace.h"
+#include "game/combat/GunLine.h"
+#include "game/combat/ShootDelayIndicator.h"
+#include "game/combat/WeaponGun.h"
+#include "game/flow/Game.h"
+#include "game/player/Player.h"
+
+const int EnemyShooter::AIM = engine::Animator::StringToHash("Aim");
+const int EnemyShooter::SHOOT = engine::Animator::StringToHash("Shoot");
+
+void EnemyShooter::Reflect(engine::TypeBuilder<EnemyShooter>& type) {
+    type.Field("detectionRange", &EnemyShooter::detectionRange)
+        .Field("shootCooldown", &EnemyShooter::shootCooldown)
+        .Field("weapon", &EnemyShooter::weapon)
+        .Check([](const EnemyShooter& shooter, std::vector<engine::ContentProblem>& problems) {
+            if (!shooter.weapon) problems.push_back({"weapon", "an enemy shooter needs a weapon"});
+            // The wind-up divides by it, and a shooter without one would fire every frame.
+            if (!(shooter.shootCooldown > 0))
+                problems.push_back({"shootCooldown", "the wind-up must last more than 0 seconds"});
+        });
+}
+
+void EnemyShooter::Awake() {
+    Enemy::Awake();
+    _gunLine = GetComponentInChildren<GunLine>();
+    _shootDelayIndicator = GetComponentInChildren<ShootDelayIndicator>();
+    ShowIndicator(false);
+}
+
+void EnemyShooter::Update() {
+    Game* game = GAME->get();
+    if (!game || game->state() != States::Playing) return;
+    bool inRange = PlayerInRange();
+    if (animator) animator->SetBool(AIM, inRange);
+    if (_gunLine) _gunLine->gameObject().SetActive(inRange);
+    if (!inRange) {
+        _playerDetected = false;
+        ShowIndicator(false);
+        return;
+    }
+    if (!_playerDetected) {
+        _playerDetected = true;
+        _shootTimer = shootCooldown;
+        ShowIndicator(true);
+    }
+    engine::Transform& self = transform();
+    engine::Vector3 player = PLAYER->get()->transform().position();
+    self.LookAt(engine::Vector3(player.x, self.position().y, player.z));
+    if (_gunLine) _gunLine->SetLine(self.forward());
+    _shootTimer -= engine::Time::deltaTime();
+    if (_shootDelayIndicator) _shootDelayIndicator->UpdateFill(1 - _shootTimer / shootCooldown);
+    if (_shootTimer <= 0) {
+        ShootAnimation();
+        _shootTimer += shootCooldown;  // the overshoot is carried into the next wind-up
+    }
+}
+
+bool EnemyShooter::PlayerInRange() const {
+    Player* player = PLAYER->get();
+    if (!player) return false;
+    engine::Vector3 offset = player->transform().position() - transform().position();
+    return engine::math::SqrMagnitude(offset) <= detectionRange * detectionRange;
+}
+
+void EnemyShooter::ShootAnimation() {
+    if (animator) animator->SetTrigger(SHOOT);
+}
+
+void EnemyShooter::Shoot() {
+    if (!weapon || gameObject().isDestroyPending()) return;
+    weapon->Shoot(transform());
+    LevelTrace::Record("shot", {{"object", gameObject().name()}});
+}
+
+void EnemyShooter::ShowIndicator(bool shown) {
+    if (_shootDelayIndicator) _shootDelayIndicator->gameObject().SetActive(shown);
+}

@@ -1,0 +1,53 @@
+#include "game/combat/PlayerAttack.h"
+
+#include "game/flow/Game.h"
+#include "game/player/Player.h"
+
+void PlayerAttack::Reflect(engine::TypeBuilder<PlayerAttack>&) {}
+
+namespace {
+
+Umbrella* PlayerUmbrella() {
+    Player* player = VNBehaviour::PLAYER->get();
+    return player ? player->umbrella.get() : nullptr;
+}
+
+}  // namespace
+
+void PlayerAttack::Awake() {
+    VNBehaviour::Awake();
+    _animator = GetComponentInChildren<engine::Animator>(true);
+    Umbrella::OnUmbrellaModeChange.Add(this, &PlayerAttack::OnUmbrellaModeChanged);
+}
+
+void PlayerAttack::Start() { ActivateUmbrella(false); }
+
+void PlayerAttack::OnEnable() { FastClickDetector::OnFastClick.Add(this, &PlayerAttack::OnFastClickDetected); }
+
+void PlayerAttack::OnDisable() { FastClickDetector::OnFastClick.Remove(this, &PlayerAttack::OnFastClickDetected); }
+
+void PlayerAttack::OnDestroy() {
+    Umbrella::OnUmbrellaModeChange.Remove(this, &PlayerAttack::OnUmbrellaModeChanged);
+    VNBehaviour::OnDestroy();
+}
+
+void PlayerAttack::OnFastClickDetected(FastClickDetector::FastClick click) {
+    Game* game = GAME->get();
+    if (click != FastClickDetector::FastClick::OverUi && game && game->state() == States::Playing) Attack();
+}
+
+void PlayerAttack::Attack() {
+    Umbrella* umbrella = PlayerUmbrella();
+    if (umbrella && umbrella->umbrellaMode() == UmbrellaMode::Sword && _animator) _animator->SetTrigger(ATTACK);
+}
+
+void PlayerAttack::OnUmbrellaModeChanged(UmbrellaMode mode) {
+    if (_animator) _animator->SetBool(BLOCK, mode == UmbrellaMode::Shield);
+    // Any change ends a swing: the shield or glider pose takes over from the swing's clip, whose
+    // closing event then never comes, so the blade would stay live into the next Sword mode.
+    ActivateUmbrella(false);
+}
+
+void PlayerAttack::ActivateUmbrella(bool activate) {
+    if (Umbrella* umbrella = PlayerUmbrella()) umbrella->EnableSwordCollider(activate);
+}

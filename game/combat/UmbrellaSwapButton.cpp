@@ -1,0 +1,29 @@
+#include "game/combat/UmbrellaSwapButton.h"
+
+#include "engine/ui/Button.h"
+#include "game/player/Player.h"
+
+void UmbrellaSwapButton::Reflect(engine::TypeBuilder<UmbrellaSwapButton>& type) {
+    type.Field("button", &UmbrellaSwapButton::button).Field("umbrellaMode", &UmbrellaSwapButton::umbrellaMode);
+}
+
+void UmbrellaSwapButton::Awake() {
+    VNBehaviour::Awake();
+    Umbrella::OnUmbrellaModeChange.Add(this, &UmbrellaSwapButton::OnUmbrellaModeChange);
+    if (button) button->onClick.Add(this, &UmbrellaSwapButton::OnClick);
+}
+
+void UmbrellaSwapButton::OnDestroy() {
+    Umbrella::OnUmbrellaModeChange.Remove(this, &UmbrellaSwapButton::OnUmbrellaModeChange);
+    if (button) button->onClick.Remove(this, &UmbrellaSwapButton::OnClick);
+    VNBehaviour::OnDestroy();
+}
+
+void UmbrellaSwapButton::OnUmbrellaModeChange(UmbrellaMode mode) {
+    if (button) button->setInteractable(mode != umbrellaMode);
+}
+
+void UmbrellaSwapButton::OnClick() {
+    Player* player = PLAYER->get();
+    if (player && player->umbrella) player->umbrella->SwapUmbrellaMode(umbrellaMode);
+}

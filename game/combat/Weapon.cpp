@@ -1,0 +1,3 @@
+#include "game/combat/Weapon.h"
+
+void Weapon::Reflect(engine::TypeBuilder<Weapon>&) {}

@@ -1,0 +1,3 @@
+#include "game/combat/WeaponGun.h"
+
+void WeaponGun::Reflect(engine::TypeBuilder<WeaponGun>&) {}

@@ -1,0 +1,36 @@
+#include "game/combat/WeaponGunLaser.h"
+
+#include "engine/core/Transform.h"
+#include "game/combat/Tevra_Laser.h"
+
+void WeaponGunLaser::Reflect(engine::TypeBuilder<WeaponGunLaser>& type) {
+    type.Field("duration", &WeaponGunLaser::duration)
+        .Check([](const WeaponGunLaser& gun, std::vector<engine::ContentProblem>& problems) {
+            // Found at creation, so the beam has to be active in the template.
+            if (!gun.gameObject().GetComponentInChildren<Tevra_Laser>())
+                problems.push_back({"", "a laser gun needs an active Tevra_Laser beam in its hierarchy"});
+        });
+}
+
+void WeaponGunLaser::Awake() {
+    VNBehaviour::Awake();
+    _laserVFX = GetComponentInChildren<Tevra_Laser>();
+    if (_laserVFX) _laserVFX->gameObject().SetActive(false);
+}
+
+void WeaponGunLaser::Update() {
+    if (!_shooting) return;
+    if (_laserVFX && _origin) _laserVFX->transform().setForward(_origin->forward());
+}
+
+void WeaponGunLaser::Shoot(engine::Transform& origin) {
+    InvokeCallback(duration, [this] { Stop(); });
+    if (_laserVFX) _laserVFX->gameObject().SetActive(true);
+    _origin = &origin;
+    _shooting = true;
+}
+
+void WeaponGunLaser::Stop() {
+    if (_laserVFX) _laserVFX->gameObject().SetActive(false);
+    _shooting = false;
+}

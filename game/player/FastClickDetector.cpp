@@ -1,0 +1,24 @@
+#include "game/player/FastClickDetector.h"
+
+#include "engine/core/Time.h"
+#include "engine/ui/Input.h"
+#include "game/flow/Game.h"
+#include "game/player/CustomPointerCheck.h"
+
+void FastClickDetector::Reflect(engine::TypeBuilder<FastClickDetector>& type) {
+    type.Field("maxClickDuration", &FastClickDetector::maxClickDuration);
+}
+
+void FastClickDetector::Update() {
+    Game* game = GAME->get();
+    if (!game || game->state() != States::Playing) return;
+    float now = static_cast<float>(engine::Time::time());
+    if (engine::Input::GetMouseButtonDown(0)) {
+        _timeWhenClicked = now;
+        return;
+    }
+    // A press seen outside play left no time here, so its release is not a tap.
+    if (!engine::Input::GetMouseButtonUp(0) || now - _timeWhenClicked > maxClickDuration) return;
+    bool overUi = CustomPointerCheck::IsPointerOverNonIgnoredGameObject(IGNORE_TAG);
+    OnFastClick.Invoke(overUi ? FastClick::OverUi : FastClick::NotOverUi);
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/content/Resources.h"
+#include "engine/content/TemplateReader.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/CopyBones.h"
+#include "game/combat/DeadRagdoll.h"
+#include "game/combat/Enemy.h"
+#include "game/flow/Game.h"
+#include "game/flow/LevelTrace.h"
+#include "game/flow/Map.h"
+#include "game/player/Player.h"
+#include "tests/game/PlayFixture.h"
+
+using engine::Vector3;
+
+namespace {
+
+std::vector<DeadRagdoll*> Ragdolls(PlayFixture& app) {
+    return app.test().world().FindObjectsOfType<DeadRagdoll>();
+}
+
+struct StateLog {
+    std::vector<States> states;
+    explicit StateLog(Game& game) {
+        game.onStateChange.Add([this](States state) { states.push_back(state); });
+    }
+    int Count(States state) const {
+        int count = 0;
+        for (States seen : states) count += seen == state;
+        return count;
+    }
+};
+
+// A source object standing at `offset` from the player.
+engine::GameObject* SourceAt(PlayFixture& app, const Vector3& offset) {
+    engine::GameObject* source = app.test().Create("Shooter");
+    source->transform().setPosition(app.player().transform().position() + offset);
+    return source;
+}
+
+}  // namespace
+
+TEST(CharacterTest, HealthFallsByEachHitAndZeroIsLethal) {
+    PlayFixture app;
+    Player& player = app.player();
+    player.Hit(nullptr, 0.5f);
+    EXPECT_FLOAT_EQ(player.health(), 0.5f);
+    EXPECT_FALSE(player.isDead());
+    EXPECT_TRUE(Ragdolls(app).empty());
+    player.Hit(nullptr, 0.5f);
+    EXPECT_EQ(player.health(), 0.0f);
+    EXPECT_TRUE(player.isDead());
+    EXPECT_TRUE(player.gameObject().isDestroyPending());
+    EXPECT_EQ(Ragdolls(app).size(), 1u);
+}
+
+TEST(CharacterTest, OutsidePlayHitsChangeNothing) {
+    PlayFixture app(false);
+    app.player().Hit(nullptr, 5);
+    EXPECT_EQ(app.player().health(), 1.0f);
+    EXPECT_FALSE(app.player().isDead());
+}
+
+TEST(CharacterTest, TwoLethalHitsInOneFrameGiveOneRagdollAndOneLoss) {
+    PlayFixture app;
+    StateLog log(app.game());
+    app.player().Hit(nullptr, 1);
+    app.player().Hit(SourceAt(app, Vector3(1, 0, 0)), 1);
+    EXPECT_EQ(Ragdolls(app).size(), 1u);
+    app.StepSeconds(0.9);
+    EXPECT_EQ(app.game().state(), States::Playing);  // a second after the blow, not before
+    app.StepSeconds(0.2);
+    EXPECT_EQ(app.game().state(), States::Lose);
+    app.StepSeconds(2);
+    EXPECT_EQ(log.Count(States::Lose), 1);
+}
+
+TEST(CharacterTest, APlayerDeathLeavesARagdollUnderTheMapAndIsTraced) {
+    PlayFixture app;
+    std::vector<std::string> lines;
+    LevelTrace::SetWriter([&](const std::string& members) { lines.push_back(members); });
+    engine::GameObject* shooter = SourceAt(app, Vector3(0, 0, 2));
+    app.player().Hit(shooter, 1);
+    app.Step();
+    ASSERT_EQ(Ragdolls(app).size(), 1u);
+    EXPECT_TRUE(Ragdolls(app)[0]->transform().IsChildOf(app.game().map()->transform()));
+    EXPECT_FALSE(VNBehaviour::PLAYER.get());  // the slot now refers to a destroyed player
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], R"("event": "death", "object": "Player", "source": "Shooter")");
+}
+
+TEST(CharacterTest, TheRagdollIsFlungAwayFromWhatDealtTheBlowOrFallsFree) {
+    struct Case {
+        const char* name;
+        bool hasSource;
+        Vector3 shooterOffset;
+        Vector3 direction;
+    };
+    const float up = 1.6f / std::sqrt(1 + 1.6f * 1.6f), side = 1 / std::sqrt(1 + 1.6f * 1.6f);
+    const Case cases[] = {
+        {"from the west", true, {-3, 0, 0}, {side, up, 0}},
+        {"on the spot", true, {0, 0, 0}, {0, 1, 0}},
+        {"no source", false, {}, {0, 0, 0}},
+    };
+    for (const Case& item : cases) {
+        PlayFixture app;
+        app.Ground();
+        app.PlacePlayer();
+        app.Step();
+        engine::GameObject* source = item.hasSource ? SourceAt(app, item.shooterOffset) : nullptr;
+        app.player().Hit(source, 1);
+        ASSERT_EQ(Ragdolls(app).size(), 1u) << item.name;
+        DeadRagdoll& ragdoll = *Ragdolls(app)[0];
+        ASSERT_EQ(ragdoll.rigidbodies().size(), 7u);
+        float launch = app.player().launchForce, spin = app.player().angularForce;
+        for (const auto& body : ragdoll.rigidbodies()) {
+            Vector3 velocity = body->velocity();
+            EXPECT_NEAR(velocity.x, item.direction.x * launch, 1e-3f) << item.name;
+            EXPECT_NEAR(velocity.y, item.direction.y * launch, 1e-3f) << item.name;
+            EXPECT_NEAR(velocity.z, item.direction.z * launch, 1e-3f) << item.name;
+            float turning = engine::math::Magnitude(body->angularVelocity());
+            EXPECT_NEAR(turning, item.hasSource ? spin : 0.0f, 1e-2f) << item.name;
+        }
+    }
+}
+
+TEST(CharacterTest, ALossTimerEndingOutsidePlayChangesNothing) {
+    PlayFixture app;
+    app.player().Hit(nullptr, 1);
+    app.game().setState(States::Home);  // Back, before the second is up
+    app.StepSeconds(1.5);
+    EXPECT_EQ(app.game().state(), States::Home);
+}
+
+TEST(CharacterTest, EnemiesDieIntoTheirRagdollWithoutEndingTheLevel) {
+    PlayFixture app;
+    engine::GameObject* object = app.test().Create("Enemy");
+    object->SetActive(false);
+    auto* enemy = object->AddComponent<Enemy>();
+    enemy->setTeam(GameTeam::Enemy);
+    enemy->ragdollPrefab = engine::Resources::Load<engine::Template>("Prefabs/PlayerRagdoll");
+    object->SetActive(true);
+    EXPECT_EQ(enemy->health(), 1.0f);
+    EXPECT_EQ(enemy->launchForce, 12.0f);
+    EXPECT_EQ(enemy->angularForce, 50.0f);
+    enemy->Hit(nullptr, 1);
+    EXPECT_EQ(Ragdolls(app).size(), 1u);
+    app.StepSeconds(1.5);
+    EXPECT_EQ(app.game().state(), States::Playing);
+}
+
+TEST(CharacterTest, ARagdollThatDoesNotMatchTheSkeletonIsOneContentError) {
+    PlayFixture app;
+    auto shortRagdoll = engine::TemplateReader::ReadTemplate("Prefabs/ShortRagdoll", "Prefabs/ShortRagdoll.json", R"({
+      "name": "ShortRagdoll",
+      "components": [{"type": "DeadRagdoll", "bonesRoot": {"ref": "Hips"}}],
+      "children": [{"name": "Hips", "tag": "Bone", "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}],
+                    "children": [{"name": "Spine", "tag": "Bone"}]}]
+    })");
+    ASSERT_NE(shortRagdoll, nullptr);
+    for (int life = 0; life < 2; ++life) {
+        app.player().ragdollPrefab = shortRagdoll;
+        app.player().Hit(nullptr, 1);
+        app.game().setState(States::Home);
+        app.Step(2);
+        app.game().setState(States::Playing);
+    }
+    EXPECT_EQ(app.log().Count("Content error in Prefabs/ShortRagdoll.json at /: the ragdoll has 2 bones tagged "
+                              "\"Bone\" where Player has 7"),
+              1);
+    EXPECT_EQ(app.game().state(), States::Playing);
+}

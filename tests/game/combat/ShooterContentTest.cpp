@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/ContentValidator.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/core/Transform.h"
+#include "game/combat/EnemyShooter.h"
+#include "tests/game/combat/ShooterFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Templates that break a shooter's rules, each beside the shipped ones it builds on.
+class ShooterContentTest : public ShooterFixture {
+protected:
+    ShooterContentTest() {
+        root = fs::temp_directory_path() / ("parasol-shooters-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::copy(engine::Resources::Root(), root, fs::copy_options::recursive);
+        engine::Resources::SetRoot(root);
+        engine::Resources::Clear();
+    }
+    ~ShooterContentTest() override { fs::remove_all(root); }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+    fs::path root;
+};
+
+TEST_F(ShooterContentTest, EachBrokenShooterIsOneErrorNamingItsFileAndPlayGoesOn) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Prefabs/LaserWithAGun.json",
+         R"({"prefab": "Prefabs/EnemyShooterLaser", "components": [{"type": "EnemyShooterLaser", "weapon": {"ref": "Gun"}}],
+             "children": [{"name": "Gun", "components": [{"type": "WeaponGunClassic", "bulletPrefab": {"asset": "Prefabs/Bullet"},
+                                                          "bulletSpawnPointArray": [{"ref": "Gun"}]}]}]})",
+         "Prefabs/LaserWithAGun.json at /components/0/weapon: the weapon of a laser shooter must be a WeaponGunLaser"},
+        {"Prefabs/BeamWithoutLine.json",
+         R"({"components": [{"type": "WeaponGunLaser"}],
+             "children": [{"name": "Beam", "components": [{"type": "Tevra_Laser", "MaxLength": 5}]}]})",
+         "Prefabs/BeamWithoutLine.json at /children/0/components/0: a laser beam needs a LineRenderer on its object"},
+        {"Prefabs/GunWithoutSpawnPoints.json",
+         R"({"components": [{"type": "WeaponGunClassic", "bulletPrefab": {"asset": "Prefabs/Bullet"}}]})",
+         "Prefabs/GunWithoutSpawnPoints.json at /components/0/bulletSpawnPointArray: a classic gun needs at least one bullet spawn point"},
+        {"Prefabs/ShooterWithoutWindUp.json",
+         R"({"prefab": "Prefabs/EnemyShooter", "components": [{"type": "EnemyShooter", "shootCooldown": 0}]})",
+         "Prefabs/ShooterWithoutWindUp.json at /components/0/shootCooldown: the wind-up must last more than 0 seconds"},
+        {"Prefabs/GunWithoutBullet.json",
+         R"({"components": [{"type": "WeaponGunClassic", "bulletSpawnPointArray": [{"ref": "."}]}]})",
+         "Prefabs/GunWithoutBullet.json at /components/0/bulletPrefab: a classic gun needs a bullet template"},
+    };
+    for (const Case& item : cases) {
+        Write(item.file, item.text);
+        app.log().Clear();
+        std::string path = fs::path(item.file).replace_extension().string();
+        auto broken = engine::Resources::Load<engine::Template>(path);
+        ASSERT_TRUE(broken) << item.file;
+        EXPECT_EQ(app.log().CountLevel(engine::LogLevel::Error), 1) << item.file;
+        EXPECT_EQ(app.log().Count(item.error), 1) << item.file;
+
+        // In play the broken piece does nothing and reports nothing more.
+        engine::GameObject* placed = engine::Instantiate(*broken, engine::Vector3(0, 0, -5), engine::math::Identity(),
+                                                         &map().transform());
+        ASSERT_NE(placed, nullptr);
+        Seconds(1.5);
+        EXPECT_EQ(app.log().CountLevel(engine::LogLevel::Error), 1) << item.file;
+        engine::Destroy(placed);
+        Frame();
+    }
+    EXPECT_EQ(engine::ContentValidator::Validate(root), static_cast<int>(std::size(cases)));
+}
+
+}  // namespace

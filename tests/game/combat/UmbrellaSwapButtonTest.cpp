@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/content/TemplateReader.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "game/combat/Umbrella.h"
+#include "game/combat/UmbrellaSwapButton.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
+#include "game/flow/MenuGame.h"
+#include "game/player/Player.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+// Shown or not.
+engine::Button& ButtonNamed(PlayFixture& app, const std::string& name) {
+    for (UmbrellaSwapButton* button : app.game().menuGame->GetComponentsInChildren<UmbrellaSwapButton>(true))
+        if (button->gameObject().name() == name) return *button->button;
+    throw std::runtime_error("no mode button " + name);
+}
+
+// Which of the three buttons can be pressed, as "sword shield glider" flags.
+std::string Pressable(PlayFixture& app) {
+    std::string flags;
+    for (const char* name : {"bSword", "bShield", "bGlider"}) flags += ButtonNamed(app, name).interactable() ? '1' : '0';
+    return flags;
+}
+
+}  // namespace
+
+TEST(UmbrellaSwapButtonTest, AtTheStartOfALevelOnlyTheCurrentModesButtonIsGreyedOut) {
+    PlayFixture app;  // start mode Sword, the umbrella's default: no swap took place
+    EXPECT_EQ(app.player().umbrella->umbrellaMode(), UmbrellaMode::Sword);
+    EXPECT_EQ(Pressable(app), "011");
+}
+
+TEST(UmbrellaSwapButtonTest, AButtonSwitchesToItsModeAndTheCurrentOneDoesNothing) {
+    PlayFixture app;
+    EXPECT_FALSE(app.Press("bSword"));  // not interactable
+    ASSERT_TRUE(app.Press("bShield"));
+    EXPECT_EQ(app.player().umbrella->umbrellaMode(), UmbrellaMode::Shield);
+    EXPECT_EQ(Pressable(app), "101");
+    ASSERT_TRUE(app.Press("bGlider"));
+    EXPECT_EQ(Pressable(app), "110");
+}
+
+TEST(UmbrellaSwapButtonTest, AMapHidesTheButtonsOfTheModesItForbidsAndTheNextMapShowsThemAgain) {
+    PlayFixture app;
+    Map& map = *app.game().map();
+    map.removeUmbrellaModeArray = {UmbrellaMode::Glider};
+    map.RemoveUnwantedUmbrellaMode();
+    auto shown = [&](const char* name) { return ButtonNamed(app, name).gameObject().activeSelf(); };
+    EXPECT_TRUE(shown("bSword"));
+    EXPECT_TRUE(shown("bShield"));
+    EXPECT_FALSE(shown("bGlider"));
+    EXPECT_EQ(app.player().umbrella->umbrellaMode(), UmbrellaMode::Sword);  // the mode is not touched
+
+    app.game().setState(States::Home);  // the next map forbids nothing
+    app.Step(2);
+    EXPECT_TRUE(shown("bGlider"));
+}
+
+TEST(UmbrellaSwapButtonTest, AModeOutsideTheThreeIsOneErrorNamingTheFile) {
+    PlayFixture app;
+    auto broken = engine::TemplateReader::ReadTemplate("Prefabs/BadButton", "Prefabs/BadButton.json", R"({
+      "name": "bBad", "components": [{"type": "UmbrellaSwapButton", "umbrellaMode": 3}]
+    })");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(app.log().Count("Content error in Prefabs/BadButton.json at /components/0/umbrellaMode: 3 is not a "
+                              "member of UmbrellaMode (Sword = 0, Shield = 1, Glider = 2)"),
+              1);
+    EXPECT_EQ(broken->root().GetComponent<UmbrellaSwapButton>()->umbrellaMode, UmbrellaMode::Sword);
+}
