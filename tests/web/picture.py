@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads a screenshot (8-bit PNG, not interlaced) and prints what the browser tests check:
-`colours N` (distinct colours) and, for each X,Y given as fractions from the top left,
-`at X,Y R G B` (the mean of the 5 x 5 pixels there)."""
+`colours N` (distinct colours); for each X,Y given as fractions from the top left, `at X,Y R G B`
+(the mean of the 5 x 5 pixels there); and for each X0,Y0,X1,Y1@X,Y, `differs BOX PERCENT`, the
+share of the box's pixels far from the colour at X,Y (something standing on the ground there)."""
 import struct
 import sys
 import zlib
@@ -47,7 +48,21 @@ def main():
     width, height, channels, rows = read_png(sys.argv[1])
     colours = {bytes(row[i:i + 3]) for row in rows for i in range(0, len(row), channels)}
     print(f"colours {len(colours)}")
+    def pixel(fx, fy):
+        x, y = int(fx * (width - 1)), int(fy * (height - 1))
+        return rows[y][x * channels:x * channels + 3]
+
     for point in sys.argv[2:]:
+        if "@" in point:
+            box, reference = point.split("@")
+            x0, y0, x1, y1 = (float(v) for v in box.split(","))
+            base = pixel(*(float(v) for v in reference.split(",")))
+            xs = range(int(x0 * (width - 1)), int(x1 * (width - 1)) + 1)
+            ys = range(int(y0 * (height - 1)), int(y1 * (height - 1)) + 1)
+            far = sum(1 for y in ys for x in xs
+                      if sum(abs(rows[y][x * channels + c] - base[c]) for c in range(3)) > 120)
+            print(f"differs {box} {100 * far // (len(xs) * len(ys))}")
+            continue
         fx, fy = (float(v) for v in point.split(","))
         cx, cy = int(fx * (width - 1)), int(fy * (height - 1))
         samples = [rows[y][x * channels:x * channels + 3] for y in range(max(cy - 2, 0), min(cy + 3, height))
