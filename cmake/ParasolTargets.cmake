@@ -9,6 +9,11 @@ if(PARASOL_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(parasol_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(PARASOL_WEB)
+  # The game reports and tolerates failures with exceptions; Emscripten leaves them off by default.
+  target_compile_options(parasol_options INTERFACE -fexceptions)
+  target_link_options(parasol_options INTERFACE -fexceptions)
+endif()
 if(PARASOL_FUZZ)
   # Coverage for libFuzzer in every module; only the fuzz targets link its main. clang 14's
   # function-type check cannot lay out coroutine frames beside the coverage tables.

@@ -101,6 +101,11 @@ std::string DevServer::Prepare() {
     http.Get("/", [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(Dashboard::Render(_store->Reports(), _store->AdActions()), "text/html; charset=utf-8");
     });
+    if (!_options.webDir.empty()) {
+        if (!http.set_mount_point("/play", _options.webDir)) return "cannot serve the browser build in " + _options.webDir;
+        http.Get("/play", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/play/parasol.html"); });
+        http.Get("/play/", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/play/parasol.html"); });
+    }
     http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& request,
                                                                    httplib::Response& response) {
         if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;

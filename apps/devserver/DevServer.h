@@ -17,6 +17,7 @@ struct DevServerOptions {
     std::string campaignsPath;       ///< empty: no cross-promotion campaign
     size_t maxBodyBytes = 1 << 20;   ///< larger request bodies are refused with 413
     int threads = 8;
+    std::string webDir;              ///< a browser build served at /play/ (empty: none)
 };
 
 /// The publisher's backend for development: takes the game's session reports (stored once per
@@ -26,6 +27,7 @@ struct DevServerOptions {
 ///   GET  /v6/ads/display, /click counted per campaign (ads_game_key or ads_game_id)
 ///   GET  /api/sessions           every report with its query fields, as JSON
 ///   GET  /                       the dashboard
+///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin
 /// Refusals are 4xx with {"error": reason}; nothing is stored for them.
 class DevServer {
 public:

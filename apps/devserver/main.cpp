@@ -11,6 +11,7 @@ namespace {
 
 const char* kUsage =
     "usage: devserver [--port N] [--db FILE] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
+    "                 [--web DIR]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n";
 
 bool ParsePositive(const std::string& text, long max, long& value) {
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         else if (arg == "--db") options.dbPath = value;
         else if (arg == "--host") options.host = value;
         else if (arg == "--campaigns") options.campaignsPath = value;
+        else if (arg == "--web") options.webDir = value;
         else {
             std::fprintf(stderr, "devserver: bad option %s %s\n%s", arg.c_str(), value.c_str(), kUsage);
             return 2;

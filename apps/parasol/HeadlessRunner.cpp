@@ -6,6 +6,9 @@
 
 #include "apps/parasol/JournalingAudioBackend.h"
 #include "apps/parasol/ScriptRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "apps/parasol/WebLoop.h"
+#endif
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Application.h"
@@ -81,6 +84,13 @@ void HeadlessRunner::StepFrame() {
     FlushTrace();
     if (_view) _view->AfterFrame(*_world);
     if (onFrame) onFrame(_frames);
+#ifdef __EMSCRIPTEN__
+    WebLoop::AfterFrame(*this);
+#endif
+}
+
+void HeadlessRunner::AdvanceRealTime(double seconds) {
+    if (seconds > 0) _clock->Advance(seconds);
 }
 
 void HeadlessRunner::SetBackground(bool background) {
@@ -197,8 +207,13 @@ int HeadlessRunner::Run() {
     }
     StartServices();
     platform::Journal& journal = _services->journal();
-    engine::AudioSystem::SetBackendFactory([&journal] {
-        return std::make_unique<JournalingAudioBackend>(std::make_unique<engine::NullAudioBackend>(), journal);
+    // The journal sees what is played on whichever back end the application chose (a window's
+    // sound device, or none headless).
+    engine::AudioSystem::BackendFactory device = engine::AudioSystem::backendFactory();
+    engine::AudioSystem::SetBackendFactory([&journal, device] {
+        std::unique_ptr<engine::AudioBackend> inner = device ? device() : nullptr;
+        if (!inner) inner = std::make_unique<engine::NullAudioBackend>();
+        return std::make_unique<JournalingAudioBackend>(std::move(inner), journal);
     });
     _world = std::make_unique<engine::World>(_clock);
     // Replays give a seed; other launches differ, so the maps drawn past the ordered range do too.

@@ -58,6 +58,8 @@ public:
     void SetBackground(bool background);
     /// Writes the frame as it is now as a PNG; answers "" or what went wrong (no window).
     std::string Screenshot(const std::string& file);
+    /// Real time that passed outside the frames (a hidden page), added to the clock.
+    void AdvanceRealTime(double seconds);
     engine::World& world() { return *_world; }
     platform::Services& services() { return *_services; }
     int frames() const { return _frames; }

@@ -1,4 +1,11 @@
 #include <cstdio>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "apps/parasol/WebView.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/openal/OpenAlBackend.h"
+#endif
 #include <string>
 
 #include "apps/parasol/HeadlessRunner.h"
@@ -51,9 +58,28 @@ int main(int argc, char** argv) {
         view->Attach(runner);
         return runner.Run();
     }
+#elif defined(__EMSCRIPTEN__)
+    if (!options.headless) {
+        std::string problem;
+        std::unique_ptr<WebView> view = WebView::Open(options, problem);
+        if (!view) {
+            std::fprintf(stderr, "parasol: cannot draw on the page: %s\n", problem.c_str());
+            emscripten_force_exit(1);
+        }
+        engine::AudioSystem::SetBackendFactory(engine::OpenAlBackend::DeviceBackendFactory());
+        HeadlessRunner runner(options, view.get());
+        int status = runner.Run();
+        emscripten_force_exit(status);
+        return status;
+    }
 #else
     if (!options.headless) std::fprintf(stderr, "parasol: this build has no window; running headless\n");
 #endif
     HeadlessRunner runner(options);
-    return runner.Run();
+    int status = runner.Run();
+#ifdef __EMSCRIPTEN__
+    // The run returns through the browser's event loop; only an explicit exit reports its status.
+    emscripten_force_exit(status);
+#endif
+    return status;
 }

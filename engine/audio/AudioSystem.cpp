@@ -25,6 +25,8 @@ AudioSystem::AudioSystem() {
 
 void AudioSystem::SetBackendFactory(BackendFactory factory) { Factory() = std::move(factory); }
 
+AudioSystem::BackendFactory AudioSystem::backendFactory() { return Factory(); }
+
 ListenerSettings AudioSystem::listenerSettings() const {
     ListenerSettings settings;
     if (AudioListener* ears = listener()) {

@@ -24,6 +24,8 @@ public:
 
     /// Which back end new Worlds get; the null back end unless the application sets another.
     static void SetBackendFactory(BackendFactory factory);
+    /// The factory set last; empty when none was set (the null back end).
+    static BackendFactory backendFactory();
 
     AudioBackend& backend() { return *_backend; }
 

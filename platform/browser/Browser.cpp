@@ -1,5 +1,9 @@
 #include "platform/browser/Browser.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -48,6 +52,12 @@ bool Browser::OpenURL(const std::string& url) {
         return false;
     }
     _opened.push_back(url);
+#ifdef __EMSCRIPTEN__
+    // In the browser the page opens beside the game, never replacing it.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    _journal.Call("browser", "OpenURL", {{"url", url}}, "opened");
+    return true;
+#endif
     bool desktop = _options.desktopPresent.value_or(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     if (!desktop) {
         engine::Log::Info("Browser: no desktop; would open " + url);

@@ -1,24 +1,41 @@
 #include "platform/device/NetworkReachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <string>
 
 #include "engine/core/MainThread.h"
 #include "platform/core/SimSettings.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser says whether it is online and, where it knows, whether the link is cellular.
+// clang-format off
+EM_JS(int, parasol_network_state, (), {
+    if (!navigator.onLine) return 0;
+    const connection = navigator.connection;
+    return connection && connection.type === 'cellular' ? 1 : 2;
+});
+// clang-format on
+#endif
+
 namespace platform {
 namespace {
 
 constexpr double kReadInterval = 0.5;
 
+#ifndef __EMSCRIPTEN__
 bool IsMobileBroadband(const std::string& name) {
     for (const char* prefix : {"wwan", "rmnet", "ppp", "ccmni"})
         if (name.rfind(prefix, 0) == 0) return true;
     return false;
 }
+#endif
 
 }  // namespace
 
@@ -38,6 +55,13 @@ NetworkReachability::NetworkReachability(const SimSettings& settings) {
 NetworkReachability::~NetworkReachability() { engine::MainThread::RemoveFrameHook(_hook); }
 
 Reachability NetworkReachability::ReadInterfaces() {
+#ifdef __EMSCRIPTEN__
+    switch (parasol_network_state()) {
+        case 0: return Reachability::NotReachable;
+        case 1: return Reachability::ReachableViaCarrierDataNetwork;
+        default: return Reachability::ReachableViaLocalAreaNetwork;
+    }
+#else
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return Reachability::NotReachable;
     Reachability best = Reachability::NotReachable;
@@ -55,6 +79,7 @@ Reachability NetworkReachability::ReadInterfaces() {
     }
     ::freeifaddrs(list);
     return best;
+#endif
 }
 
 }  // namespace platform

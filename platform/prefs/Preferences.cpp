@@ -12,6 +12,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebFileSystem.h"
+#endif
 
 namespace platform {
 namespace {
@@ -284,6 +287,10 @@ bool Preferences::Commit() {
     _failing = false;
     _pending.clear();
     _clearPending = false;
+#ifdef __EMSCRIPTEN__
+    // The file lives in the page's memory until IndexedDB has a copy.
+    WebFileSystem::Persist();
+#endif
     return true;
 }
 

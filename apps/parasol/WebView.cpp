@@ -1,0 +1,75 @@
+#include "apps/parasol/WebView.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+
+std::unique_ptr<WebView> WebView::Open(const LaunchOptions& options, std::string& error) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    // Kept so that a screenshot taken after the frame was shown still reads the frame.
+    attributes.preserveDrawingBuffer = true;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) {
+        error = "this browser offers no WebGL 2 on the canvas";
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(context);
+    auto view = std::unique_ptr<WebView>(new WebView());
+    view->_context = static_cast<int>(context);
+    view->ReadCanvasSize();
+    view->_renderer = std::make_unique<engine::gl::GlRenderer>();
+    std::string problem = view->_renderer->Initialize();
+    if (!problem.empty()) {
+        error = problem;
+        return nullptr;
+    }
+    view->_realTime = options.scriptFile.empty() && !options.frames && !options.seconds;
+    engine::Log::Info("Canvas " + std::to_string(view->_width) + " x " + std::to_string(view->_height) + ", WebGL 2");
+    return view;
+}
+
+WebView::~WebView() {
+    _renderer.reset();
+    if (_context > 0) emscripten_webgl_destroy_context(_context);
+}
+
+// The page sizes the canvas to the window in the game's aspect, at the screen's pixel density.
+void WebView::ReadCanvasSize() {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    if (width <= 0 || height <= 0) return;
+    _width = width;
+    _height = height;
+    engine::Screen::SetResolution(width, height);
+}
+
+void WebView::BeforeFrame() { ReadCanvasSize(); }
+
+void WebView::AfterFrame(engine::World& world) {
+    if (_width > 0 && _height > 0) _renderer->Render(world, _width, _height);
+}
+
+std::string WebView::Screenshot(engine::World& world, const std::string& file) {
+    _renderer->Render(world, _width, _height);
+    return engine::gl::GlRenderer::WritePng(file, _width, _height);
+}
+
+double WebView::NextFrameSeconds() {
+    if (!_realTime) return HeadlessRunner::kFrameSeconds;
+    double now = emscripten_get_now();
+    // A long gap (a stall, a debugger) counts as one slow frame, not a leap through the level.
+    double seconds = _lastFrameMs < 0 ? HeadlessRunner::kFrameSeconds : std::min((now - _lastFrameMs) / 1000.0, 0.1);
+    _lastFrameMs = now;
+    return seconds;
+}

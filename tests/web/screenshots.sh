@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The canvas shows real pictures: the home screen with its Play button under the player, and the
+# level without it, drawn by WebGL 2 through SwiftShader.
+source "$(dirname "$0")/common.sh"
+picture() { python3 "$root/tests/web/picture.py" "$@"; }
+shoot() {  # shoot NAME SCRIPT
+  echo "$2" >"$scratch/$1.json"
+  web_run --script "$scratch/$1.json" --screenshot "$scratch/$1.png" >/dev/null 2>"$scratch/$1.err" \
+    || { cat "$scratch/$1.err" >&2; fail "the $1 run failed"; }
+  picture "$scratch/$1.png" 0.3,0.8 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/$1.txt"
+  colours=$(sed -n 's/^colours //p' "$scratch/$1.txt")
+  [ "$colours" -ge 500 ] || fail "the $1 picture has $colours colours: not a drawn scene"
+}
+yellow() { awk -v p="$1" '$1 == "at" && $2 == p { exit !($3 > 200 && $4 > 160 && $5 < 120) }' "$2"; }
+# The player: a good part of the middle of the picture is not the ground around it.
+player() { awk '$1 == "differs" { exit !($3 >= 10) }' "$1"; }
+
+shoot home '[{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"quit": true}]'
+yellow 0.3,0.8 "$scratch/home.txt" || { cat "$scratch/home.txt"; fail "no Play button at the bottom of the home screen"; }
+player "$scratch/home.txt" || { cat "$scratch/home.txt"; fail "no player in the middle of the home screen"; }
+
+shoot play '[{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"wait": 0.5}, {"quit": true}]'
+yellow 0.3,0.8 "$scratch/play.txt" && { cat "$scratch/play.txt"; fail "the Play button is still shown in the level"; }
+player "$scratch/play.txt" || { cat "$scratch/play.txt"; fail "no player in the middle of the level"; }
+echo "ok $(basename "$0")"

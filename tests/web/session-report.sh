@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The page served by the development backend at /play/ reports to it: a page hidden and shown
+# again posts the session report, and the quit posts the next one.
+source "$(dirname "$0")/common.sh"
+start_devserver
+cat >"$scratch/wait.json" <<'JSON'
+[{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"wait": 4}, {"quit": true}]
+JSON
+web_run --devserver "$base" --hide 1 --after 1 --script "$scratch/wait.json" >"$scratch/out" 2>"$scratch/err" \
+  || { cat "$scratch/err" >&2; fail "the run failed"; }
+expect_in "$scratch/out" '"errors": 0'
+reports=$(sqlite3 "$scratch/devserver.db" 'SELECT count(*) FROM reports')
+[ "$reports" = 2 ] || { cat "$scratch/err" >&2; fail "the devserver stored $reports reports, not 2 (the hidden page's and the quit's)"; }
+first=$(sqlite3 "$scratch/devserver.db" "SELECT json_extract(body, '\$.session.nb_start') FROM reports ORDER BY id LIMIT 1")
+[ "$first" = 1 ] || fail "the hidden page's report counts $first level starts, not 1"
+echo "ok $(basename "$0")"
