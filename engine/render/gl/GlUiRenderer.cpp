@@ -65,17 +65,16 @@ std::string GlUiRenderer::LoadFonts() {
     return problem;
 }
 
-Matrix4 GlUiRenderer::CanvasToWorld(Canvas& canvas) {
+Matrix4 GlUiRenderer::CanvasToWorld(Canvas& canvas) { return canvas.transform().localToWorldMatrix(); }
+
+RectTransform::Placement GlUiRenderer::WorldPlacement(Canvas& canvas) {
+    // Laid out in the canvas's own units around its pivot, at scale 1: the object's transform
+    // (its scale included) takes those units into the scene. Placing it like a screen element
+    // instead would fold the object's scale into the pixels, and every size the renderer keeps
+    // in pixels (a text shadow's offset, a minimum line thickness) would grow by its inverse.
     auto* rect = canvas.GetComponent<RectTransform>();
-    Matrix4 world = canvas.transform().localToWorldMatrix();
-    if (!rect) return world;
-    // Element rectangles come out in pixels, scaled by the canvas's own local scale, with the
-    // canvas's pivot where its object is.
-    const Rect pixels = rect->screenRect();
-    const Vector2 pivot = pixels.min() + pixels.size() * rect->pivot;
-    const Vector3 scale = canvas.transform().localScale();
-    const Vector3 inverse(scale.x != 0 ? 1 / scale.x : 1, scale.y != 0 ? 1 / scale.y : 1, 1);
-    return world * glm::scale(Matrix4(1), inverse) * glm::translate(Matrix4(1), Vector3(-pivot, 0));
+    if (!rect) return RectTransform::ScreenPlacement();
+    return {rect->rect(), Vector2(1, 1)};
 }
 
 void GlUiRenderer::DrawCanvas(Canvas& canvas) {
@@ -88,7 +87,7 @@ void GlUiRenderer::DrawTree(GameObject& object, const RectTransform::Placement& 
     RectTransform::Placement placed = parent;
     auto* rect = object.GetComponent<RectTransform>();
     if (&object == &canvas.gameObject()) {
-        if (!canvas.isScreenSpace() && rect) placed = rect->PlaceIn(RectTransform::ScreenPlacement());
+        if (!canvas.isScreenSpace() && rect) placed = WorldPlacement(canvas);
     } else if (rect) {
         placed = rect->PlaceIn(parent);
     }
