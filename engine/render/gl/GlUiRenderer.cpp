@@ -178,11 +178,23 @@ void GlUiRenderer::DrawImage(const Image& image, const Rect& area, float scale) 
     const float start = kOriginAngles[((image.fillOrigin % 4) + 4) % 4];
     const float direction = image.fillClockwise ? -1.0f : 1.0f;
     const int steps = std::max(2, static_cast<int>(std::ceil(96 * amount * sweep / 360)));
+    // A plain square is drawn round when full, so its fill is clipped to the same circle (the
+    // shooters' wind-up dials).
+    const bool round = !sprite && std::abs(rect.width - rect.height) < 0.5f;
+    auto fanVertex = [&](const Vector2& fraction) {
+        QuadVertex v = vertex(fraction);
+        if (round) {
+            v.half = rect.size() * 0.5f;
+            v.local = (fraction - Vector2(0.5f)) * rect.size();
+            v.radius = v.half.x;
+        }
+        return v;
+    };
     Vector2 previous = SquareExit(centre, start);
     for (int i = 1; i <= steps; ++i) {
         const float angle = start + direction * amount * sweep * static_cast<float>(i) / static_cast<float>(steps);
         const Vector2 next = SquareExit(centre, angle);
-        _batch.Triangle(vertex(centre), vertex(previous), vertex(next));
+        _batch.Triangle(fanVertex(centre), fanVertex(previous), fanVertex(next));
         previous = next;
     }
 }

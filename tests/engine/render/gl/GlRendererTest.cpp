@@ -281,6 +281,25 @@ TEST_F(GlRendererTest, ParticlesLinesAndWorldCanvasesAreDrawnInTheScene) {
     EXPECT_EQ(gl->renderer->stats().lines, 1);
 }
 
+// A plain square image is drawn round; filling it part of the way keeps that circle.
+TEST_F(GlRendererTest, APartlyFilledPlainSquareIsClippedToItsCircle) {
+    engine::Canvas* canvas = ScreenCanvas(0);
+    const Vector2 centre(width / 2.0f, height / 2.0f);
+    auto* dial = Element<engine::Image>(&canvas->gameObject(), centre, {160, 160});
+    dial->color = Color{0.9f, 0.1f, 0.1f, 1};
+    dial->type = engine::ImageType::Filled;
+    dial->fillMethod = engine::FillMethod::Radial360;
+    dial->fillOrigin = 2;
+    dial->setFillAmount(0.75f);  // all but the upper left quarter
+    gl->Draw(world.world());
+    auto at = [&](float dx, float dy) { return gl->At(static_cast<int>(centre.x + dx), static_cast<int>(centre.y + dy)); };
+    const auto inside = at(50, -50), corner = at(76, -76), unfilled = at(-50, 50);
+    EXPECT_GT(inside.r, 200);
+    EXPECT_LT(inside.g, 60);
+    EXPECT_GT(corner.g, 100) << "the square's corner beyond the circle is not filled";
+    EXPECT_GT(unfilled.g, 100);
+}
+
 // A sign's board is a world-space canvas scaled down to metres: its text and the text's shadow
 // stay together where the layout puts them, however small the canvas's scale.
 TEST_F(GlRendererTest, AWorldCanvasDrawsItsTextOnceWhereTheLayoutPutsIt) {
