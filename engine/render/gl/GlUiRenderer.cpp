@@ -65,17 +65,16 @@ std::string GlUiRenderer::LoadFonts() {
     return problem;
 }
 
-Matrix4 GlUiRenderer::CanvasToWorld(Canvas& canvas) {
+Matrix4 GlUiRenderer::CanvasToWorld(Canvas& canvas) { return canvas.transform().localToWorldMatrix(); }
+
+RectTransform::Placement GlUiRenderer::WorldPlacement(Canvas& canvas) {
+    // Laid out in the canvas's own units around its pivot, at scale 1: the object's transform
+    // (its scale included) takes those units into the scene. Placing it like a screen element
+    // instead would fold the object's scale into the pixels, and every size the renderer keeps
+    // in pixels (a text shadow's offset, a minimum line thickness) would grow by its inverse.
     auto* rect = canvas.GetComponent<RectTransform>();
-    Matrix4 world = canvas.transform().localToWorldMatrix();
-    if (!rect) return world;
-    // Element rectangles come out in pixels, scaled by the canvas's own local scale, with the
-    // canvas's pivot where its object is.
-    const Rect pixels = rect->screenRect();
-    const Vector2 pivot = pixels.min() + pixels.size() * rect->pivot;
-    const Vector3 scale = canvas.transform().localScale();
-    const Vector3 inverse(scale.x != 0 ? 1 / scale.x : 1, scale.y != 0 ? 1 / scale.y : 1, 1);
-    return world * glm::scale(Matrix4(1), inverse) * glm::translate(Matrix4(1), Vector3(-pivot, 0));
+    if (!rect) return RectTransform::ScreenPlacement();
+    return {rect->rect(), Vector2(1, 1)};
 }
 
 void GlUiRenderer::DrawCanvas(Canvas& canvas) {
@@ -88,7 +87,7 @@ void GlUiRenderer::DrawTree(GameObject& object, const RectTransform::Placement& 
     RectTransform::Placement placed = parent;
     auto* rect = object.GetComponent<RectTransform>();
     if (&object == &canvas.gameObject()) {
-        if (!canvas.isScreenSpace() && rect) placed = rect->PlaceIn(RectTransform::ScreenPlacement());
+        if (!canvas.isScreenSpace() && rect) placed = WorldPlacement(canvas);
     } else if (rect) {
         placed = rect->PlaceIn(parent);
     }
@@ -179,11 +178,23 @@ void GlUiRenderer::DrawImage(const Image& image, const Rect& area, float scale) 
     const float start = kOriginAngles[((image.fillOrigin % 4) + 4) % 4];
     const float direction = image.fillClockwise ? -1.0f : 1.0f;
     const int steps = std::max(2, static_cast<int>(std::ceil(96 * amount * sweep / 360)));
+    // A plain square is drawn round when full, so its fill is clipped to the same circle (the
+    // shooters' wind-up dials).
+    const bool round = !sprite && std::abs(rect.width - rect.height) < 0.5f;
+    auto fanVertex = [&](const Vector2& fraction) {
+        QuadVertex v = vertex(fraction);
+        if (round) {
+            v.half = rect.size() * 0.5f;
+            v.local = (fraction - Vector2(0.5f)) * rect.size();
+            v.radius = v.half.x;
+        }
+        return v;
+    };
     Vector2 previous = SquareExit(centre, start);
     for (int i = 1; i <= steps; ++i) {
         const float angle = start + direction * amount * sweep * static_cast<float>(i) / static_cast<float>(steps);
         const Vector2 next = SquareExit(centre, angle);
-        _batch.Triangle(vertex(centre), vertex(previous), vertex(next));
+        _batch.Triangle(fanVertex(centre), fanVertex(previous), fanVertex(next));
         previous = next;
     }
 }

@@ -29,8 +29,10 @@ public:
     /// Answers "" or what went wrong with the fonts (they are then drawn as boxes).
     std::string LoadFonts();
     void DrawCanvas(Canvas& canvas);
-    /// The pixel → world transform of a world-space canvas (the canvas's pivot at its object).
+    /// The canvas-unit → world transform of a world-space canvas (the canvas's pivot at its object).
     static Matrix4 CanvasToWorld(Canvas& canvas);
+    /// Where a world-space canvas's root lies in its own units: its rectangle around its pivot.
+    static RectTransform::Placement WorldPlacement(Canvas& canvas);
 
 private:
     void DrawTree(GameObject& object, const RectTransform::Placement& parent, Canvas& canvas);

@@ -281,4 +281,60 @@ TEST_F(GlRendererTest, ParticlesLinesAndWorldCanvasesAreDrawnInTheScene) {
     EXPECT_EQ(gl->renderer->stats().lines, 1);
 }
 
+// A plain square image is drawn round; filling it part of the way keeps that circle.
+TEST_F(GlRendererTest, APartlyFilledPlainSquareIsClippedToItsCircle) {
+    engine::Canvas* canvas = ScreenCanvas(0);
+    const Vector2 centre(width / 2.0f, height / 2.0f);
+    auto* dial = Element<engine::Image>(&canvas->gameObject(), centre, {160, 160});
+    dial->color = Color{0.9f, 0.1f, 0.1f, 1};
+    dial->type = engine::ImageType::Filled;
+    dial->fillMethod = engine::FillMethod::Radial360;
+    dial->fillOrigin = 2;
+    dial->setFillAmount(0.75f);  // all but the upper left quarter
+    gl->Draw(world.world());
+    auto at = [&](float dx, float dy) { return gl->At(static_cast<int>(centre.x + dx), static_cast<int>(centre.y + dy)); };
+    const auto inside = at(50, -50), corner = at(76, -76), unfilled = at(-50, 50);
+    EXPECT_GT(inside.r, 200);
+    EXPECT_LT(inside.g, 60);
+    EXPECT_GT(corner.g, 100) << "the square's corner beyond the circle is not filled";
+    EXPECT_GT(unfilled.g, 100);
+}
+
+// A sign's board is a world-space canvas scaled down to metres: its text and the text's shadow
+// stay together where the layout puts them, however small the canvas's scale.
+TEST_F(GlRendererTest, AWorldCanvasDrawsItsTextOnceWhereTheLayoutPutsIt) {
+    engine::GameObject* sign = world.Create("Sign");
+    sign->transform().setPosition({0, 0, -2});
+    sign->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    sign->transform().setRotation(cameraObject->transform().rotation());  // facing the camera
+    sign->AddComponent<engine::RectTransform>()->sizeDelta = {400, 400};
+    sign->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+    auto* board = Element<engine::Image>(sign, {0, 0}, {0, 0});
+    board->GetComponent<engine::RectTransform>()->Stretch();
+    board->color = Color{0.94f, 0.92f, 0.84f, 1};
+    auto* label = Element<engine::Text>(sign, {0, 0}, {300, 100});
+    label->GetComponent<engine::RectTransform>()->anchorMin = label->GetComponent<engine::RectTransform>()->anchorMax =
+        Vector2(0.5f, 0.5f);
+    label->text = "Wide";
+    label->fontSize = 70;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->color = Color{1, 1, 1, 1};
+    gl->Draw(world.world());
+
+    const Vector3 right = sign->transform().rotation() * Vector3(1, 0, 0);
+    const Vector3 up = sign->transform().rotation() * Vector3(0, 1, 0);
+    const int boardLight = Light(Projected(Vector3(0, 0, -2) + (right + up) * -1.8f));
+    int white = 0, strayShadow = 0;
+    for (int v = -190; v <= 190; v += 3) {
+        for (int u = -190; u <= 190; u += 3) {
+            const auto p = Projected(Vector3(0, 0, -2) + right * (u * 0.01f) + up * (v * 0.01f));
+            const bool nearText = std::abs(u) < 170 && std::abs(v) < 70;
+            if (Light(p) > 740) white += nearText ? 1 : 0;
+            if (Light(p) < 560 && !nearText) ++strayShadow;
+        }
+    }
+    EXPECT_GT(white, 40) << "the label's glyphs are on the board";
+    EXPECT_EQ(strayShadow, 0) << "no copy of the text away from its rectangle (the board is " << boardLight << ")";
+}
+
 }  // namespace
