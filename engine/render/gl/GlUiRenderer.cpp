@@ -179,10 +179,16 @@ void GlUiRenderer::DrawImage(const Image& image, const Rect& area, float scale) 
     const float start = kOriginAngles[((image.fillOrigin % 4) + 4) % 4];
     const float direction = image.fillClockwise ? -1.0f : 1.0f;
     const int steps = std::max(2, static_cast<int>(std::ceil(96 * amount * sweep / 360)));
-    Vector2 previous = SquareExit(centre, start);
+    // A square image without a sprite is drawn as a disc when whole, so its fill sweeps the same disc.
+    const bool disc = !sprite && image.fillMethod != FillMethod::Radial90 && std::abs(rect.width - rect.height) < 0.5f;
+    auto edge = [&](float degrees) {
+        return disc ? centre + 0.5f * Vector2(std::cos(degrees * math::kDeg2Rad), std::sin(degrees * math::kDeg2Rad))
+                    : SquareExit(centre, degrees);
+    };
+    Vector2 previous = edge(start);
     for (int i = 1; i <= steps; ++i) {
         const float angle = start + direction * amount * sweep * static_cast<float>(i) / static_cast<float>(steps);
-        const Vector2 next = SquareExit(centre, angle);
+        const Vector2 next = edge(angle);
         _batch.Triangle(vertex(centre), vertex(previous), vertex(next));
         previous = next;
     }
