@@ -4,45 +4,16 @@
 
 #include <memory>
 
-#include "engine/content/Resources.h"
-#include "engine/core/Application.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "bench/support/ShippedGame.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/I18nElement.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/SoundManager.h"
-#include "game/ModuleTypes.h"
-#include "platform/core/Services.h"
 
 namespace {
 
-struct BootedGame {
-    std::unique_ptr<platform::Services> services = platform::Services::ForTests();
-    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
-    std::unique_ptr<engine::World> world;
-
-    BootedGame() {
-        static bool prepared = false;
-        if (!prepared) {
-            prepared = true;
-            engine::Log::SetConsoleEnabled(false);
-            RegisterModuleTypes();
-            engine::Resources::SetRoot(PARASOL_CONTENT_DIR);
-        }
-        world = std::make_unique<engine::World>(clock);
-        engine::Application::Boot(*world, "Scenes/Game");
-        for (int i = 0; i < 10; ++i) Frame();
-    }
-    ~BootedGame() {
-        engine::Application::Quit(*world);
-        world.reset();
-    }
-    void Frame() {
-        clock->Advance(1.0 / 60.0);
-        world->Frame();
-    }
+struct BootedGame : ShippedGame {
+    BootedGame() { Frames(10); }
     Varnel::Pubkit::VNManager& framework() { return *Varnel::Pubkit::VNManager::instance(); }
 
     /// Wakes every translated text once, as opening every menu and screen would, and puts the
@@ -79,7 +50,7 @@ void BM_PlayEffect(benchmark::State& state) {
         sound.PlayEffect("Shot", 1, "", 0);
         if (++played == 256) {  // let the one-shots end now and then, as frames would
             state.PauseTiming();
-            for (int i = 0; i < 15; ++i) game.Frame();
+            game.Frames(15);
             played = 0;
             state.ResumeTiming();
         }
@@ -102,7 +73,7 @@ void BM_PlayEffectNewPlayer(benchmark::State& state) {
             next = 0;
             for (const auto& child : sound.gameObject().children())
                 if (child->name().rfind("AudioSourceEffects-", 0) == 0) engine::Destroy(child.get());
-            game.Frame();
+            game.Frames();
             state.ResumeTiming();
         }
     }

@@ -12,63 +12,30 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/ShippedGame.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
-#include "engine/core/Application.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "game/ModuleTypes.h"
 #include "game/flow/Game.h"
 #include "game/flow/ResourcesManager.h"
-#include "platform/core/Services.h"
 
 extern char** environ;
 
 namespace {
-
-struct BootedGame {
-    std::unique_ptr<platform::Services> services = platform::Services::ForTests();
-    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
-    std::unique_ptr<engine::World> world;
-
-    BootedGame() {
-        world = std::make_unique<engine::World>(clock);
-        engine::Application::Boot(*world, "Scenes/Game");
-    }
-    ~BootedGame() {
-        engine::Application::Quit(*world);
-        world.reset();
-    }
-    void Frame() {
-        clock->Advance(1.0 / 60.0);
-        world->Frame();
-    }
-};
-
-void Prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::Log::SetConsoleEnabled(false);
-    RegisterModuleTypes();
-    engine::Resources::SetRoot(PARASOL_CONTENT_DIR);
-}
 
 // In one process: the phone's services, the framework object, the scene and the first frame,
 // which enters Home and builds the first map.
 // Quitting is left out of the timing. With the content cached from the run before (warm), or
 // read and parsed again (cold): the difference is the content loading inside the boot.
 void BootToFirstHomeFrame(benchmark::State& state, bool coldContent) {
-    Prepare();
+    ShippedGame::Prepare();
     for (auto _ : state) {
         if (coldContent) {
             state.PauseTiming();
             engine::Resources::Clear();
             state.ResumeTiming();
         }
-        auto game = std::make_unique<BootedGame>();
-        game->Frame();
+        auto game = std::make_unique<ShippedGame>();
+        game->Frames();
         if (!VNBehaviour::GAME->get() || VNBehaviour::GAME->get()->state() != States::Home)
             state.SkipWithError("the first frame did not reach Home");
         state.PauseTiming();
@@ -106,18 +73,16 @@ BENCHMARK(BM_ProcessBootToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseRea
 
 // One frame of the home screen with the map and the player in place.
 void BM_HomeScreenFrame(benchmark::State& state) {
-    Prepare();
-    BootedGame game;
-    for (int i = 0; i < 3; ++i) game.Frame();
-    for (auto _ : state) game.Frame();
+    ShippedGame game;
+    for (int i = 0; i < 3; ++i) game.Frames();
+    for (auto _ : state) game.Frames();
 }
 BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMicrosecond);
 
 // One frame of play on the map named by the benchmark's argument (Maps/<map>), headless, with the
 // player standing at the spawner. A level that ends is started again outside the timing.
 void BM_LevelFrame(benchmark::State& state, const std::string& map) {
-    Prepare();
-    BootedGame game;
+    ShippedGame game;
     ResourcesManager* resources = VNBehaviour::RESOURCESMANAGER->get();
     auto chosen = engine::Resources::Load<engine::Template>(std::string(ResourcesManager::PATH_MAP) + map);
     if (!resources || !chosen) {
@@ -125,12 +90,12 @@ void BM_LevelFrame(benchmark::State& state, const std::string& map) {
         return;
     }
     resources->mapLast = chosen;  // the first Home builds it
-    game.Frame();
+    game.Frames();
     Game* flow = VNBehaviour::GAME->get();
     auto play = [&] {
         flow->setState(States::Home);
         flow->setState(States::Playing);
-        for (int i = 0; i < 30; ++i) game.Frame();
+        for (int i = 0; i < 30; ++i) game.Frames();
     };
     play();
     int restarts = 0;
@@ -141,7 +106,7 @@ void BM_LevelFrame(benchmark::State& state, const std::string& map) {
             play();
             state.ResumeTiming();
         }
-        game.Frame();
+        game.Frames();
     }
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

@@ -9,10 +9,6 @@ namespace engine {
 /// "Content error in Prefabs/Door.json at /components/1/openAngle: expected a number, got a string".
 void ContentError(const std::string& file, const std::string& jsonPath, const std::string& problem);
 
-/// The same, for a problem found while playing (a template that instantiates but cannot work):
-/// logged the first time only, however often the file is used, until a new World starts.
-void ContentErrorOnce(const std::string& file, const std::string& jsonPath, const std::string& problem);
-
 /// Number of content errors logged since start (or the last reset), for --validate-content.
 int ContentErrorCount();
 void ResetContentErrorCount();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/content/ContentError.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -24,16 +23,28 @@ void Character::Reflect(engine::TypeBuilder<Character>& type) {
         .Field("_health", &Character::_health)
         .Field("ragdollPrefab", &Character::ragdollPrefab)
         .Field("launchForce", &Character::launchForce)
-        .Field("angularForce", &Character::angularForce);
+        .Field("angularForce", &Character::angularForce)
+        .Check(CheckRagdoll);
 }
 
-namespace {
-
-void ReportRagdoll(const std::string& path, const std::string& problem) {
-    engine::ContentErrorOnce(path + ".json", "/", problem);
+// The dead pose is pasted bone by bone, so the ragdoll must have the living skeleton's bones.
+void Character::CheckRagdoll(const Character& character, std::vector<engine::ContentProblem>& problems) {
+    if (!character.ragdollPrefab) return;
+    const std::string& ragdollPath = character.ragdollPrefab->path();
+    const auto* ragdoll = character.ragdollPrefab->root().GetComponent<DeadRagdoll>();
+    if (!ragdoll) {
+        problems.push_back({"ragdollPrefab", ragdollPath + " is no ragdoll: a ragdoll template needs a DeadRagdoll on its root"});
+        return;
+    }
+    const auto* living = character.gameObject().GetComponent<CopyBones>();
+    size_t livingBones = living ? CopyBones::CollectBones(living->bonesRoot.get()).size() : 0;
+    size_t deadBones = CopyBones::CollectBones(ragdoll->bonesRoot.get()).size();
+    if (deadBones != livingBones)
+        problems.push_back({"ragdollPrefab", "the ragdoll " + ragdollPath + " has " + std::to_string(deadBones) +
+                                                 " bones tagged \"Bone\" where " + character.gameObject().name() +
+                                                 " has " + std::to_string(livingBones) +
+                                                 "; they must match one to one"});
 }
-
-}  // namespace
 
 void Character::Awake() {
     VNBehaviour::Awake();
@@ -69,16 +80,7 @@ DeadRagdoll* Character::SpawnRagdoll() {
     engine::GameObject* created =
         engine::Instantiate(*ragdollPrefab, transform().position(), transform().rotation(), parent);
     DeadRagdoll* ragdoll = created ? created->GetComponent<DeadRagdoll>() : nullptr;
-    if (!ragdoll) {
-        ReportRagdoll(ragdollPrefab->path(), "a ragdoll template needs a DeadRagdoll on its root");
-        return nullptr;
-    }
-    size_t living = _copyBones ? _copyBones->_myBones.size() : 0;
-    size_t dead = ragdoll->myBones().size();
-    if (dead != living)
-        ReportRagdoll(ragdollPrefab->path(), "the ragdoll has " + std::to_string(dead) +
-                                                 " bones tagged \"Bone\" where " + gameObject().name() + " has " +
-                                                 std::to_string(living) + "; they must match one to one");
+    if (!ragdoll) return nullptr;  // reported when the character's template was read
     if (_copyBones) _copyBones->PasteBonesToTarget(ragdoll->myBones());
     return ragdoll;
 }

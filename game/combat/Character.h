@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/content/Template.h"
 #include "engine/core/Ref.h"
@@ -42,5 +43,6 @@ class Character : public VNBehaviour, public IDamageable {
     void Hit(engine::GameObject* source, float damage) override;
 
 private:
+    static void CheckRagdoll(const Character& character, std::vector<engine::ContentProblem>& problems);
     DeadRagdoll* SpawnRagdoll();
 };

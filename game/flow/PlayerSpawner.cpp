@@ -1,6 +1,5 @@
 #include "game/flow/PlayerSpawner.h"
 
-#include "engine/content/ContentError.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -30,8 +29,5 @@ void PlayerSpawner::SpawnPlayer() {
         return;  // registry slots are never cleared
     }
     PLAYER = player;
-    if (!player->umbrella)
-        engine::ContentErrorOnce(playerPrefab->path() + ".json", "/",
-                                 "the player has no Umbrella among its objects: it cannot attack, block or glide");
     if (Cam* cam = CAM->get()) cam->SetCameraPlayerTarget();
 }

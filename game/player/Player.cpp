@@ -11,7 +11,11 @@ void Player::Reflect(engine::TypeBuilder<Player>& type) {
         .Field("gliderFallMaxSpeed", &Player::gliderFallMaxSpeed)
         .Field("runAnimationLerpSpeed", &Player::runAnimationLerpSpeed)
         .Field("playerRotationLerpSpeed", &Player::playerRotationLerpSpeed)
-        .Field("startMode", &Player::startMode);
+        .Field("startMode", &Player::startMode)
+        .Check([](const Player& player, std::vector<engine::ContentProblem>& problems) {
+            if (!player.gameObject().GetComponentInChildren<Umbrella>(true))
+                problems.push_back({"", "the player has no Umbrella among its objects: it cannot attack, block or glide"});
+        });
 }
 
 void Player::Awake() {

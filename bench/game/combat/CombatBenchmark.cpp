@@ -5,19 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "game/ModuleTypes.h"
+#include "bench/support/ShippedGame.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
-#include "engine/core/Application.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/Button.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/EnemyShooter.h"
 #include "game/combat/Tevra_Laser.h"
@@ -26,41 +21,20 @@
 #include "game/flow/Map.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBorders.h"
-#include "platform/core/Services.h"
 
 namespace {
 
 using engine::Vector3;
 
-struct PlayingGame {
-    std::unique_ptr<platform::Services> services = platform::Services::ForTests();
-    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
-    std::unique_ptr<engine::World> world;
-
+struct PlayingGame : ShippedGame {
     PlayingGame() {
-        engine::Log::SetConsoleEnabled(false);
-        RegisterModuleTypes();
-        engine::Resources::SetRoot(PARASOL_CONTENT_DIR);
-        world = std::make_unique<engine::World>(clock);
-        engine::Application::Boot(*world, "Scenes/Game");
         Frames(2);
-        for (engine::Button* button : world->FindObjectsOfType<engine::Button>())
-            if (button->gameObject().name() == "bPlay") button->Press();
+        Press("bPlay");
         Frames(2);
         // The player's border probes have a benchmark of their own; left on they would be most
         // of every frame here.
         if (Player* hero = player())
             if (auto* borders = hero->GetComponentInChildren<PlayerBorders>()) borders->setEnabled(false);
-    }
-    ~PlayingGame() {
-        engine::Application::Quit(*world);
-        world.reset();
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock->Advance(1.0 / 60.0);
-            world->Frame();
-        }
     }
     bool playing() const { return VNBehaviour::GAME->get() && VNBehaviour::GAME->get()->state() == States::Playing; }
     engine::Transform* map() const { return &VNBehaviour::GAME->get()->map()->transform(); }

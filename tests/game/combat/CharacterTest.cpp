@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TemplateReader.h"
 #include "engine/core/Transform.h"
@@ -155,24 +156,31 @@ TEST(CharacterTest, EnemiesDieIntoTheirRagdollWithoutEndingTheLevel) {
     EXPECT_EQ(app.game().state(), States::Playing);
 }
 
-TEST(CharacterTest, ARagdollThatDoesNotMatchTheSkeletonIsOneContentError) {
+TEST(CharacterTest, ARagdollThatDoesNotMatchTheSkeletonIsAContentErrorWhenTheTemplateIsRead) {
     PlayFixture app;
-    auto shortRagdoll = engine::TemplateReader::ReadTemplate("Prefabs/ShortRagdoll", "Prefabs/ShortRagdoll.json", R"({
-      "name": "ShortRagdoll",
-      "components": [{"type": "DeadRagdoll", "bonesRoot": {"ref": "Hips"}}],
-      "children": [{"name": "Hips", "tag": "Bone", "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}],
-                    "children": [{"name": "Spine", "tag": "Bone"}]}]
+    auto shortEnemy = engine::TemplateReader::ReadTemplate("Prefabs/ShortEnemy", "Prefabs/ShortEnemy.json", R"({
+      "name": "ShortEnemy",
+      "components": [{"type": "CopyBones", "bonesRoot": {"ref": "Hips"}},
+                     {"type": "Enemy", "_team": "Enemy", "ragdollPrefab": {"asset": "Prefabs/PlayerRagdoll"}}],
+      "children": [{"name": "Hips", "tag": "Bone", "children": [{"name": "Spine", "tag": "Bone"}]}]
     })");
-    ASSERT_NE(shortRagdoll, nullptr);
-    for (int life = 0; life < 2; ++life) {
-        app.player().ragdollPrefab = shortRagdoll;
-        app.player().Hit(nullptr, 1);
-        app.game().setState(States::Home);
-        app.Step(2);
-        app.game().setState(States::Playing);
-    }
-    EXPECT_EQ(app.log().Count("Content error in Prefabs/ShortRagdoll.json at /: the ragdoll has 2 bones tagged "
-                              "\"Bone\" where Player has 7"),
+    ASSERT_NE(shortEnemy, nullptr);
+    EXPECT_EQ(app.log().Count("Content error in Prefabs/ShortEnemy.json at /components/1/ragdollPrefab: the ragdoll "
+                              "Prefabs/PlayerRagdoll has 7 bones tagged \"Bone\" where ShortEnemy has 2"),
               1);
+    auto* enemy = engine::Instantiate(*shortEnemy)->GetComponent<Enemy>();
+    enemy->Hit(nullptr, 1);  // it still dies into the ragdoll, pasting the bones it has
+    EXPECT_EQ(Ragdolls(app).size(), 1u);
     EXPECT_EQ(app.game().state(), States::Playing);
+}
+
+TEST(CharacterTest, ARagdollTemplateWithoutADeadRagdollIsAContentError) {
+    PlayFixture app;
+    auto enemy = engine::TemplateReader::ReadTemplate("Prefabs/OddEnemy", "Prefabs/OddEnemy.json", R"({
+      "name": "OddEnemy", "components": [{"type": "Enemy", "ragdollPrefab": {"asset": "Prefabs/Block"}}]
+    })");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(app.log().Count("Content error in Prefabs/OddEnemy.json at /components/0/ragdollPrefab: Prefabs/Block "
+                              "is no ragdoll: a ragdoll template needs a DeadRagdoll on its root"),
+              1);
 }

@@ -36,10 +36,12 @@ protected:
 
 const std::string kSpawner =
     R"({"name": "Spawn", "components": [{"type": "PlayerSpawner", "playerPrefab": {"asset": "Prefabs/Hero"}}]})";
+// The least a player template is: a Player with its umbrella.
+const std::string kHero = R"({"components": [{"type": "Player"}], "children": [{"name": "Umbrella", "components": [{"type": "Umbrella"}]}]})";
 const std::string kMapRoot = R"("components": [{"type": "Map"}])";
 
 TEST_F(MapSeriesCheckTest, ACompleteSeriesPasses) {
-    Write("Prefabs/Hero.json", R"({"components": [{"type": "Player"}]})");
+    Write("Prefabs/Hero.json", kHero);
     Scene(2, 1);
     for (int i = 0; i < 2; ++i) Write("Maps/Map" + std::to_string(i) + ".json", "{" + kMapRoot + R"(, "children": [)" + kSpawner + "]}");
     Write("Maps/Map7.json", R"({"name": "AfterAGap"})");  // never played, never checked
@@ -48,7 +50,7 @@ TEST_F(MapSeriesCheckTest, ACompleteSeriesPasses) {
 }
 
 TEST_F(MapSeriesCheckTest, EachFaultOfTheSeriesIsOneErrorNamingItsFile) {
-    Write("Prefabs/Hero.json", R"({"components": [{"type": "Player"}]})");
+    Write("Prefabs/Hero.json", kHero);
     Write("Prefabs/Lamp.json", R"({"name": "Lamp"})");
     Scene(5, 1);
     Write("Maps/Map0.json", "{" + kMapRoot + R"(, "children": [)" + kSpawner + R"(,
@@ -69,7 +71,7 @@ TEST_F(MapSeriesCheckTest, EachFaultOfTheSeriesIsOneErrorNamingItsFile) {
 }
 
 TEST_F(MapSeriesCheckTest, RandomDrawsMustStartInsideTheSeries) {
-    Write("Prefabs/Hero.json", R"({"components": [{"type": "Player"}]})");
+    Write("Prefabs/Hero.json", kHero);
     Write("Maps/Map0.json", "{" + kMapRoot + R"(, "children": [)" + kSpawner + "]}");
     for (int ignore : {-1, 1}) {
         Scene(1, ignore);

@@ -21,7 +21,7 @@ TEST(PlayerTest, ANewPlayerLetsGoOfAStickHeldOverFromBefore) {
     EXPECT_EQ(stick.Direction(), engine::Vector2(0, 0));
 }
 
-TEST(PlayerTest, APlayerTemplateWithoutAnUmbrellaIsOneErrorNamingTheFileAndTheGameGoesOn) {
+TEST(PlayerTest, APlayerTemplateWithoutAnUmbrellaIsAnErrorWhenReadAndTheGameGoesOn) {
     PlayFixture app;
     auto bare = engine::TemplateReader::ReadTemplate("Prefabs/BarePlayer", "Prefabs/BarePlayer.json", R"({
       "name": "BarePlayer", "components": [{"type": "Rigidbody"}, {"type": "CapsuleCollider"}, {"type": "Player"},
@@ -34,7 +34,7 @@ TEST(PlayerTest, APlayerTemplateWithoutAnUmbrellaIsOneErrorNamingTheFileAndTheGa
         spawner.SpawnPlayer();
         app.Step(2);
     }
-    EXPECT_EQ(app.log().Count("Content error in Prefabs/BarePlayer.json at /: the player has no Umbrella"), 1);
+    EXPECT_EQ(app.log().Count("Content error in Prefabs/BarePlayer.json at /components/2: the player has no Umbrella"), 1);
     app.Tap({300, 900});
     app.HoldJoystick({0, 1});
     app.Step(3);

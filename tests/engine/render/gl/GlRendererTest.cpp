@@ -126,6 +126,9 @@ TEST_F(GlRendererTest, CanvasesDrawInSortingOrderAndFilledImagesShowTheirPart) {
     EXPECT_LT(upperRight.r + upperRight.g, 40);
     EXPECT_NE(lowerLeft.b, upperRight.b) << "outside the fill the sky shows";
     EXPECT_NE(upperLeft.b, upperRight.b);
+    // Like the whole image, which is drawn round, the quarter is a quarter of a disc.
+    const auto quarterCorner = gl->At(static_cast<int>(centre.x + 55), static_cast<int>(centre.y - 45));
+    EXPECT_NE(quarterCorner.b, upperRight.b) << "the fill stops at the disc's edge";
 }
 
 TEST_F(GlRendererTest, TextIsDrawnInsideItsRectangleAndWraps) {
