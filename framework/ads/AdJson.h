@@ -11,9 +11,9 @@ struct AdJson {
     int game_id = 0;
     int video_id = 0;
     int device_id = 0;
-    std::string link;
-    std::string video;
-    std::string name;
+    std::string link = {};
+    std::string video = {};
+    std::string name = {};
 
     /// The `data` member of a backend answer; none (logged) when the answer is not such a record.
     static std::optional<AdJson> FromAnswer(const std::string& json);

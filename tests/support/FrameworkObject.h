@@ -32,9 +32,9 @@ namespace testing_support {
 class FrameworkObject {
 public:
     struct Options {
-        std::vector<std::string> simulation;
-        std::function<void(Varnel::Pubkit::VNConfig&)> configure;
-        std::function<void(platform::Services&)> prepare;
+        std::vector<std::string> simulation = {};
+        std::function<void(Varnel::Pubkit::VNConfig&)> configure = {};
+        std::function<void(platform::Services&)> prepare = {};
     };
 
     static inline const std::string kSdkKey =
@@ -42,7 +42,8 @@ public:
     static inline const std::string kApiKey = "APIKEY0123456789ABCDEFGHIJKLMNOP";
     static inline const std::string kAppToken = "apptoken1234";
 
-    explicit FrameworkObject(Options options = {}) : services(platform::Services::ForTests(options.simulation)) {
+    FrameworkObject() : FrameworkObject(Options{}) {}
+    explicit FrameworkObject(Options options) : services(platform::Services::ForTests(options.simulation)) {
         using namespace Varnel::Pubkit;
         if (options.prepare) options.prepare(*services);
         auto config = std::make_shared<VNConfig>();

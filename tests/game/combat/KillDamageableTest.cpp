@@ -17,7 +17,7 @@ using engine::Vector3;
 namespace {
 
 // A kill zone from the kit, 2 × 2 × 2, its centre at `offset` from the arena's centre.
-KillDamageable& Zone(PlayFixture& app, const Vector3& offset) {
+KillDamageable& Zone(PlayFixture&, const Vector3& offset) {
     auto kit = engine::Resources::Load<engine::Template>("Prefabs/KillZone");
     engine::GameObject* zone = engine::Instantiate(*kit, PlayFixture::kArena + offset, engine::math::Identity());
     zone->transform().setLocalScale(Vector3(2, 2, 2));
