@@ -89,30 +89,6 @@ HttpClient::~HttpClient() {
     for (auto& [key, transfer] : _running) parasol_fetch_forget(Id(key));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpHeaders& headers) {
-    auto request = std::make_shared<HttpRequest>();
-    request->_url = url;
-    request->_method = "GET";
-    request->_headers = headers;
-    return Start(std::move(request));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, const std::string& body,
-                                              const HttpHeaders& headers) {
-    auto request = std::make_shared<HttpRequest>();
-    request->_url = url;
-    request->_method = "POST";
-    request->_requestBody = body;
-    request->_headers = headers;
-    return Start(std::move(request));
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request) {
-    if (_running.size() < _options.maxInFlight) Launch(request);
-    else _waiting.push_back(request);
-    return request;
-}
-
 void HttpClient::Launch(std::shared_ptr<HttpRequest> request) {
     nlohmann::json headers = nlohmann::json::object();
     for (const auto& [name, value] : request->_headers) headers[name] = value;

@@ -1,0 +1,32 @@
+// The requests' side of the HTTP client, the same whichever transport carries them (libcurl in the
+// native build, the browser's fetch in the web build): a request is made, then launched at once or
+// queued behind the transfers already in flight.
+#include "platform/http/HttpClient.h"
+
+namespace platform {
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpHeaders& headers) {
+    auto request = std::make_shared<HttpRequest>();
+    request->_url = url;
+    request->_method = "GET";
+    request->_headers = headers;
+    return Start(std::move(request));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, const std::string& body,
+                                              const HttpHeaders& headers) {
+    auto request = std::make_shared<HttpRequest>();
+    request->_url = url;
+    request->_method = "POST";
+    request->_requestBody = body;
+    request->_headers = headers;
+    return Start(std::move(request));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request) {
+    if (_running.size() < _options.maxInFlight) Launch(request);
+    else _waiting.push_back(request);
+    return request;
+}
+
+}  // namespace platform
