@@ -12,11 +12,11 @@ expect_in "$scratch/trace.jsonl" '"state": "Playing"'
 echo "ok $(basename "$0")"
 
 # A second finger works while the first holds the stick: the shield's button, then Back.
-# The stick sits at (540, 350), the shield's button at (930, 460) of the 1080 × 1920 screen.
+# The stick sits at (540, 500), the shield's button at (930, 610) of the 1080 × 1920 screen (origin bottom-left).
 cat >"$scratch/two.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
 JSON
-web_run --tap 0.5:0.5,0.8 --drag 1.5:0.5,0.818:0.5,0.72:3 --tap 2.5:0.861,0.76 --tap 3.5:0.111,0.0625 \
+web_run --tap 0.5:0.5,0.8 --drag 1.5:0.5,0.74:0.5,0.642:3 --tap 2.5:0.861,0.682 --tap 3.5:0.111,0.0625 \
   --script "$scratch/two.json" --trace "$scratch/two.jsonl" >"$scratch/out" 2>"$scratch/err" \
   || { cat "$scratch/err" >&2; fail "the two-finger run failed"; }
 grep -q '"event": "mode".*"Shield"' "$scratch/two.jsonl" || { cat "$scratch/two.jsonl"; fail "a second finger could not press the shield's button while the first held the stick"; }
