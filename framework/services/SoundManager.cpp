@@ -151,20 +151,23 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
     }
 }
 
-void SoundManager::PauseEffect(const std::string& key) {
+// The looping player of a started effect: null, with no word, for an effect never started; null and
+// logged for one without a player or that does not loop.
+engine::AudioSource* SoundManager::LoopingSource(const std::string& key) const {
     auto it = _effects.find(key);
-    if (it == _effects.end()) return;
+    if (it == _effects.end()) return nullptr;
     engine::AudioSource* source = it->second ? it->second->audioSource.get() : nullptr;
-    if (source && source->loop) source->Pause();
-    else engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + key);
+    if (source && source->loop) return source;
+    engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + key);
+    return nullptr;
+}
+
+void SoundManager::PauseEffect(const std::string& key) {
+    if (engine::AudioSource* source = LoopingSource(key)) source->Pause();
 }
 
 void SoundManager::UnPauseEffect(const std::string& key) {
-    auto it = _effects.find(key);
-    if (it == _effects.end()) return;
-    engine::AudioSource* source = it->second ? it->second->audioSource.get() : nullptr;
-    if (source && source->loop) source->UnPause();
-    else engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + key);
+    if (engine::AudioSource* source = LoopingSource(key)) source->UnPause();
 }
 
 void SoundManager::StopEffect(const std::string& key) {

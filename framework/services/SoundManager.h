@@ -73,6 +73,7 @@ class SoundManager : public BaseManager {
     SoundResourcesManager* resources() const;
 
 private:
+    engine::AudioSource* LoopingSource(const std::string& key) const;
     bool CanEffect() const;
     void DropDestroyedPlayers();
     SoundElement* CreatePlayer(const std::string& song, const std::string& tableKey);
