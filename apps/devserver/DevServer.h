@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@ struct DevServerOptions {
     std::string campaignsPath;       ///< empty: no cross-promotion campaign
     size_t maxBodyBytes = 1 << 20;   ///< larger request bodies are refused with 413
     int threads = 8;
+    std::chrono::milliseconds requestTimeout{10000};  ///< a request's headers and body must arrive within it
+    bool sharePort = false;  ///< listen on a port another backend listens on too (SO_REUSEPORT)
     std::string webDir;              ///< a browser build served at /play/ (empty: none)
 };
 

@@ -3,17 +3,27 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "apps/devserver/ReportStore.h"
+#include "tests/apps/devserver/RawConnection.h"
 
 using devserver::DevServer;
 using devserver::DevServerOptions;
 using nlohmann::json;
 
 namespace {
+
+// `depth` arrays, each the only member of the one around it.
+json Nested(int depth) {
+    return json::parse(std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'));
+}
 
 // A report as the game writes it, with the given session key.
 json Report(const std::string& key) {
@@ -44,11 +54,15 @@ protected:
         server.reset();
         std::filesystem::remove_all(dir);
     }
-    void Start(const std::string& campaigns = "campaigns.json") {
+    DevServerOptions Options(const std::string& campaigns = "campaigns.json") {
         DevServerOptions options;
         options.port = 0;
         options.dbPath = dir + "/devserver.db";
         options.campaignsPath = campaigns.empty() ? "" : dir + "/" + campaigns;
+        return options;
+    }
+    void Start(const std::string& campaigns = "campaigns.json") { Start(Options(campaigns)); }
+    void Start(const DevServerOptions& options) {
         server.reset();
         server = std::make_unique<DevServer>(options);
         ASSERT_EQ(server->Start(), "");
@@ -112,6 +126,11 @@ TEST_F(DevServerTest, BadInputIsRefusedWithAReasonStoresNothingAndTheServerServe
          "session.ads_interstitial[0].revenue must be a number"},
         {withMember("/session/events/interstitial_show", "2"), 400, "session.events.interstitial_show must be an integer"},
         {withMember("/session/tenjin", json::array()), 400, "session.tenjin must be an object"},
+        {withMember("/session/fps", 18446744073709551615u), 400,
+         "session.fps must be an integer from -2147483648 to 2147483647"},
+        {withMember("/session/events/banner_show", 2147483648), 400,
+         "session.events.banner_show must be an integer from -2147483648 to 2147483647"},
+        {withMember("/session/extra", Nested(31)), 400, "the report is nested deeper than 32 levels"},
         {std::string(50 * 1024 * 1024, ' '), 413, "the body is larger than the limit"},
     };
     for (const Case& c : cases) {
@@ -178,4 +197,195 @@ TEST_F(DevServerTest, TheDashboardDrawsTheSessionsAndEscapesWhatTheGameSent) {
     EXPECT_NE(html.find("4 games (2 won, 2 lost)"), std::string::npos);
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_NE(html.find("<td>interstitial</td><td>4</td><td>0</td><td>2</td><td>0.0200</td>"), std::string::npos);
+}
+
+// The report's text with `depth` nested arrays as an unknown member of its first game, written as
+// text: the JSON library itself writes nesting this deep recursively.
+std::string DeepReport(const std::string& key, size_t depth) {
+    std::string text = Report(key).dump();
+    std::string at = "\"games\":[{";
+    return text.insert(text.find(at) + at.size(), "\"extra\":" + std::string(depth, '[') + std::string(depth, ']') + ",");
+}
+
+TEST_F(DevServerTest, DeepStructureIsRefusedAtIntakeAndWhatAnOlderVersionStoredIsServedBounded) {
+    EXPECT_EQ(Post(DeepReport("at-bound", 32 - 4))->status, 200);  // the game record is 4 levels down
+    auto deep = Post(DeepReport("deep", 100000));
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->status, 400);
+    EXPECT_EQ(json::parse(deep->body)["error"], "the report is nested deeper than 32 levels");
+
+    // An older backend checked members only and stored such reports as they came.
+    std::string failure;
+    server->store().AddReport("old-deep", "{}", DeepReport("old-deep", 100000), failure);
+    ASSERT_EQ(failure, "");
+    for (int round = 0; round < 2; ++round) {
+        auto sessions = client->Get("/api/sessions");
+        ASSERT_TRUE(sessions) << "round " << round;
+        ASSERT_EQ(sessions->status, 200);
+        json list = json::parse(sessions->body);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0]["report"]["session"]["key"], "at-bound");
+        EXPECT_EQ(list[1]["key"], "old-deep");
+        EXPECT_EQ(list[1]["report"], json::parse(R"({"withheld":"the report is nested deeper than 32 levels"})"));
+        auto page = client->Get("/");
+        ASSERT_TRUE(page);
+        EXPECT_NE(page->body.find("2 sessions"), std::string::npos);
+        Start();  // and again after a restart
+    }
+}
+
+TEST_F(DevServerTest, TheDashboardPrintsHugeRevenueAsFiniteFigures) {
+    for (const char* key : {"rich-1", "rich-2"}) {
+        json report = Report(key);
+        report["session"]["ads_banner"] = report["session"]["ads_interstitial"];
+        report["session"]["ads_banner"][0]["revenue"] = 1e308;
+        report["session"]["ads_rewarded"] = report["session"]["ads_interstitial"];
+        report["session"]["ads_rewarded"][0]["revenue"] = -5.0;
+        ASSERT_EQ(Post(report.dump())->status, 200);
+    }
+    std::string html = client->Get("/")->body;
+    std::string lower(html.size(), ' ');
+    std::transform(html.begin(), html.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(lower.find("inf"), std::string::npos);
+    EXPECT_EQ(lower.find("nan"), std::string::npos);
+    EXPECT_EQ(html.find("height=\"-"), std::string::npos);
+    EXPECT_NE(html.find("<td>banner</td><td>0</td><td>0</td><td>2</td><td>1.798e+308</td>"), std::string::npos);
+}
+
+TEST_F(DevServerTest, TheBrowserBuildIsServedFromRegularFilesInsideItsFolderOnly) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir + "/web/sub");
+    std::ofstream(dir + "/web/parasol.html") << "<html>game</html>";
+    std::ofstream(dir + "/web/sub/parasol.wasm") << "wasm";
+    std::ofstream(dir + "/secret.txt") << "secret";
+    fs::create_symlink(dir + "/secret.txt", dir + "/web/outside.txt");
+    fs::create_symlink(dir, dir + "/web/up");
+    fs::create_symlink("sub/parasol.wasm", dir + "/web/inside.wasm");
+    DevServerOptions options = Options();
+    options.webDir = dir + "/web";
+    Start(options);
+    struct Case {
+        std::string path;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"/play/parasol.html", 200, "<html>game</html>"},
+        {"/play/sub/parasol.wasm", 200, "wasm"},
+        {"/play/inside.wasm", 200, "wasm"},
+        {"/play/outside.txt", 404, ""},
+        {"/play/up/secret.txt", 404, ""},
+        {"/play/../secret.txt", 404, ""},
+        {"/play/%2e%2e/secret.txt", 404, ""},
+        {"/play/sub", 404, ""},
+        {"/play/missing.js", 404, ""},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(server->port());
+        connection.Send("GET " + c.path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        std::string response = connection.Read(std::chrono::seconds(5));
+        EXPECT_EQ(RawConnection::Status(response), c.status) << c.path;
+        if (c.status == 200) {
+            EXPECT_EQ(response.substr(response.size() - std::min(response.size(), c.body.size())), c.body) << c.path;
+        }
+        EXPECT_EQ(response.find("secret"), std::string::npos) << c.path;
+    }
+    auto wasm = client->Get("/play/sub/parasol.wasm");
+    EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
+    EXPECT_EQ(client->Get("/play/")->get_header_value("Location"), "/play/parasol.html");
+}
+
+TEST_F(DevServerTest, ABusyPortIsAnErrorNamingItUnlessSharingIsAskedFor) {
+    DevServerOptions options = Options();
+    options.port = server->port();
+    options.dbPath = dir + "/second.db";
+    DevServer second(options);
+    EXPECT_EQ(second.Start(), "cannot listen on 127.0.0.1:" + std::to_string(server->port()) +
+                                  ": the port is in use (--share-port shares it with another backend)");
+
+    std::string sharedDb = dir + "/shared.db";
+    auto sharing = [&](int port) {
+        DevServerOptions shared = Options();
+        shared.port = port;
+        shared.dbPath = sharedDb;
+        shared.sharePort = true;
+        return std::make_unique<DevServer>(shared);
+    };
+    auto first = sharing(0);
+    ASSERT_EQ(first->Start(), "");
+    auto other = sharing(first->port());
+    EXPECT_EQ(other->Start(), "");
+}
+
+// Request heads that pass the limits or break one: each answered at once, on its own connection.
+TEST_F(DevServerTest, MalformedAndOversizedRequestsAreAnsweredAtOnce) {
+    DevServerOptions options = Options();
+    options.maxBodyBytes = 64 * 1024;
+    Start(options);
+    const std::string post = "POST /v6/analytics/session HTTP/1.1\r\nHost: x\r\n";
+    std::string manyFields, bigField = "X-Big: " + std::string(20 * 1024, 'b') + "\r\n";
+    for (int i = 0; i < 200; ++i) manyFields += "X-F" + std::to_string(i) + ": v\r\n";
+    std::string report = Report("chunked").dump();
+    auto chunked = [](const std::string& body, bool finished) {
+        std::string text;
+        for (size_t at = 0; at < body.size(); at += 1000) {
+            std::string piece = body.substr(at, 1000);
+            char size[16];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            text += size + piece + "\r\n";
+        }
+        return finished ? text + "0\r\n\r\n" : text;
+    };
+    struct Case {
+        std::string name, request;
+        int status;
+    } cases[] = {
+        {"a chunked report", post + "Transfer-Encoding: chunked\r\n\r\n" + chunked(report, true), 200},
+        {"a chunked body past the limit, still coming",
+         post + "Transfer-Encoding: chunked\r\n\r\n" + chunked(std::string(65 * 1024, ' '), false), 413},
+        {"a Content-Length past the limit, no body yet", post + "Content-Length: 65537\r\n\r\n", 413},
+        {"Content-Length -1", post + "Content-Length: -1\r\n\r\n{}", 400},
+        {"Content-Length beyond 64 bits", post + "Content-Length: 99999999999999999999999\r\n\r\n{}", 400},
+        {"an unknown transfer coding", post + "Transfer-Encoding: gzip\r\n\r\n{}", 400},
+        {"200 header fields", "GET /api/sessions HTTP/1.1\r\n" + manyFields + "\r\n", 431},
+        {"a header field of 20 KB", "GET /api/sessions HTTP/1.1\r\n" + bigField + "\r\n", 431},
+        {"40 header fields", "GET /api/sessions HTTP/1.1\r\n" + manyFields.substr(0, 40 * 9) + "\r\n", 200},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.connected());
+        connection.Send(c.request);
+        std::string response = connection.Read(std::chrono::seconds(2));
+        EXPECT_EQ(RawConnection::Status(response), c.status) << c.name << ": " << response.substr(0, 200);
+    }
+    EXPECT_EQ(Sessions().size(), 1u);
+}
+
+// Clients that trickle their requests a byte at a time neither hold the server's threads nor stay
+// connected past the request deadline.
+TEST_F(DevServerTest, SlowClientsAreDroppedAtTheRequestDeadlineAndBlockNoOne) {
+    DevServerOptions options = Options();
+    options.requestTimeout = std::chrono::seconds(2);
+    Start(options);
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 16; ++i) slow.push_back(std::make_unique<RawConnection>(server->port()));
+    std::string head = "POST /v6/analytics/session HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n";
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        for (size_t at = 0; trickling && at < head.size() + 1000; ++at) {
+            for (auto& connection : slow) connection->Send(at < head.size() ? head.substr(at, 1) : " ");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    httplib::Client quick("127.0.0.1", server->port());
+    quick.set_read_timeout(1, 0);
+    auto answer = quick.Post("/v6/analytics/session", Report("quick").dump(), "application/json");
+    EXPECT_TRUE(answer && answer->status == 200) << "a request behind 16 slow ones was not answered";
+    for (auto& connection : slow) {
+        std::string response = connection->Read(std::chrono::seconds(6));
+        EXPECT_EQ(RawConnection::Status(response), 408) << response.substr(0, 100);
+        EXPECT_TRUE(connection->Closed(std::chrono::seconds(1)));
+    }
+    trickling = false;
+    trickle.join();
 }
