@@ -1,6 +1,9 @@
 #include "apps/devserver/Dashboard.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -25,10 +28,20 @@ struct AdFormat {
     double revenue = 0;
 };
 
+// Figures too large for fixed notation keep four significant digits; a figure that is no number
+// at all (a sum past the range of doubles is kept at its edge, see Saturated) is never printed.
 std::string Number(double value, int decimals = 0) {
+    if (!std::isfinite(value)) return "n/a";
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (std::fabs(value) >= 1e15) std::snprintf(text, sizeof text, "%.4g", value);
+    else std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// A sum that stays within the doubles however large its parts.
+double Saturated(double sum) {
+    if (std::isnan(sum)) return 0;
+    return std::clamp(sum, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 }
 
 std::string UtcTime(int64_t ms, const char* format = "%Y-%m-%d %H:%M:%S") {
@@ -40,9 +53,16 @@ std::string UtcTime(int64_t ms, const char* format = "%Y-%m-%d %H:%M:%S") {
     return text;
 }
 
+// Reports are checked to hold 32-bit integers; what an older backend stored unchecked is held to
+// that range here, so sums of it cannot overflow.
 int64_t IntOf(const json& object, const char* name) {
     auto found = object.find(name);
-    return found != object.end() && found->is_number() ? found->get<int64_t>() : 0;
+    if (found == object.end() || !found->is_number()) return 0;
+    double value = found->is_number_unsigned() ? static_cast<double>(found->get<uint64_t>())
+                   : found->is_number_integer() ? static_cast<double>(found->get<int64_t>())
+                                                 : found->get<double>();
+    if (std::isnan(value)) return 0;
+    return static_cast<int64_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 std::string TextOf(const json& object, const char* name) {
@@ -60,7 +80,8 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
                       Dashboard::Escape(title) + "</text>";
     double highest = 0;
     for (const Series& s : series)
-        for (double v : s.values) highest = std::max(highest, v);
+        for (double v : s.values)
+            if (std::isfinite(v)) highest = std::max(highest, v);
     if (labels.empty() || highest <= 0) return svg + "<text x=\"50\" y=\"130\">nothing yet</text></svg>";
     double plotWidth = width - left - 10, plotHeight = height - top - bottom;
     double groupWidth = plotWidth / static_cast<double>(labels.size());
@@ -72,7 +93,8 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
         double x0 = left + groupWidth * static_cast<double>(g) + groupWidth * 0.1;
         for (size_t s = 0; s < series.size(); ++s) {
             double value = g < series[s].values.size() ? series[s].values[g] : 0;
-            double h = plotHeight * value / highest;
+            // Divided first: the product of the plot height and a huge value would be infinite.
+            double h = std::isfinite(value) ? plotHeight * std::clamp(value / highest, 0.0, 1.0) : 0;
             svg += "<rect x=\"" + Number(x0 + barWidth * static_cast<double>(s), 1) + "\" y=\"" +
                    Number(height - bottom - h, 1) + "\" width=\"" + Number(barWidth, 1) + "\" height=\"" +
                    Number(h, 1) + "\" fill=\"" + series[s].colour + "\"><title>" + Dashboard::Escape(series[s].name) +
@@ -173,7 +195,8 @@ std::string Dashboard::Render(const std::vector<StoredReport>& reports,
             totals.clicked += IntOf(events, (format + "_click").c_str());
             for (const json& ad : session.value("ads_" + format, json::array())) {
                 ++totals.impressions;
-                if (ad.contains("revenue") && ad["revenue"].is_number()) totals.revenue += ad["revenue"].get<double>();
+                if (ad.is_object() && ad.contains("revenue") && ad["revenue"].is_number())
+                    totals.revenue = Saturated(totals.revenue + ad["revenue"].get<double>());
             }
         }
         fps.values.push_back(static_cast<double>(IntOf(session, "fps")));
@@ -213,7 +236,7 @@ std::string Dashboard::Render(const std::vector<StoredReport>& reports,
         adLabels.push_back(format);
         shown.values.push_back(static_cast<double>(totals.shown));
         revenue.values.push_back(totals.revenue);
-        totalRevenue += totals.revenue;
+        totalRevenue = Saturated(totalRevenue + totals.revenue);
         adRows.push_back({format, std::to_string(totals.shown), std::to_string(totals.clicked),
                           std::to_string(totals.impressions), Number(totals.revenue, 4)});
     }

@@ -1,5 +1,6 @@
 #include "apps/devserver/ReportCheck.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -49,14 +50,25 @@ const char* KindName(Kind kind) {
     return "";
 }
 
+// The game's counters and sizes are 32-bit integers.
+bool IsInt32(const json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT32_MAX;
+    return value.is_number_integer() && value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX;
+}
+
 bool Fits(const json& value, Kind kind) {
     switch (kind) {
         case Kind::Text: return value.is_string() || value.is_null();
-        case Kind::Int: return value.is_number_integer();
+        case Kind::Int: return IsInt32(value);
         case Kind::Number: return value.is_number();
         case Kind::Bool: return value.is_boolean();
     }
     return false;
+}
+
+// Said of an integer that does not fit, so that it is not taken for a type error.
+const char* RangeOf(const json& value, Kind kind) {
+    return kind == Kind::Int && value.is_number_integer() ? " from -2147483648 to 2147483647" : "";
 }
 
 std::string CheckMembers(const json& object, const std::string& where, Members members) {
@@ -65,7 +77,7 @@ std::string CheckMembers(const json& object, const std::string& where, Members m
         std::string path = where.empty() ? name : where + "." + name;
         auto found = object.find(name);
         if (found == object.end()) return path + " is missing";
-        if (!Fits(*found, kind)) return path + " must be " + KindName(kind);
+        if (!Fits(*found, kind)) return path + " must be " + KindName(kind) + RangeOf(*found, kind);
     }
     return "";
 }
@@ -95,14 +107,48 @@ std::string CheckSession(const json& session) {
     if (events == session.end()) return "session.events is missing";
     if (!events->is_object()) return "session.events must be an object";
     for (const auto& [name, count] : events->items())
-        if (!count.is_number_integer()) return "session.events." + name + " must be an integer";
+        if (!IsInt32(count)) return "session.events." + name + " must be an integer" + RangeOf(count, Kind::Int);
     for (auto [name, members] : {std::pair<const char*, Members>{"games", kGame}, {"ads_interstitial", kAd},
                                  {"ads_rewarded", kAd}, {"ads_banner", kAd}})
         if (!(problem = CheckList(session, name, members)).empty()) return problem;
     return "";
 }
 
+const std::string kTooDeep = "the report is nested deeper than " + std::to_string(ReportCheck::kMaxDepth) + " levels";
+
+// Whether JSON text nests arrays and objects deeper than `limit`, read without parsing it.
+bool NestsDeeperThan(const std::string& text, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string ReportCheck::Parse(const std::string& body, json& report) {
+    if (NestsDeeperThan(body, kMaxDepth)) return kTooDeep;
+    report = json::parse(body, nullptr, false);
+    if (report.is_discarded()) return "the body is not JSON";
+    return Problem(report);
+}
+
+std::string ReportCheck::Servable(const std::string& storedBody) {
+    if (!NestsDeeperThan(storedBody, kMaxDepth)) return storedBody;
+    return json{{"withheld", kTooDeep}}.dump();
+}
 
 std::string ReportCheck::Problem(const json& report) {
     if (!report.is_object()) return "the report must be a JSON object";

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "apps/devserver/ReportCheck.h"
+
 namespace devserver {
 namespace {
 
@@ -85,7 +87,8 @@ std::vector<StoredReport> ReportStore::Reports() const {
                        &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW)
         reports.push_back({Column(statement, 0), sqlite3_column_int64(statement, 1), Column(statement, 2),
-                           Column(statement, 3), static_cast<int>(sqlite3_column_int64(statement, 4))});
+                           ReportCheck::Servable(Column(statement, 3)),
+                           static_cast<int>(sqlite3_column_int64(statement, 4))});
     sqlite3_finalize(statement);
     return reports;
 }
