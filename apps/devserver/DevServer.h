@@ -3,12 +3,15 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace devserver {
 
 class Campaigns;
+class HttpServer;
 class ReportStore;
+class WebFolder;
+struct HttpRequest;
+struct HttpResponse;
 
 /// Where and how the development backend serves.
 struct DevServerOptions {
@@ -16,10 +19,10 @@ struct DevServerOptions {
     int port = 8787;                 ///< 0: any free port
     std::string dbPath = "devserver.db";
     std::string campaignsPath;       ///< empty: no cross-promotion campaign
-    size_t maxBodyBytes = 1 << 20;   ///< larger request bodies are refused with 413
-    int threads = 8;
-    std::chrono::milliseconds requestTimeout{10000};  ///< a request's headers and body must arrive within it
-    bool sharePort = false;  ///< listen on a port another backend listens on too (SO_REUSEPORT)
+    size_t maxBodyBytes = 1 << 20;   ///< larger request bodies, in any framing, are refused with 413
+    int threads = 8;                 ///< of the event loop, which serves any number of connections
+    std::chrono::milliseconds requestTimeout{10000};  ///< a request's headers and body must arrive within it (else 408)
+    bool sharePort = false;          ///< listen on a port another backend listens on too (SO_REUSEPORT)
     std::string webDir;              ///< a browser build served at /play/ (empty: none)
 };
 
@@ -31,7 +34,8 @@ struct DevServerOptions {
 ///   GET  /api/sessions           every report with its query fields, as JSON
 ///   GET  /                       the dashboard
 ///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin
-/// Refusals are 4xx with {"error": reason}; nothing is stored for them.
+/// Refusals are 4xx with {"error": reason}; nothing is stored for them. Requests are bounded in
+/// time, header size and body size (HttpServer).
 class DevServer {
 public:
     explicit DevServer(DevServerOptions options);
@@ -42,22 +46,21 @@ public:
     /// Opens the store, reads the campaigns and starts serving on its own threads; answers "" or
     /// what went wrong.
     std::string Start();
-    /// Serves on the calling thread until Stop (from another thread or a signal handler's helper).
-    std::string Run();
     void Stop();
     int port() const { return _port; }
     std::string url(const std::string& path = "") const;
     ReportStore& store() { return *_store; }
 
 private:
-    struct Routes;
-    std::string Prepare();
+    void Route(const HttpRequest& request, HttpResponse& response);
+    void PostSession(const HttpRequest& request, HttpResponse& response);
+    void GetSessions(HttpResponse& response);
 
     DevServerOptions _options;
     std::unique_ptr<ReportStore> _store;
     std::unique_ptr<Campaigns> _campaigns;
-    std::unique_ptr<Routes> _routes;
-    std::thread _thread;
+    std::unique_ptr<WebFolder> _web;
+    std::unique_ptr<HttpServer> _http;
     int _port = 0;
 };
 

@@ -1,5 +1,6 @@
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,11 @@ namespace {
 
 const char* kUsage =
     "usage: devserver [--port N] [--db FILE] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
-    "                 [--web DIR]\n"
-    "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n";
+    "                 [--request-timeout SECONDS] [--share-port] [--web DIR]\n"
+    "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
+    "  --max-body BYTES           larger request bodies, in any framing, are refused (default 1048576)\n"
+    "  --request-timeout SECONDS  a request's headers and body must arrive within it (default 10)\n"
+    "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n";
 
 bool ParsePositive(const std::string& text, long max, long& value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -30,6 +34,10 @@ int main(int argc, char** argv) {
             std::printf("%s", kUsage);
             return 0;
         }
+        if (arg == "--share-port") {
+            options.sharePort = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "devserver: %s\n%s", (arg + (arg.rfind("--", 0) == 0 ? " needs a value" : ": unknown")).c_str(), kUsage);
             return 2;
@@ -38,6 +46,8 @@ int main(int argc, char** argv) {
         long number = 0;
         if (arg == "--port" && ParsePositive(value, 65535, number)) options.port = static_cast<int>(number);
         else if (arg == "--max-body" && ParsePositive(value, 1L << 30, number) && number > 0) options.maxBodyBytes = static_cast<size_t>(number);
+        else if (arg == "--request-timeout" && ParsePositive(value, 3600, number) && number > 0)
+            options.requestTimeout = std::chrono::seconds(number);
         else if (arg == "--db") options.dbPath = value;
         else if (arg == "--host") options.host = value;
         else if (arg == "--campaigns") options.campaignsPath = value;

@@ -257,7 +257,7 @@ TEST_F(DevServerTest, TheBrowserBuildIsServedFromRegularFilesInsideItsFolderOnly
     fs::create_directories(dir + "/web/sub");
     std::ofstream(dir + "/web/parasol.html") << "<html>game</html>";
     std::ofstream(dir + "/web/sub/parasol.wasm") << "wasm";
-    std::ofstream(dir + "/secret.txt") << "secret";
+    std::ofstream(dir + "/secret.txt") << "the content beside the build";
     fs::create_symlink(dir + "/secret.txt", dir + "/web/outside.txt");
     fs::create_symlink(dir, dir + "/web/up");
     fs::create_symlink("sub/parasol.wasm", dir + "/web/inside.wasm");
@@ -287,7 +287,7 @@ TEST_F(DevServerTest, TheBrowserBuildIsServedFromRegularFilesInsideItsFolderOnly
         if (c.status == 200) {
             EXPECT_EQ(response.substr(response.size() - std::min(response.size(), c.body.size())), c.body) << c.path;
         }
-        EXPECT_EQ(response.find("secret"), std::string::npos) << c.path;
+        EXPECT_EQ(response.find("the content beside the build"), std::string::npos) << c.path;
     }
     auto wasm = client->Get("/play/sub/parasol.wasm");
     EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
