@@ -38,7 +38,7 @@ struct HttpLimits {
     size_t maxHeaderFields = 100;      ///< beyond: 431
     std::chrono::milliseconds requestTimeout{10000};  ///< from the wait for a request to its last body byte; then 408
     std::chrono::milliseconds writeTimeout{10000};    ///< for the answer to be taken
-    size_t maxConnections = 1000;      ///< connections beyond are closed as they come
+    size_t maxConnections = 10000;     ///< connections beyond are closed as they come
 };
 
 /// An HTTP/1.1 server on an event loop: a few threads serve any number of connections, so a slow
