@@ -172,6 +172,9 @@ private:
         auto message = _parser->release();
         HttpRequest request;
         request.method = std::string(message.method_string());
+        // A HEAD is answered as its GET would be, without the body.
+        bool headOnly = request.method == "HEAD";
+        if (headOnly) request.method = "GET";
         std::string_view target = message.target();
         size_t question = target.find('?');
         request.path = PercentDecoded(target.substr(0, question), false);
@@ -183,14 +186,14 @@ private:
         } catch (const std::exception& failure) {
             response = HttpResponse{500, "application/json", ErrorJson(std::string("the server failed: ") + failure.what()), {}};
         }
-        Send(std::move(response), message.keep_alive());
+        Send(std::move(response), message.keep_alive(), headOnly);
     }
 
     void Refuse(int status, const std::string& reason) {
         Send(HttpResponse{status, "application/json", ErrorJson(reason), {}}, false);
     }
 
-    void Send(HttpResponse answer, bool keepAlive) {
+    void Send(HttpResponse answer, bool keepAlive, bool headOnly = false) {
         _response = {};
         _response.version(11);
         _response.result(static_cast<unsigned>(answer.status));
@@ -199,6 +202,11 @@ private:
         _response.body() = std::move(answer.body);
         _response.keep_alive(keepAlive);
         _response.prepare_payload();
+        if (headOnly) {
+            size_t length = _response.body().size();
+            _response.body().clear();
+            _response.content_length(length);
+        }
         Arm(_limits.writeTimeout);
         http::async_write(_socket, _response, [self = shared_from_this(), keepAlive](error_code error, size_t) {
             if (error) return self->Close();

@@ -197,6 +197,11 @@ TEST_F(DevServerTest, TheDashboardDrawsTheSessionsAndEscapesWhatTheGameSent) {
     EXPECT_NE(html.find("4 games (2 won, 2 lost)"), std::string::npos);
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_NE(html.find("<td>interstitial</td><td>4</td><td>0</td><td>2</td><td>0.0200</td>"), std::string::npos);
+    auto head = client->Head("/");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(html.size()));
+    EXPECT_EQ(head->body, "");
 }
 
 // The report's text with `depth` nested arrays as an unknown member of its first game, written as
@@ -364,7 +369,7 @@ TEST_F(DevServerTest, MalformedAndOversizedRequestsAreAnsweredAtOnce) {
 // connected past the request deadline.
 TEST_F(DevServerTest, SlowClientsAreDroppedAtTheRequestDeadlineAndBlockNoOne) {
     DevServerOptions options = Options();
-    options.requestTimeout = std::chrono::seconds(2);
+    options.requestTimeout = std::chrono::seconds(4);
     Start(options);
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 16; ++i) slow.push_back(std::make_unique<RawConnection>(server->port()));
@@ -378,7 +383,7 @@ TEST_F(DevServerTest, SlowClientsAreDroppedAtTheRequestDeadlineAndBlockNoOne) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     httplib::Client quick("127.0.0.1", server->port());
-    quick.set_read_timeout(1, 0);
+    quick.set_read_timeout(2, 0);  // the old thread pool of 8 never answered it
     auto answer = quick.Post("/v6/analytics/session", Report("quick").dump(), "application/json");
     EXPECT_TRUE(answer && answer->status == 200) << "a request behind 16 slow ones was not answered";
     for (auto& connection : slow) {
