@@ -383,7 +383,7 @@ TEST_F(DevServerTest, SlowClientsAreDroppedAtTheRequestDeadlineAndBlockNoOne) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     httplib::Client quick("127.0.0.1", server->port());
-    quick.set_read_timeout(2, 0);  // the old thread pool of 8 never answered it
+    quick.set_read_timeout(2, 0);  // inside the deadline: its answer cannot wait for slow clients to be dropped
     auto answer = quick.Post("/v6/analytics/session", Report("quick").dump(), "application/json");
     EXPECT_TRUE(answer && answer->status == 200) << "a request behind 16 slow ones was not answered";
     for (auto& connection : slow) {
