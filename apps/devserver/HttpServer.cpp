@@ -115,11 +115,12 @@ public:
     }
 
 private:
+    // A wait that fired just before it was re-armed still runs; its generation tells it apart.
     void Arm(std::chrono::milliseconds timeout) {
         _timedOut = false;
         _timer.expires_after(timeout);
-        _timer.async_wait([self = shared_from_this()](error_code error) {
-            if (error) return;  // re-armed or cancelled
+        _timer.async_wait([self = shared_from_this(), generation = ++_armed](error_code error) {
+            if (error || generation != self->_armed) return;  // re-armed or cancelled
             self->_timedOut = true;
             error_code ignored;
             self->_socket.cancel(ignored);
@@ -245,6 +246,7 @@ private:
     std::optional<http::request_parser<http::string_body>> _parser;
     http::response<http::string_body> _response;
     bool _timedOut = false;
+    unsigned _armed = 0;
     char _drain[4096];
 };
 
