@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "framework/ads/AdsPeers.h"
 #include "framework/ads/MmpManager.h"
+#include "framework/backend/RequestManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
@@ -40,6 +41,36 @@ void AdsManager::Awake() {
         VNConfig::LogWarning("[Ads] not init");
         return;
     }
+    // The partners and the service start from here, reading the partner selector, the request
+    // queue and the data store; on a template that holds one of them after this component (an
+    // authoring error the content check names) it is not registered yet, and starting now would
+    // leave the partners off and hand the service a consent nobody read. The first frame then.
+    if (PeersAwake()) StartServices();
+    else _startAtFirstFrame = true;
+}
+
+void AdsManager::Start() {
+    if (!_startAtFirstFrame) return;
+    _startAtFirstFrame = false;
+    StartServices();
+}
+
+template <class Manager>
+static bool Registered(const engine::GameObject& object, const engine::Ref<Manager>& slot) {
+    Manager* sibling = object.GetComponent<Manager>();
+    return !sibling || slot.get() == sibling;
+}
+
+bool AdsManager::PeersAwake() const {
+    VNManager* framework = vnManager();
+    if (!framework) return true;
+    const engine::GameObject& object = gameObject();
+    return Registered(object, framework->mmpManager) && Registered(object, framework->requestManager) &&
+           Registered(object, framework->dataManager);
+}
+
+void AdsManager::StartServices() {
+    VNManager* framework = vnManager();
     if (framework && framework->mmpManager) framework->mmpManager->Init();
     InitMax();
 }
@@ -75,8 +106,10 @@ void AdsManager::InitConsent() {
     platform::AdMediation* ads = Mediation();
     if (!ads) return;
     VNManager* framework = vnManager();
-    bool consent = framework && framework->dataManager ? framework->dataManager->GetGdprAds() : true;
-    ads->SetHasUserConsent(consent);
+    // Without the data store the player's choice is unknown: hand nothing rather than a default
+    // "yes" the player may have withdrawn.
+    if (!framework || !framework->dataManager) return;
+    ads->SetHasUserConsent(framework->dataManager->GetGdprAds());
     ads->SetIsAgeRestrictedUser(false);
 }
 

@@ -48,6 +48,7 @@ class AdsManager : public BaseManager {
     bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // Interstitials
@@ -119,6 +120,10 @@ private:
 
     platform::AdMediation* Mediation() const;
     const VNConfig* Config() const;
+    /// Whether the managers that the start reads, where this object holds them, have registered.
+    bool PeersAwake() const;
+    /// Starts the measurement partners, then the ad-mediation service.
+    void StartServices();
     void SubscribeInterstitial(platform::AdMediation& ads);
     void SubscribeRewarded(platform::AdMediation& ads);
     void SubscribeBanner(platform::AdMediation& ads);
@@ -158,6 +163,7 @@ private:
     bool _canDisplayInterstitial = false;
     float _onDisplayTimeScale = 0;
     bool _hasDataPrivacy = false;
+    bool _startAtFirstFrame = false;
     platform::SdkConfiguration _sdkConfiguration;
     std::map<std::string, double> _tooSmallRevenuesGT;
 

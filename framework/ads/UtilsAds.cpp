@@ -9,8 +9,11 @@ namespace Varnel::Pubkit {
 void UtilsAds::Reflect(engine::TypeBuilder<UtilsAds>&) {}
 
 std::string UtilsAds::AdQuery(const AdJson& ad) {
-    return "&ads_game_key=" + ad.game_key + "&ads_game_id=" + std::to_string(ad.game_id) +
-           "&ads_device_id=" + std::to_string(ad.device_id) + "&ads_video_id=" + std::to_string(ad.video_id);
+    // The ad comes from the backend: its game key is a value like any other, encoded.
+    return RequestManager::QueryPair("ads_game_key", ad.game_key) +
+           RequestManager::QueryPair("ads_game_id", std::to_string(ad.game_id)) +
+           RequestManager::QueryPair("ads_device_id", std::to_string(ad.device_id)) +
+           RequestManager::QueryPair("ads_video_id", std::to_string(ad.video_id));
 }
 
 std::string UtilsAds::GetUrl(const std::string& action) const {

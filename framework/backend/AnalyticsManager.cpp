@@ -96,10 +96,10 @@ void AnalyticsManager::SessionEnd() {
     VNManager* framework = vnManager();
     RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
     _appData.device_advertising_id = requests ? requests->GetAdvertisingId() : "";
+    AdsManager* ads = framework ? framework->adsManager.get() : nullptr;
     session.is_first = framework && framework->IsFirstTimeAppLaunched();
-    // The ad policy's consent-flow facts; never set while it keeps none.
-    session.is_consent_flow_shown = false;
-    session.consent_flow_status = 0;
+    session.is_consent_flow_shown = ads && ads->isConsentFlowShown;
+    session.consent_flow_status = ads ? ads->consentFlowStatus : 0;
     session.playtime = GetPlaytime(_sessionPlaytime);
     session.time_load = static_cast<int>(std::nearbyint(_timeLoad));
     session.time_ads = static_cast<int>(std::nearbyint(_fpsAdsTime));
@@ -107,7 +107,7 @@ void AnalyticsManager::SessionEnd() {
     session.fps = GetFps();
     session.fps_ads = GetFpsAds();
     session.fps_no_ads = GetFpsNoAds();
-    session.app_tracking_status = "";  // the ad policy's app-tracking status: none on this platform
+    session.app_tracking_status = ads ? ads->GetAppTrackingStatus() : "";
     session.push_notif_status = framework && framework->pushNotificationManager
                                     ? framework->pushNotificationManager->GetStatus()
                                     : "";
@@ -197,6 +197,14 @@ void AnalyticsManager::OnGameFinished(bool win, float score) {
     DebugSession();
 }
 
+void AnalyticsManager::OnGameAbandoned() {
+    GameData* game = GameInProgress();
+    if (!game) return;
+    game->playtime = GetPlaytime(_gamePlaytime);
+    _gameD.reset();
+    DebugSession();
+}
+
 void AnalyticsManager::AddEvent(const std::string& key, int amount) {
     auto& events = GetSession().events;
     bool found = false;
@@ -237,6 +245,13 @@ int AnalyticsManager::AverageRate(int frames, float seconds) {
 }
 
 void AnalyticsManager::Update() {
+    // Time away is no play time: frames that run while the application is in the background,
+    // and the first frame back, which spans the whole gap where no frames ran, count in no bucket.
+    if (_paused) return;
+    if (_skipFrameBack) {
+        _skipFrameBack = false;
+        return;
+    }
     float frame = engine::Time::unscaledDeltaTime();
     if (_timeNb < TIME_LOAD_NB) {
         _timeLoad += frame;
@@ -263,17 +278,13 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
     if (paused) {
         SessionEnd();
         pauseTime = std::chrono::system_clock::now();
-        _pauseRealtime = engine::Time::realtimeSinceStartup();
         _paused = true;
         return;
     }
     SessionStart();
     if (_paused) {
-        // The first frame back spans the time away; it must not count as a frame without an ad.
-        float away = static_cast<float>(engine::Time::realtimeSinceStartup() - _pauseRealtime);
-        _fpsNoAdsTime -= away;
-        _fpsNoAdsNb -= 1;
         _paused = false;
+        _skipFrameBack = true;
     }
     ResendWaitingReports();
 }

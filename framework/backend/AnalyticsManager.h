@@ -43,6 +43,8 @@ class AnalyticsManager : public BaseManager {
 
     void OnGameStarted(int level = 1);
     void OnGameFinished(bool win, float score = 0);
+    /// The game in progress was left unfinished: it keeps status "START" and gets its time so far.
+    void OnGameAbandoned();
     void AddEvent(const std::string& key, int amount = 1);
     /// Counts "custom_event_" + key, for keys 0 to 15 only.
     void AddCustomEvent(int key, int amount = 1);
@@ -104,9 +106,8 @@ private:
     int _fpsNoAdsNb = 0;
     float _fpsAdsTime = 0;
     int _fpsAdsNb = 0;
-    // The background gap is measured on the engine's real clock, the one frame durations come from.
-    double _pauseRealtime = 0;
-    bool _paused = false;
+    bool _paused = false;         ///< in the background: frames count nowhere
+    bool _skipFrameBack = false;  ///< the next frame is the first one back from the background
     std::unique_ptr<ReportOutbox> _outbox;
     std::set<std::string> _sending;
 };

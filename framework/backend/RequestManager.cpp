@@ -1,6 +1,9 @@
 #include "framework/backend/RequestManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/base/FrameworkInstance.h"
@@ -36,8 +39,10 @@ std::string RequestManager::GetGameVersion() const {
 }
 
 std::string RequestManager::GetGameAbTesting() const {
+    // Through the A/B manager, never the stored value: the first ask draws the sample, and a
+    // developer build's forced sample is what it answers.
     VNManager* framework = vnManager();
-    return framework && framework->dataManager ? framework->dataManager->GetPlayerSample() : "";
+    return framework && framework->abTestingManager ? framework->abTestingManager->GetPlayerSample() : "";
 }
 
 std::string RequestManager::GetDeviceKey() const {
@@ -73,20 +78,33 @@ std::string RequestManager::EscapeQueryValue(const std::string& value) {
     return escaped;
 }
 
+std::string RequestManager::QueryPair(const std::string& name, const std::string& value) {
+    return "&" + name + "=" + EscapeQueryValue(value);
+}
+
 std::string RequestManager::GetUrl(const std::string& path, const std::string& gets) const {
-    // Values come from the device and the configuration: encoded, so that none can add a pair or
-    // end the query.
-    return GetUrlEmpty(path) + "?" +
-           "&game_key=" + EscapeQueryValue(GetGameKey()) +
-           "&game_version=" + EscapeQueryValue(GetGameVersion()) +
-           "&game_ab_testing=" + EscapeQueryValue(GetGameAbTesting()) +
-           "&device_platform=" + std::to_string(GetDevicePlatform()) +
-           "&device_key=" + EscapeQueryValue(GetDeviceKey()) +
-           "&device_advertising_id=" + EscapeQueryValue(GetAdvertisingId()) + gets;
+    // Values come from the device, the configuration and the backend: encoded, so that none can
+    // add a pair or end the query.
+    return GetUrlEmpty(path) + "?" + QueryPair("game_key", GetGameKey()) + QueryPair("game_version", GetGameVersion()) +
+           QueryPair("game_ab_testing", GetGameAbTesting()) +
+           QueryPair("device_platform", std::to_string(GetDevicePlatform())) +
+           QueryPair("device_key", GetDeviceKey()) + QueryPair("device_advertising_id", GetAdvertisingId()) + gets;
 }
 
 void RequestManager::Track(std::shared_ptr<platform::HttpRequest> request, OnComplete action) {
     if (action) _requests.emplace_back(std::move(request), std::move(action));
+    else _unwatched.push_back(std::move(request));
+}
+
+void RequestManager::DropFinishedUnwatched() {
+    auto finished = std::remove_if(_unwatched.begin(), _unwatched.end(), [](const auto& request) {
+        if (!request->isDone()) return false;
+        if (request->isNetworkError())
+            engine::Log::Warning("[Pubkit] " + request->method() + " " + request->url() +
+                                 " could not be sent: " + request->error());
+        return true;
+    });
+    _unwatched.erase(finished, _unwatched.end());
 }
 
 void RequestManager::SendGet(const std::string& uri, OnComplete action) {
@@ -110,6 +128,7 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, O
 }
 
 void RequestManager::Update() {
+    DropFinishedUnwatched();
     for (auto it = _requests.begin(); it != _requests.end(); ++it) {
         if (!it->first->isDone()) continue;
         // Taken out first: the callback may send again, which appends to the table.

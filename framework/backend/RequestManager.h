@@ -62,15 +62,21 @@ class RequestManager : public BaseManager {
 
     /// A value made safe for a query: unreserved characters as they are, every other byte as %XX.
     static std::string EscapeQueryValue(const std::string& value);
+    /// One query pair, "&" + name + "=" + the value percent-encoded: every query the framework
+    /// builds is made of these, so no value can add a pair or break the address.
+    static std::string QueryPair(const std::string& name, const std::string& value);
 
     /// Requests waiting for their completion to be handled.
     size_t pendingCount() const { return _requests.size(); }
 
 private:
     void Track(std::shared_ptr<platform::HttpRequest> request, OnComplete action);
+    void DropFinishedUnwatched();
 
     // Kept in sending order, so the scan hands out finished requests oldest first.
     std::vector<std::pair<std::shared_ptr<platform::HttpRequest>, OnComplete>> _requests;
+    // Requests sent without a callback: nobody else hears that one could not be sent, so it is logged here.
+    std::vector<std::shared_ptr<platform::HttpRequest>> _unwatched;
 };
 
 }  // namespace Varnel::Pubkit

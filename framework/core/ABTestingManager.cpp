@@ -55,7 +55,9 @@ void ABTestingManager::GenerateSample() {
     if (IsSample()) return;  // a stored sample is never drawn again
     std::vector<std::string> samples = GetABSamples();
     float r = engine::Random::value();
-    std::string chosen;
+    // The draw may be exactly 1, which no bound lies above: it belongs to the last sample, or the
+    // player would be stored in no group at all, for good.
+    std::string chosen = samples.empty() ? "" : samples.back();
     for (size_t i = 0; i < samples.size(); ++i) {
         if (r < GetABPercent() * static_cast<float>(i + 1)) {
             chosen = samples[i];

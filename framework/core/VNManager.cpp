@@ -2,15 +2,80 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/content/TypeInfo.h"
+#include "framework/ads/AdsManager.h"
 #include "framework/ads/MmpManager.h"
 #include "framework/backend/AnalyticsManager.h"
+#include "framework/backend/RequestManager.h"
+#include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
+#include "framework/services/SettingManager.h"
 #include "game/base/FrameworkInstance.h"
 #include "game/base/VNBehaviour.h"
 
 namespace Varnel::Pubkit {
 
-void VNManager::Reflect(engine::TypeBuilder<VNManager>& type) { type.Field("vnConfig", &VNManager::vnConfig); }
+void VNManager::Reflect(engine::TypeBuilder<VNManager>& type) {
+    type.Field("vnConfig", &VNManager::vnConfig).Check(CheckManagerOrder);
+}
+
+namespace {
+
+// Where the first component of type T sits on `object`, or -1.
+template <class T>
+int PositionOf(const engine::GameObject& object) {
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (dynamic_cast<const T*>(components[i].get())) return static_cast<int>(i);
+    return -1;
+}
+
+std::string TypeName(const engine::Component& component) {
+    const engine::TypeInfo* type = engine::TypeRegistry::Of(component);
+    return type ? type->name() : "a component";
+}
+
+// A manager whose creation step reads another manager's slot, and why.
+struct CreationNeed {
+    const char* reader;
+    int readerAt;
+    const char* needed;
+    int neededAt;
+    const char* why;
+};
+
+}  // namespace
+
+// Components wake in the template's order, and some creation steps read slots that other
+// managers fill in theirs: that order is part of the template, checked when it is read.
+void VNManager::CheckManagerOrder(const VNManager& framework, std::vector<engine::ContentProblem>& problems) {
+    const engine::GameObject& object = framework.gameObject();
+    const auto& components = object.components();
+    const int self = PositionOf<VNManager>(object);
+    for (int i = 0; i < self; ++i) {
+        const engine::Component* component = components[static_cast<size_t>(i)].get();
+        if (!dynamic_cast<const BaseManager*>(component) && !dynamic_cast<const VNDataManager*>(component)) continue;
+        problems.push_back({"", TypeName(*component) + " comes before VNManager, whose creation step publishes the "
+                                "framework object that every manager registers in: VNManager must be the first"});
+    }
+    const int ads = PositionOf<AdsManager>(object), settings = PositionOf<SettingManager>(object);
+    const int data = PositionOf<VNDataManager>(object);
+    const char* adsWhy = "the ad policy's creation step starts the measurement partners and hands the stored ads "
+                         "consent to the ad service";
+    const char* settingsWhy = "the settings panel's creation step writes the A/B sample into its version line";
+    const CreationNeed needs[] = {
+        {"AdsManager", ads, "MmpManager", PositionOf<MmpManager>(object), adsWhy},
+        {"AdsManager", ads, "RequestManager", PositionOf<RequestManager>(object), adsWhy},
+        {"AdsManager", ads, "VNDataManager", data, adsWhy},
+        {"SettingManager", settings, "ABTestingManager", PositionOf<ABTestingManager>(object), settingsWhy},
+        {"SettingManager", settings, "VNDataManager", data, settingsWhy},
+    };
+    for (const CreationNeed& need : needs) {
+        if (need.readerAt < 0 || need.neededAt < 0 || need.neededAt < need.readerAt) continue;
+        problems.push_back({"", std::string(need.needed) + " must come before " + need.reader + " on the template: " +
+                                    need.why});
+    }
+}
 
 VNManager* VNManager::instance() { return FrameworkInstance::instance->get(); }
 
@@ -68,6 +133,12 @@ void VNManager::OnGameFinished(bool levelComplete, float score) {
     HasGameStarted = false;
     if (analyticsManager) analyticsManager->OnGameFinished(levelComplete, score);
     if (dataManager) dataManager->IncrementLevelPlayed(levelComplete);
+}
+
+void VNManager::OnGameAbandoned() {
+    if (!HasGameStarted) return;
+    HasGameStarted = false;
+    if (analyticsManager) analyticsManager->OnGameAbandoned();
 }
 
 }  // namespace Varnel::Pubkit

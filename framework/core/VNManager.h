@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/BaseManager.h"
 #include "framework/core/VNConfig.h"
@@ -65,6 +66,13 @@ class VNManager : public BaseManager {
     void OnGameStarted(int level);
     /// The game ended a level (won or lost); a finish without a start is ignored.
     void OnGameFinished(bool levelComplete, float score);
+    /// The player left a level unfinished (Back during play): the attempt stays reported as
+    /// started, with its time so far, and the next start is a new attempt. Not a finish: nothing
+    /// counts it as played.
+    void OnGameAbandoned();
+
+private:
+    static void CheckManagerOrder(const VNManager& framework, std::vector<engine::ContentProblem>& problems);
 };
 
 }  // namespace Varnel::Pubkit

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/I18nManager.h"
@@ -49,7 +50,8 @@ void SettingManager::Awake() {
     if (tVersion) {
         platform::Services* services = platform::Services::Current();
         std::string line = "v" + (services ? services->device().version() : std::string()) + "  sdk" + VNConfig::VERSION;
-        std::string sample = framework && framework->dataManager ? framework->dataManager->GetPlayerSample() : "";
+        std::string sample =
+            framework && framework->abTestingManager ? framework->abTestingManager->GetPlayerSample() : "";
         if (!sample.empty()) line += " (" + sample + ")";
         tVersion->text = line;
     }

@@ -52,12 +52,16 @@ void Game::Start() { GAME->get()->setState(States::Home); }
 
 void Game::setState(States value) {
     if (value == _state) return;
+    States previous = _state;
     _state = value;
     onStateChange.Invoke(value);
     Varnel::Pubkit::VNManager* framework = vnManager();
     DataManager* data = DATAMANAGER->get();
     switch (value) {
         case States::Home:
+            // Back during play: no end-of-level report, but the attempt ends here, so that the
+            // next Play is an attempt of its own.
+            if (previous == States::Playing && framework) framework->OnGameAbandoned();
             HideAllMenus();
             if (menuHome) menuHome->Display();
             Reset();

@@ -11,6 +11,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/backend/AnalyticsManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/Cam.h"
@@ -109,16 +110,20 @@ TEST(GameFlowTest, ALostLevelReplaysTheSameTemplateAsAFreshCopy) {
     EXPECT_EQ(app.data().GetLevel(), 1);
 }
 
-TEST(GameFlowTest, BackLeavesPlayWithoutAnEndOfLevelReport) {
+TEST(GameFlowTest, BackLeavesPlayWithoutAnEndOfLevelReportAndThePlayAfterIsAnAttemptOfItsOwn) {
     GameFixture app;
     app.test().StepFrames(2);
     ASSERT_TRUE(app.Press("bPlay"));
     ASSERT_TRUE(app.Press("bBack"));
     EXPECT_EQ(app.game().state(), States::Home);
     EXPECT_EQ(app.framework().dataManager->GetLevelPlayed(), 0);
-    EXPECT_TRUE(app.framework().HasGameStarted);  // a second start is then ignored
+    EXPECT_FALSE(app.framework().HasGameStarted);
     ASSERT_TRUE(app.Press("bPlay"));
-    EXPECT_EQ(app.framework().dataManager->GetPlayerGameCount(), 1);
+    EXPECT_EQ(app.framework().dataManager->GetPlayerGameCount(), 2);
+    const auto& games = app.framework().analyticsManager->appData().session->games;
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].status, "START");
+    EXPECT_EQ(games[1].status, "START");
 }
 
 // The phone's Back key (Escape in the window) is the Back button during play, and nothing at home.

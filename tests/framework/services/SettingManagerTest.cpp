@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/I18nElement.h"
@@ -116,6 +117,7 @@ struct BarePanel {
         for (const std::string& code : languages) fixture.WriteContent("I18n/" + code + ".json", R"({"Play": "x"})");
         fixture.Start(config, [&](engine::GameObject& root) {
             if (!sample.empty()) fixture.data->SetPlayerSample(sample);
+            root.AddComponent<ABTestingManager>();  // the version line asks it for the sample
             auto* tables = root.AddComponent<I18nResourcesManager>();
             auto* localization = root.AddComponent<I18nManager>();
             localization->i18NResourcesManager = tables;
