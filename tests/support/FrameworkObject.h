@@ -35,6 +35,8 @@ public:
         std::vector<std::string> simulation = {};
         std::function<void(Varnel::Pubkit::VNConfig&)> configure = {};
         std::function<void(platform::Services&)> prepare = {};
+        /// A data folder of an earlier launch, kept by the caller; empty: a fresh one of its own.
+        std::string dataDir = {};
     };
 
     static inline const std::string kSdkKey =
@@ -43,7 +45,7 @@ public:
     static inline const std::string kAppToken = "apptoken1234";
 
     FrameworkObject() : FrameworkObject(Options{}) {}
-    explicit FrameworkObject(Options options) : services(platform::Services::ForTests(options.simulation)) {
+    explicit FrameworkObject(Options options) : services(MakeServices(options)) {
         using namespace Varnel::Pubkit;
         if (options.prepare) options.prepare(*services);
         auto config = std::make_shared<VNConfig>();
@@ -84,6 +86,15 @@ public:
         fb = root->AddComponent<FBManager>();
         rate = root->AddComponent<RateManager>();
         root->SetActive(true);
+    }
+
+    static std::unique_ptr<platform::Services> MakeServices(const Options& options) {
+        if (options.dataDir.empty()) return platform::Services::ForTests(options.simulation);
+        platform::ServicesOptions services;
+        services.dataDir = options.dataDir;
+        services.overrides = options.simulation;
+        services.browser.desktopPresent = false;
+        return std::make_unique<platform::Services>(std::move(services));
     }
 
     /// Runs frames of 1/60 s of real time until `seconds` have passed.
