@@ -134,6 +134,20 @@ TEST_F(RequestManagerTest, AnUnreachableBackendIsAFailureToo) {
     EXPECT_EQ(log.Count("][ERROR] " + url + " "), 1);
 }
 
+TEST_F(RequestManagerTest, ARequestWithoutCallbackThatCannotBeSentIsLoggedInEveryBuild) {
+    Varnel::Pubkit::FrameworkInstance::activeLogs = 0;  // a store install's request logging
+    std::string malformed = server.url("/v6/ok/a?&ads_game_key=a b&c=d");  // a blank: no URL
+    std::string unreachable = server.url("/v6/ok/b");
+    requests->SendGet(malformed);
+    ASSERT_TRUE(services->http().Drain(10));
+    server.Stop();
+    requests->SendPost(unreachable, "{}");
+    ASSERT_TRUE(services->http().Drain(10));
+    test->StepFrames(2);
+    EXPECT_EQ(log.Count("[Pubkit] GET " + malformed + " could not be sent: ", engine::LogLevel::Warning), 1);
+    EXPECT_EQ(log.Count("[Pubkit] POST " + unreachable + " could not be sent: ", engine::LogLevel::Warning), 1);
+}
+
 TEST_F(RequestManagerTest, AnEmptySuccessPassesEmptyTextAndAPostSendsJson) {
     std::optional<std::string> empty, echo;
     requests->SendGet(server.url("/v6/empty"), [&](std::optional<std::string> answer) { empty = answer; });
