@@ -162,3 +162,18 @@ TEST(SettingManagerBare, TwoLanguagesShowTheFlagButtonAndTheSampleJoinsTheVersio
     bare.panel->UpdateIHM();
     EXPECT_EQ(bare.panel->bVibration->gameObject().GetComponent<engine::Image>()->color, SettingManager::COLOR_OFF);
 }
+
+TEST(SettingManagerBare, OnAStoreInstallTheVersionLineShowsTheSampleDrawnAsThePanelIsCreated) {
+    FrameworkFixture fixture({"app.developerBuild=false"});
+    VNConfig config;
+    config.ABSamples = {"a", "b"};
+    SettingManager* panel = nullptr;
+    fixture.Start(config, [&](engine::GameObject& root) {
+        root.AddComponent<ABTestingManager>();
+        panel = root.AddComponent<SettingManager>();
+        panel->tVersion = fixture.test.Create("tVersion", &root)->AddComponent<engine::Text>();
+    });
+    std::string drawn = fixture.data->GetPlayerSample();
+    EXPECT_TRUE(drawn == "1-control" || drawn == "1-a" || drawn == "1-b") << drawn;
+    EXPECT_EQ(panel->tVersion->text, "v0.1.0  sdk1.38.0 (" + drawn + ")");
+}
