@@ -181,12 +181,14 @@ void PhysicsWorld::AddOwnObject(Collider& collider, Rigidbody* body) {
     object->setUserIndex2(physics_detail::kColliderObject);
     object->setUserIndex3(body ? body->_id : 0);
     _world->addCollisionObject(object.get(), group, MaskOf(group));
+    if (AnyBodySleeping()) WakeSleepersAround(*object);
     collider._object = std::move(object);
     collider._slot = static_cast<int>(_own.size());
     _own.push_back(&collider);
 }
 
 void PhysicsWorld::RemoveOwnObject(Collider& collider) {
+    if (!collider.isTrigger() && AnyBodySleeping()) WakeSleepersAround(*collider._object);  // what rested on it falls
     _world->removeCollisionObject(collider._object.get());
     collider._object.reset();
     size_t slot = static_cast<size_t>(collider._slot);
@@ -446,6 +448,7 @@ void PhysicsWorld::ReinsertAll() {
 void PhysicsWorld::SyncColliders() {
     Vector3 position, scale;
     Quaternion rotation;
+    bool sleepers = AnyBodySleeping();
     for (Collider* collider : _own) {
         collider->ShapePose(position, rotation, scale);
         btCollisionObject& object = *collider->_object;
@@ -461,6 +464,7 @@ void PhysicsWorld::SyncColliders() {
             _world->addCollisionObject(&object, group, mask);
         }
         if (!moved && !rescaled) continue;
+        if (sleepers) WakeSleepersAround(object);  // from where it was
         if (rescaled) {
             collider->_syncedScale = scale;
             std::unique_ptr<btCollisionShape> shape = collider->CreateShape(scale);
@@ -472,6 +476,7 @@ void PhysicsWorld::SyncColliders() {
         object.setWorldTransform(ToBt(position, rotation));
         // The step refits the boxes of awake objects itself; sleeping (static) ones are ours to refit.
         if (!object.isActive()) _world->updateSingleAabb(&object);
+        if (sleepers) WakeSleepersAround(object);  // to where it is
     }
 }
 

@@ -110,6 +110,9 @@ private:
     void SyncBodies();
     void WriteBackBodies();
     void CastRay(Ray& ray) const;
+    bool AnyBodySleeping() const;
+    /// Wakes the sleeping dynamic bodies whose boxes meet a static object's box where it is now.
+    void WakeSleepersAround(const btCollisionObject& object);
 
     PhysicsSettings _settings;
     float _stepLength = 0.02f;

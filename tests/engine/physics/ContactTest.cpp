@@ -184,6 +184,77 @@ TEST_F(PhysicsTest, TriggerOnAChildMovesWithTheBodyAndNeverTouchesItsOwnBody) {
     (void)lever;
 }
 
+// A body that has rested long enough to sleep must still hear of what comes onto it: a falling
+// rock, a bar on a turning arm, a volume switched on around it, a wall pushed into it. Each case
+// stands on its own floor, far from the others.
+TEST_F(PhysicsTest, WhatMovesOntoABodyAtRestIsReportedInTheStepItArrives) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(const Vector3& at)> make;  // away from the body at `at`
+        std::function<void(Collider&, const Vector3& at)> arrive;       // brings it onto the body
+        const char* event;
+    };
+    auto moveTo = [](Vector3 offset) { return [offset](Collider& c, const Vector3& at) { c.transform().setPosition(at + offset); }; };
+    const Case cases[] = {
+        {"static trigger moved by its transform",
+         [this](const Vector3& at) { return Sphere("Rock", at + Vector3(0, 6, 0), 0.7f, BodyKind::None, true); },
+         moveTo(Vector3(0, 1.5f, 0)), "TriggerEnter Rock"},
+        {"static trigger on a turning parent",
+         [this](const Vector3& at) {
+             GameObject* arm = Object("Arm", at + Vector3(0, 1, 2), BodyKind::None);  // beside the body
+             GameObject* bar = world.Create("Bar", arm);
+             bar->transform().setLocalPosition(Vector3(2, 0, 0));
+             auto* box = bar->AddComponent<BoxCollider>();
+             box->setSize(Vector3(4.4f, 0.4f, 0.4f));
+             box->setIsTrigger(true);
+             return static_cast<Collider*>(box);
+         },
+         [](Collider& c, const Vector3&) { c.transform().parent()->Rotate(Vector3(0, 1, 0), 90); }, "TriggerEnter Bar"},
+        {"static trigger switched on around it",
+         [this](const Vector3& at) {
+             auto* zone = Box("Zone", at + Vector3(0, 1, 0), Vector3(3, 3, 3), BodyKind::None, true);
+             zone->gameObject().SetActive(false);
+             return static_cast<Collider*>(zone);
+         },
+         [](Collider& c, const Vector3&) { c.gameObject().SetActive(true); }, "TriggerEnter Zone"},
+        {"kinematic trigger moved by its transform",
+         [this](const Vector3& at) { return Sphere("Blade", at + Vector3(0, 6, 0), 0.7f, BodyKind::Kinematic, true); },
+         moveTo(Vector3(0, 1.5f, 0)), "TriggerEnter Blade"},
+        {"static wall moved into it",
+         [this](const Vector3& at) { return Box("Wall", at + Vector3(4, 1, 0), Vector3(1, 2, 3)); },
+         moveTo(Vector3(0.8f, 1, 0)), "CollisionEnter Wall"},
+    };
+    struct Placed {
+        Collider* body;
+        Collider* mover;
+        Recorder* log;
+        Vector3 at;
+    };
+    std::vector<Placed> placed;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Vector3 at(40.0f * static_cast<float>(i), 0, 0);
+        Box("Floor", at + Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+        auto* body = Box("Player", at + Vector3(0, 1, 0), Vector3(0.8f, 2, 0.8f), BodyKind::Dynamic);
+        body->attachedRigidbody()->setConstraints(RigidbodyConstraints::FreezeRotation);
+        placed.push_back({body, cases[i].make(at), Record(body), at});
+    }
+    world.StepSeconds(10);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(placed[i].body->attachedRigidbody()->IsSleeping());
+        EXPECT_EQ(placed[i].log->Count(cases[i].event), 0);
+        cases[i].arrive(*placed[i].mover, placed[i].at);
+    }
+    world.StepFrame(0.02);  // one physics step
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(placed[i].log->Count(cases[i].event), 1);
+    }
+    // The wall pushes the woken body aside instead of standing in it.
+    world.StepSeconds(0.5);
+    EXPECT_LT(placed[4].body->transform().position().x - placed[4].at.x, -0.05f);
+}
+
 TEST_F(PhysicsTest, ProjectLayersComeFromTheSettingsFile) {
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
     EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/DeadRagdoll.h"
 #include "game/combat/KillDamageable.h"
+#include "game/flow/Game.h"
 #include "game/player/Player.h"
 #include "tests/game/PlayFixture.h"
 
@@ -91,4 +92,26 @@ TEST(KillDamageableTest, ASolidVolumeKillsOnContactWhenAskedTo) {
         app.StepSeconds(1);
         EXPECT_EQ(Dead(app), item.kills) << item.killOnCollision;
     }
+}
+
+// A player who has not touched the stick for seconds rests, and its body sleeps: a falling rock
+// must kill it all the same, and the level is lost a second later.
+TEST(KillDamageableTest, AFallingRockKillsAPlayerStandingStill) {
+    PlayFixture app;
+    app.Ground();
+    app.PlacePlayer();
+    app.StepSeconds(4);
+    ASSERT_TRUE(app.body().IsSleeping());
+    auto rocks = engine::Resources::Load<engine::Template>("Prefabs/FallingRocks");
+    ASSERT_TRUE(rocks);
+    engine::Instantiate(*rocks, app.player().transform().position(), engine::math::Identity());
+    double died = -1, lost = -1;
+    for (int step = 0; step < 400 && lost < 0; ++step) {
+        app.Step();
+        double now = app.test().world().time().time;
+        if (died < 0 && Dead(app)) died = now;
+        if (app.game().state() == States::Lose) lost = now;
+    }
+    ASSERT_GT(died, 0) << "the rock passed through the resting player";
+    EXPECT_NEAR(lost - died, 1.0, 0.03);
 }
