@@ -1,5 +1,7 @@
 #include "game/flow/Game.h"
 
+#include <utility>
+
 #include "engine/content/Instantiate.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
@@ -54,6 +56,7 @@ void Game::setState(States value) {
     if (value == _state) return;
     States previous = _state;
     _state = value;
+    if (_lossTimer) StopRoutine(std::exchange(_lossTimer, {}));
     onStateChange.Invoke(value);
     Varnel::Pubkit::VNManager* framework = vnManager();
     DataManager* data = DATAMANAGER->get();
@@ -93,6 +96,14 @@ void Game::Win() {
 
 void Game::Lose() {
     if (GAME->get() && GAME->get()->state() == States::Playing) GAME->get()->setState(States::Lose);
+}
+
+void Game::LoseAfter(float delay) {
+    if (_lossTimer) return;  // one loss per attempt
+    _lossTimer = InvokeCallback(delay, [this] {
+        _lossTimer = {};
+        Lose();
+    });
 }
 
 void Game::Reset() {

@@ -38,6 +38,9 @@ class Game : public VNBehaviour {
     void Win();
     /// Ends the level as lost, only while playing.
     void Lose();
+    /// Loses the current attempt `delay` seconds of game time from now, unless it has ended by
+    /// then: any change of state stops the timer, so it can never end a later attempt.
+    void LoseAfter(float delay);
     /// Destroys the current map and builds the one chosen for the level.
     void Reset();
     void HideAllMenus();
@@ -45,4 +48,5 @@ class Game : public VNBehaviour {
 private:
     States _state = States::None;
     engine::Ref<Map> _map;
+    engine::RoutineHandle _lossTimer;
 };

@@ -18,8 +18,10 @@ void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>& type) {
 
 void LevelEnd::OnTriggerEnter(engine::Collider& other) {
     Player* player = PLAYER->get();
-    if (!player || other.GetComponent<Player>() != player) return;
+    // A player killed in the same step is on its way out: the level is lost, not won.
+    if (!player || other.GetComponent<Player>() != player || player->isDead()) return;
     LevelTrace::Record("goal");
+    player->ReachGoal();
     player->CanMove(false);
     if (player->umbrella) player->umbrella->SwapUmbrellaMode(UmbrellaMode::Sword);
     engine::Transform& body = player->transform();

@@ -37,11 +37,9 @@ void Player::CanMove(bool canMove) {
 }
 
 void Player::Hit(engine::GameObject* source, float damage) {
-    if (_dead) return;
+    if (_dead || _reachedGoal) return;
     Character::Hit(source, damage);
     if (!_dead) return;
     // On the game object: the player's own object goes at the end of this frame.
-    if (Game* game = GAME->get()) game->InvokeCallback(1.0f, [] {
-        if (Game* current = GAME->get()) current->Lose();
-    });
+    if (Game* game = GAME->get()) game->LoseAfter(1.0f);
 }

@@ -28,6 +28,13 @@ class Player : public Character {
     void Awake() override;
     void Start() override;
     void CanMove(bool canMove);
-    /// A lethal hit ends the level as lost one second later.
+    /// Called by the goal: from then on nothing can hurt the player, so the walk-in onto the goal
+    /// always ends in the win.
+    void ReachGoal() { _reachedGoal = true; }
+    bool reachedGoal() const { return _reachedGoal; }
+    /// A lethal hit ends the level as lost one second later; once the goal is reached, hits do nothing.
     void Hit(engine::GameObject* source, float damage) override;
+
+private:
+    bool _reachedGoal = false;
 };

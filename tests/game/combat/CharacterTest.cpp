@@ -139,6 +139,25 @@ TEST(CharacterTest, ALossTimerEndingOutsidePlayChangesNothing) {
     EXPECT_EQ(app.game().state(), States::Home);
 }
 
+// The loss timer belongs to the attempt: Back and Play again before it ends, and the new
+// attempt goes on.
+TEST(CharacterTest, ALossTimerNeverEndsALaterAttempt) {
+    PlayFixture app;
+    StateLog log(app.game());
+    app.player().Hit(nullptr, 1);
+    app.StepSeconds(0.1);
+    ASSERT_TRUE(app.Press("bBack"));
+    app.StepSeconds(0.2);
+    ASSERT_EQ(app.game().state(), States::Home);
+    ASSERT_TRUE(app.Press("bPlay"));
+    app.Step();
+    ASSERT_EQ(app.game().state(), States::Playing);
+    app.StepSeconds(1.5);
+    EXPECT_EQ(app.game().state(), States::Playing);
+    EXPECT_EQ(log.Count(States::Lose), 0);
+    EXPECT_FALSE(app.player().isDead());
+}
+
 TEST(CharacterTest, EnemiesDieIntoTheirRagdollWithoutEndingTheLevel) {
     PlayFixture app;
     engine::GameObject* object = app.test().Create("Enemy");

@@ -58,6 +58,27 @@ TEST_F(LevelEndTest, TheGoalTakesControlFoldsTheSwordAndWinsSixTenthsOfASecondLa
     EXPECT_NEAR(play.player().transform().localEulerAngles().y, 180, 0.5f);
 }
 
+// Once the goal is reached the level is won: an enemy bullet and a kill volume's blow (the
+// player's whole health) during the walk-in do nothing to the player.
+TEST_F(LevelEndTest, NothingHurtsThePlayerDuringTheWalkInAndTheWinFollows) {
+    double entered = WalkIn();
+    play.StepSeconds(0.3);
+    Player& player = play.player();
+    auto bullet = engine::Resources::Load<engine::Template>("Prefabs/Bullet");
+    ASSERT_TRUE(bullet);
+    Vector3 at = player.transform().position() + Vector3(1.5f, 1, 0);
+    engine::GameObject* shot = engine::Instantiate(*bullet, at, engine::math::Identity(), &play.game().map()->transform());
+    shot->transform().setForward(Vector3(-1, 0, 0));
+    engine::Ref<engine::GameObject> flying(shot);
+    play.StepSeconds(0.2);
+    EXPECT_FALSE(flying) << "the bullet reached the player and was spent";
+    player.Hit(nullptr, player.health());
+    while (play.game().state() == States::Playing && engine::Time::time() < entered + 2) play.Step();
+    EXPECT_EQ(play.game().state(), States::Win);
+    EXPECT_FALSE(player.isDead());
+    EXPECT_FLOAT_EQ(player.health(), 1.0f);
+}
+
 TEST_F(LevelEndTest, EnteringAgainPullsThePlayerInAgainButWinsOnce) {
     WalkIn();
     play.StepSeconds(0.3);
