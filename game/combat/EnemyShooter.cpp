@@ -1,6 +1,7 @@
 #include "game/combat/EnemyShooter.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/content/ContentChecks.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/flow/LevelTrace.h"
@@ -27,6 +28,7 @@ void EnemyShooter::Reflect(engine::TypeBuilder<EnemyShooter>& type) {
 
 void EnemyShooter::Awake() {
     Enemy::Awake();
+    _refused = !engine::PassesContentChecks(*this);
     _gunLine = GetComponentInChildren<GunLine>();
     _shootDelayIndicator = GetComponentInChildren<ShootDelayIndicator>();
     ShowIndicator(false);
@@ -34,7 +36,7 @@ void EnemyShooter::Awake() {
 
 void EnemyShooter::Update() {
     Game* game = GAME->get();
-    if (!game || game->state() != States::Playing) return;
+    if (_refused || !game || game->state() != States::Playing) return;
     bool inRange = PlayerInRange();
     if (animator) animator->SetBool(AIM, inRange);
     if (_gunLine) _gunLine->gameObject().SetActive(inRange);
@@ -72,7 +74,7 @@ void EnemyShooter::ShootAnimation() {
 }
 
 void EnemyShooter::Shoot() {
-    if (!weapon || gameObject().isDestroyPending()) return;
+    if (_refused || !weapon || gameObject().isDestroyPending()) return;
     weapon->Shoot(transform());
     LevelTrace::Record("shot", {{"object", gameObject().name()}});
 }

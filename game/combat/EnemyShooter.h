@@ -36,4 +36,6 @@ class EnemyShooter : public Enemy {
 
 protected:
     void ShowIndicator(bool shown);
+    /// Set at creation when content refused this shooter: it then neither aims nor fires.
+    bool _refused = false;
 };

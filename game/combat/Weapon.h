@@ -6,6 +6,10 @@
 class Weapon : public VNBehaviour {
     ENGINE_REFLECT(Weapon, VNBehaviour)
 
+    void Awake() override;
+
 protected:
     Weapon() = default;
+    /// Set at creation when content refused this weapon: it then fires nothing.
+    bool _refused = false;
 };

@@ -23,6 +23,7 @@ void WeaponGunClassic::Reflect(engine::TypeBuilder<WeaponGunClassic>& type) {
 }
 
 void WeaponGunClassic::Shoot(engine::Transform& origin) {
+    if (_refused) return;
     if (bulletPrefab) {
         Game* game = GAME->get();
         Map* map = game ? game->map() : nullptr;

@@ -13,7 +13,7 @@ void WeaponGunLaser::Reflect(engine::TypeBuilder<WeaponGunLaser>& type) {
 }
 
 void WeaponGunLaser::Awake() {
-    VNBehaviour::Awake();
+    WeaponGun::Awake();
     _laserVFX = GetComponentInChildren<Tevra_Laser>();
     if (_laserVFX) _laserVFX->gameObject().SetActive(false);
 }
@@ -24,6 +24,7 @@ void WeaponGunLaser::Update() {
 }
 
 void WeaponGunLaser::Shoot(engine::Transform& origin) {
+    if (_refused) return;
     InvokeCallback(duration, [this] { Stop(); });
     if (_laserVFX) _laserVFX->gameObject().SetActive(true);
     _origin = &origin;

@@ -1,10 +1,24 @@
 #include "game/level/FallingRocks.h"
 
+#include <sstream>
+
 #include "engine/anim/Tweens.h"
+#include "engine/content/ContentChecks.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/combat/KillDamageable.h"
+
+namespace {
+
+std::string Seconds(float value) {
+    std::ostringstream text;
+    text << value << " s";
+    return text.str();
+}
+
+}  // namespace
 
 void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
     type.Field("meteor", &FallingRocks::meteor)
@@ -16,6 +30,11 @@ void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
         .Check([](const FallingRocks& rocks, std::vector<engine::ContentProblem>& problems) {
             if (rocks.fallDelay <= 0)
                 problems.push_back({"fallDelay", "must be above 0: the rock falls height / fallDelay units a second"});
+            // A kill volume hidden before it is armed stays inert: a rock that lands sooner never kills.
+            else if (const auto* kill = rocks.meteor ? rocks.meteor->GetComponent<KillDamageable>() : nullptr;
+                     kill && rocks.fallDelay < KillDamageable::ARM_DELAY)
+                problems.push_back({"fallDelay", "must be at least " + Seconds(KillDamageable::ARM_DELAY) +
+                                                     ", the time the rock's kill volume takes to arm: a shorter fall never kills"});
             if (!rocks.meteor)
                 problems.push_back({"meteor", "a falling-rock spot needs its rock"});
             else if (rocks.meteor->parent() != &rocks.gameObject())
@@ -27,12 +46,13 @@ void FallingRocks::Awake() {
     VNBehaviour::Awake();
     if (impact) impact->transform().Rotate(engine::Vector3(0, 0, 1), engine::Random::Range(0.0f, 360.0f), engine::Space::Self);
     _timer = respawnDelay;
-    // Content without a rock or with a fall of no duration is reported when it is read.
+    // Content the checks refused was reported when it was read; here it just does nothing.
+    _refused = !engine::PassesContentChecks(*this);
     if (meteor) meteor->SetActive(false);
 }
 
 void FallingRocks::Update() {
-    if (!meteor || fallDelay <= 0) return;
+    if (_refused || !meteor) return;
     engine::Transform& rock = meteor->transform();
     float deltaTime = engine::Time::deltaTime();
     if (!meteor->activeSelf()) {

@@ -21,6 +21,7 @@ class FallingRocks : public VNBehaviour {
     float respawnDelay = 0;  ///< seconds with no rock before each one, the first included
     float height = 0;        ///< local height at which each rock is shown
     float _timer = 0;        ///< seconds left before the next rock
+    bool _refused = false;   ///< content refused this spot: no rock ever falls
 
     void Awake() override;
     void Update() override;

@@ -8,6 +8,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
+#include "game/combat/Bullet.h"
 #include "game/combat/EnemyShooter.h"
 #include "tests/game/combat/ShooterFixture.h"
 
@@ -66,12 +67,16 @@ TEST_F(ShooterContentTest, EachBrokenShooterIsOneErrorNamingItsFileAndPlayGoesOn
         EXPECT_EQ(app.log().CountLevel(engine::LogLevel::Error), 1) << item.file;
         EXPECT_EQ(app.log().Count(item.error), 1) << item.file;
 
-        // In play the broken piece does nothing and reports nothing more.
+        // In play the broken piece does nothing and reports nothing more: a refused shooter, in
+        // reach of the player, neither aims nor fires.
         engine::GameObject* placed = engine::Instantiate(*broken, engine::Vector3(0, 0, -5), engine::math::Identity(),
                                                          &map().transform());
         ASSERT_NE(placed, nullptr);
+        PlacePlayer(engine::Vector3(3, 0, -5));  // beside it: aiming would turn it
         Seconds(1.5);
         EXPECT_EQ(app.log().CountLevel(engine::LogLevel::Error), 1) << item.file;
+        EXPECT_TRUE(app.test().world().FindObjectsOfType<Bullet>().empty()) << item.file;
+        EXPECT_EQ(placed->transform().forward(), engine::Vector3(0, 0, 1)) << item.file << " turned to aim";
         engine::Destroy(placed);
         Frame();
     }
