@@ -11,7 +11,8 @@ class Animator;
 }
 
 /// Starts the animators of a group one after another instead of all in step: at its first frame
-/// it switches every active animator below it off and hides its object, then brings them back in
+/// it switches every active animator below it off and hides its object (never its own object),
+/// then brings them back in
 /// hierarchy order, `startDelay` seconds after the first frame and `delay` seconds apart.
 class OffsetAnimation : public engine::Behaviour {
     ENGINE_REFLECT(OffsetAnimation, engine::Behaviour)
@@ -24,4 +25,5 @@ class OffsetAnimation : public engine::Behaviour {
 
 private:
     engine::Routine StartInTurn();
+    void Hide(engine::Animator& animator);
 };

@@ -45,3 +45,30 @@ TEST(OffsetAnimationTest, StartsEachAnimatorInTurnAfterTheStartDelay) {
     EXPECT_NEAR(started[2], 2.0, 1.5 * frame);
     EXPECT_FALSE(resting->activeSelf());
 }
+
+// An animator on the group's own object takes its turn first, and the group stays shown: hiding
+// the group's own object would hide every child and end the staggered start.
+TEST(OffsetAnimationTest, AnAnimatorOnTheGroupsOwnObjectTakesItsTurnWithoutHidingTheGroup) {
+    testing_support::TestWorld test;
+    engine::GameObject* row = test.Create("Row");
+    row->SetActive(false);
+    auto* own = row->AddComponent<engine::Animator>();
+    auto* offset = row->AddComponent<OffsetAnimation>();
+    offset->startDelay = 0.5f;
+    offset->delay = 0.5f;
+    engine::GameObject* child = test.Create("Child", row);
+    auto* childAnimator = child->AddComponent<engine::Animator>();
+    row->SetActive(true);
+
+    test.StepFrame();
+    ASSERT_EQ(offset->controllers.size(), 2u);
+    EXPECT_TRUE(row->activeSelf());
+    EXPECT_FALSE(own->enabled());
+    EXPECT_FALSE(child->activeSelf());
+    test.StepSeconds(0.6);
+    EXPECT_TRUE(own->enabled());
+    EXPECT_FALSE(child->activeSelf());
+    test.StepSeconds(0.5);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_TRUE(childAnimator->enabled());
+}
