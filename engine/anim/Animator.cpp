@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/anim/AnimationEventCheck.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -43,7 +44,8 @@ const EnumInfo& EnumTraits<AnimatorUpdateMode>::Info() {
 void Animator::Reflect(TypeBuilder<Animator>& type) {
     type.Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
-        .Field("updateMode", &Animator::updateMode);
+        .Field("updateMode", &Animator::updateMode)
+        .Check(&CheckAnimationEventReceivers);
 }
 
 int Animator::StringToHash(std::string_view name) {

@@ -19,6 +19,22 @@ using testing_support::LogCapture;
 
 namespace {
 
+// Answers the events of the shipped player clips.
+class UmbrellaHand : public Behaviour {
+    ENGINE_REFLECT(UmbrellaHand, engine::Behaviour)
+public:
+    void ActivateUmbrella() {}
+    void DeactivateUmbrella() {}
+};
+
+}  // namespace
+
+void UmbrellaHand::Reflect(TypeBuilder<UmbrellaHand>& type) {
+    type.Method("ActivateUmbrella", &UmbrellaHand::ActivateUmbrella).Method("DeactivateUmbrella", &UmbrellaHand::DeactivateUmbrella);
+}
+
+namespace {
+
 TEST(AnimatorControllerTest, BadEntriesAreReportedOneByOneAndTheRestLoads) {
     RegisterAnimTypes();
     LogCapture capture;
@@ -79,9 +95,11 @@ TEST(AnimatorControllerTest, TemplateNamesItsControllerAsAnAsset) {
     Resources::SetRoot(std::getenv("PARASOL_CONTENT"));
     testing_support::TestWorld world;
     LogCapture capture;
+    TypeRegistry::Register<UmbrellaHand>();
     auto prefab = TemplateReader::ReadTemplate("Prefabs/Hero", "Prefabs/Hero.json", R"({
       "name": "Hero",
-      "components": [{"type": "Animator", "controller": {"asset": "Animations/Player"}, "speed": 2}]
+      "components": [{"type": "Animator", "controller": {"asset": "Animations/Player"}, "speed": 2},
+                     {"type": "UmbrellaHand"}]
     })");
     ASSERT_NE(prefab, nullptr);
     auto* animator = Instantiate(*prefab)->GetComponent<Animator>();
@@ -91,6 +109,29 @@ TEST(AnimatorControllerTest, TemplateNamesItsControllerAsAnAsset) {
     world.StepFrame();
     EXPECT_TRUE(animator->IsInState("Run"));
     EXPECT_NEAR(animator->normalizedTime(), 2.0f / 60 / 0.8f, 1e-4f);
+}
+
+// A clip's events go to the behaviours on the animator's own object: one nothing there answers
+// is an error at the animator, once per function.
+TEST(AnimatorControllerTest, AClipEventWithNoReceiverOnTheAnimatedObjectIsAContentError) {
+    RegisterContentTypes();
+    RegisterAnimTypes();
+    TypeRegistry::Register<UmbrellaHand>();
+    Resources::SetRoot(std::getenv("PARASOL_CONTENT"));
+    LogCapture capture;
+    auto prefab = TemplateReader::ReadTemplate("Prefabs/Hero", "Prefabs/Hero.json", R"({
+      "name": "Hero",
+      "components": [{"type": "Animator", "controller": {"asset": "Animations/Player"}}],
+      "children": [{"name": "Hand", "components": [{"type": "UmbrellaHand"}]}]
+    })");
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(capture.CountLevel(LogLevel::Error), 2);
+    for (const char* function : {"ActivateUmbrella", "DeactivateUmbrella"})
+        EXPECT_EQ(capture.Count(std::string("Content error in Prefabs/Hero.json at /components/0: the event \"") + function +
+                                "\" of state \"Attack\" in the controller \"Player\" has no receiver: no behaviour on "
+                                "\"Hero\" declares " + function),
+                  1)
+            << function;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Instantiate.h"
@@ -81,6 +83,23 @@ TEST_F(ShooterContentTest, EachBrokenShooterIsOneErrorNamingItsFileAndPlayGoesOn
         Frame();
     }
     EXPECT_EQ(engine::ContentValidator::Validate(root), static_cast<int>(std::size(cases)));
+}
+
+// The shooting clip's event fires the gun through whatever behaviour on the animated object
+// answers it: an event nothing answers is an error at each animator that plays the clip.
+TEST_F(ShooterContentTest, AClipEventThatNoBehaviourAnswersIsAnErrorAtEachAnimatorPlayingIt) {
+    std::ifstream in(root / "Animations/EnemyShooter.json");
+    std::string clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = clip.find(R"("function": "Shoot")");
+    ASSERT_NE(at, std::string::npos);
+    clip.replace(at, 19, R"("function": "Fire")");
+    Write("Animations/EnemyShooter.json", clip);
+    app.log().Clear();
+    EXPECT_EQ(engine::ContentValidator::Validate(root), 2);
+    const std::string problem = ": the event \"Fire\" of state \"Shoot\" in the controller \"EnemyShooter\" has no "
+                                "receiver: no behaviour on \"Model\" declares Fire";
+    EXPECT_EQ(app.log().Count("Prefabs/EnemyShooter.json at /children/0/components/0" + problem), 1);
+    EXPECT_EQ(app.log().Count("Prefabs/EnemyShooterFan.json at /children/0/components/0" + problem), 1);
 }
 
 }  // namespace
