@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/ContentValidator.h"
+#include "engine/content/Picture.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
@@ -35,6 +37,12 @@ void RegisterContentTypes() {
     Resources::RegisterLoader<TextAsset>({".txt", ".json", ".csv"}, [](const AssetSource& source) {
         return std::make_shared<TextAsset>(ReadFile(source.file));
     });
+    Resources::RegisterLoader<Picture>({".png", ".jpg", ".jpeg"}, &Picture::Load);
+    // Every picture shipped loads, whether or not a file names it yet.
+    for (const char* folder : {"Textures/", "Sprites/"})
+        ContentValidator::Register(folder, [](const std::string& path, const std::filesystem::path&) {
+            (void)Resources::Load<Picture>(path);
+        });
     Application::SetSceneLoader(&LoadScene);
 }
 

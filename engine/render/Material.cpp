@@ -1,12 +1,19 @@
 #include "engine/render/Material.h"
 
+#include "engine/content/Picture.h"
 #include "engine/render/Shader.h"
 
 namespace engine {
 
 void MaterialTexture::Reflect(TypeBuilder<MaterialTexture>& type) {
     type.Field("name", &MaterialTexture::name)
-        .Field("texture", &MaterialTexture::texture)
+        .Field("texture", &MaterialTexture::texture,
+               [](void* address) {
+                   // Pictures are decoded only when first drawn: without this a missing one would
+                   // show only in a window, as a placeholder.
+                   const auto& path = *static_cast<const std::string*>(address);
+                   return path.empty() ? std::string() : Picture::Problem(path);
+               })
         .Field("scale", &MaterialTexture::scale)
         .Field("offset", &MaterialTexture::offset);
 }

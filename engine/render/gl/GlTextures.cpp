@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/content/Picture.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 
@@ -60,17 +61,9 @@ GLuint GlTextures::Get(const std::filesystem::path& file) {
 GLuint GlTextures::GetContent(const std::string& contentPath) {
     auto found = _byFile.find(contentPath);
     if (found != _byFile.end()) return found->second;
-    std::filesystem::path base = Resources::Root() / contentPath;
-    std::filesystem::path file;
-    for (const char* extension : {".png", ".jpg", ".jpeg"}) {
-        std::filesystem::path candidate = base;
-        candidate += extension;
-        if (std::filesystem::exists(candidate)) {
-            file = candidate;
-            break;
-        }
-    }
-    GLuint texture = Load(file.empty() ? base : file, contentPath, true);
+    // A missing or broken picture was reported when the content naming it was read.
+    std::shared_ptr<Picture> picture = Resources::Load<Picture>(contentPath);
+    GLuint texture = Load(picture ? picture->file() : Resources::Root() / contentPath, contentPath, true);
     _byFile.emplace(contentPath, texture);
     return texture;
 }

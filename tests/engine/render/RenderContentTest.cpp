@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/content/ContentTypes.h"
 #include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateReader.h"
 #include "engine/render/Camera.h"
@@ -22,6 +25,7 @@ namespace {
 TEST(RenderContentTest, EveryRenderComponentIsAuthoredInJson) {
     RegisterContentTypes();
     RegisterRenderTypes();
+    Resources::SetRoot(std::getenv("PARASOL_CONTENT"));  // the beam names a shipped picture
     TestWorld world;
     LogCapture capture;
     auto prefab = TemplateReader::ReadTemplate("Prefabs/Rig", "Prefabs/Rig.json", R"({

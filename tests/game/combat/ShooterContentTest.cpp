@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Instantiate.h"
@@ -100,6 +101,38 @@ TEST_F(ShooterContentTest, AClipEventThatNoBehaviourAnswersIsAnErrorAtEachAnimat
                                 "receiver: no behaviour on \"Model\" declares Fire";
     EXPECT_EQ(app.log().Count("Prefabs/EnemyShooter.json at /children/0/components/0" + problem), 1);
     EXPECT_EQ(app.log().Count("Prefabs/EnemyShooterFan.json at /children/0/components/0" + problem), 1);
+}
+
+// The beam's textures are drawn only in a window; the checks find a missing or broken one in any
+// run, at the field that names it.
+TEST_F(ShooterContentTest, ABeamTextureThatIsMissingOrDoesNotLoadIsAnErrorAtItsField) {
+    const std::string field = "Prefabs/EnemyShooterLaser.json at /children/1/children/0/components/0/material/textures/";
+    struct Case {
+        const char* name;
+        const char* file;
+        bool remove;  // else the file is overwritten with text
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"missing", "Textures/Laser.png", true,
+         {field + "0/texture: texture names the picture \"Textures/Laser\", which does not exist"}},
+        {"broken", "Textures/LaserNoise.png", false,
+         {"Textures/LaserNoise.png at /: not a picture that loads",
+          field + "1/texture: texture names the picture \"Textures/LaserNoise\", which does not load"}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        fs::path file = root / item.file, kept = root / "kept.png";
+        fs::copy_file(file, kept);
+        if (item.remove) fs::remove(file);
+        else Write(item.file, "no picture here");
+        app.log().Clear();
+        EXPECT_EQ(engine::ContentValidator::Validate(root), static_cast<int>(item.errors.size()));
+        for (const std::string& error : item.errors) EXPECT_EQ(app.log().Count(error), 1) << error;
+        fs::rename(kept, file);
+    }
+    app.log().Clear();
+    EXPECT_EQ(engine::ContentValidator::Validate(root), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/content/ContentTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -212,6 +213,7 @@ TEST_F(GlRendererTest, LineTexturesTileAlongTheRibbon) {
     const unsigned char stripes[] = {0, 0, 0, 255, 255, 255, 255, 255};  // dark | light
     ASSERT_TRUE(stbi_write_png((root / "Textures/Stripes.png").string().c_str(), 2, 1, 4, stripes, 8));
     const std::filesystem::path previous = engine::Resources::Root();
+    engine::RegisterContentTypes();  // the renderer finds content pictures through the content layer
     engine::Resources::SetRoot(root);
 
     auto* line = world.Create("Laser")->AddComponent<engine::LineRenderer>();
