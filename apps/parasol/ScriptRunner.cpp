@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/parasol/HeadlessRunner.h"
+#include "engine/content/ContentJson.h"
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -328,11 +329,10 @@ std::string ScriptRunner::Load(const std::string& file) {
     std::stringstream text;
     text << in.rdbuf();
     Json& script = _steps->script;
-    try {
-        script = Json::parse(text.str());
-    } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
-        return "the script " + file + " is not JSON: " + error.what();
-    }
+    // Steps are printed whole in messages, which walks them recursively: the depth is bounded.
+    if (engine::JsonProblem problem; !engine::ParseBoundedJson(text.str(), script, problem))
+        return "the script " + file + " is not JSON" + (problem.path.empty() ? "" : " at " + problem.path) + ": " +
+               problem.problem;
     if (!script.is_array()) return "the script " + file + " must be one JSON array of steps";
     // Check every step before running any, so that a typo at the end does not waste the run.
     for (size_t i = 0; i < script.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateReader.h"
@@ -46,10 +47,12 @@ void CheckScene(const std::string& path, const fs::path& file) {
 // Broken JSON is reported through the template loader as well, which remembers the failure, so
 // that the files using it do not report it once more each.
 void CheckJson(const std::string& path, const fs::path& file) {
-    nlohmann::json json = nlohmann::json::parse(ReadFile(file), nullptr, false);
+    nlohmann::json json;
+    JsonProblem problem;
+    bool parsed = ParseBoundedJson(ReadFile(file), json, problem);
     bool looksLikeObject = json.is_object() && (json.contains("components") || json.contains("children") ||
                                                 json.contains("prefab"));
-    if (json.is_discarded() || looksLikeObject) (void)Resources::Load<Template>(path);
+    if (!parsed || looksLikeObject) (void)Resources::Load<Template>(path);
 }
 
 const ContentValidator::Check* FindCheck(const std::string& path) {

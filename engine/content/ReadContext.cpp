@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <climits>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -17,9 +16,9 @@ using Json = nlohmann::json;
 
 // Converting a number the target cannot hold is undefined: such a number is an authoring error.
 bool FitsFloat(const Json& value) { return std::abs(value.get<double>()) <= FLT_MAX; }
-bool FitsInt(const Json& value) {
-    double number = value.get<double>();
-    return number >= INT_MIN && number <= INT_MAX;
+// A number that an integer field may take, given a range: an integer, or a float without a fraction.
+bool IsWholeNumber(const Json& value) {
+    return value.is_number_integer() || (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>());
 }
 
 bool ReadFloats(const Json& value, float* out, size_t count, ReadContext& context, const char* what) {
@@ -85,10 +84,14 @@ std::string MemberList(const EnumInfo& info) {
 
 bool ReadEnum(const ValueType& type, void* address, const Json& value, ReadContext& context) {
     if (value.is_number_integer()) {
-        int number = value.get<int>();
-        if (type.enumInfo && !type.enumInfo->flags && !type.enumInfo->NameOf(number)) {
-            context.Error(std::to_string(number) + " is not a member of " + type.enumInfo->name + " (" +
-                          MemberList(*type.enumInfo) + ")");
+        int number = 0;
+        if (!JsonToInt(value, number) || number < type.minInt || number > type.maxInt) {
+            context.Error(value.dump() + " is out of range of " + (type.enumInfo ? type.enumInfo->name : "the enum"));
+            return false;
+        }
+        if (type.enumInfo && !type.enumInfo->Holds(number)) {
+            context.Error(std::to_string(number) + (type.enumInfo->flags ? " is not a combination of " : " is not a member of ") +
+                          type.enumInfo->name + " (" + MemberList(*type.enumInfo) + ")");
             return false;
         }
         type.setInt(address, number);
@@ -146,6 +149,10 @@ bool ReadAssetRef(const ValueType& type, void* address, const Json& value, ReadC
     std::string path = value["asset"].get<std::string>();
     if (Resources::IsLoading(type.assetType, path)) {
         context.Error("the asset \"" + path + "\" refers to itself, directly or through others");
+        return false;
+    }
+    if (Resources::LoadDepth() >= Resources::kMaxLoadDepth) {
+        context.Error(NestingTooDeep(path));
         return false;
     }
     if (!Resources::HasLoader(type.assetType)) {
@@ -218,12 +225,13 @@ void ReadContext::AddPendingCheck(const Component& component, const TypeInfo& ty
 }
 
 void ReadContext::RunChecks() {
+    // Sorted, the failed references inside a component follow one another from its own path on.
+    std::sort(_failedRefs.begin(), _failedRefs.end());
     std::vector<ContentProblem> problems;
     for (const PendingCheck& pending : _pendingChecks) {
         std::string inside = pending.jsonPath + "/";
-        bool refFailed = std::any_of(_failedRefs.begin(), _failedRefs.end(),
-                                     [&](const std::string& failed) { return failed.rfind(inside, 0) == 0; });
-        if (refFailed) continue;
+        auto failed = std::lower_bound(_failedRefs.begin(), _failedRefs.end(), inside);
+        if (failed != _failedRefs.end() && failed->rfind(inside, 0) == 0) continue;
         problems.clear();
         pending.type->Check(*pending.component, problems);
         for (const ContentProblem& found : problems) {
@@ -235,14 +243,9 @@ void ReadContext::RunChecks() {
     _failedRefs.clear();
 }
 
-bool ParseContentJson(const std::string& text, const std::string& file, Json& out) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::exception& error) {  // a syntax error, or a number too large for a double
-        ContentError(file, "", std::string("broken JSON: ") + error.what());
-        return false;
-    }
+std::string NestingTooDeep(const std::string& path) {
+    return "reading \"" + path + "\" here would nest files more than " + std::to_string(Resources::kMaxLoadDepth) +
+           " deep, each read inside the one before";
 }
 
 std::string DescribeJson(const Json& value) {
@@ -266,14 +269,11 @@ bool ReadValue(const ValueType& type, void* address, const Json& value, ReadCont
             *static_cast<bool*>(address) = value.get<bool>();
             return true;
         case ValueKind::Int:
-            if (!value.is_number_integer() &&
-                !(value.is_number_float() && std::floor(value.get<double>()) == value.get<double>()))
-                break;
-            if (!FitsInt(value)) {
+            if (!IsWholeNumber(value)) break;
+            if (!JsonToInt(value, *static_cast<int*>(address))) {
                 context.Error(value.dump() + " is out of range of an integer");
                 return false;
             }
-            *static_cast<int*>(address) = static_cast<int>(value.get<double>());
             return true;
         case ValueKind::Float:
             if (!value.is_number()) break;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/TypeInfo.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ public:
     void Push(const std::string& key) { _path.push_back(key); }
     void Push(size_t index) { _path.push_back(std::to_string(index)); }
     void Pop() { _path.pop_back(); }
+    /// How many objects of this file enclose the one being read.
+    int objectDepth() const { return _objectDepth; }
+    void EnterObject() { ++_objectDepth; }
+    void LeaveObject() { --_objectDepth; }
     /// Logs one content error at the current path.
     void Error(const std::string& problem);
     int errorCount() const { return _errors; }
@@ -54,6 +59,7 @@ private:
     std::vector<PendingCheck> _pendingChecks;
     std::vector<std::string> _failedRefs;  // JSON paths of references that did not resolve
     int _errors = 0;
+    int _objectDepth = 0;
 };
 
 /// RAII step into a member or element of the JSON being read.
@@ -69,15 +75,26 @@ private:
     ReadContext& _context;
 };
 
+/// RAII step into a child object of the one being read.
+class ObjectDepthScope {
+public:
+    explicit ObjectDepthScope(ReadContext& context) : _context(context) { _context.EnterObject(); }
+    ~ObjectDepthScope() { _context.LeaveObject(); }
+    ObjectDepthScope(const ObjectDepthScope&) = delete;
+    ObjectDepthScope& operator=(const ObjectDepthScope&) = delete;
+
+private:
+    ReadContext& _context;
+};
+
 /// Reads one value of the given type; on a mismatch logs an error and leaves the value as it was.
 bool ReadValue(const ValueType& type, void* address, const nlohmann::json& value, ReadContext& context);
 /// Reads the members of a JSON object into the fields of an instance. Members in `reserved` are
 /// skipped (they belong to the caller); any other unknown member is an error.
 void ReadFields(const TypeInfo& type, void* instance, const nlohmann::json& object, ReadContext& context,
                 const std::vector<std::string>& reserved = {});
-/// Parses authored JSON; broken JSON logs one content error with its line and column and
-/// answers false.
-bool ParseContentJson(const std::string& text, const std::string& file, nlohmann::json& out);
+/// The error of a file that would be read inside more files than Resources::kMaxLoadDepth.
+std::string NestingTooDeep(const std::string& path);
 /// The JSON kind of a value, for messages ("a string", "a number", …).
 std::string DescribeJson(const nlohmann::json& value);
 

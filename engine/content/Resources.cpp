@@ -109,6 +109,8 @@ bool Resources::IsLoading(std::type_index type, const std::string& path) {
     return State().loading.count({type, path}) > 0;
 }
 
+size_t Resources::LoadDepth() { return State().loading.size(); }
+
 std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, const std::string& path) {
     ResourcesState& state = State();
     auto key = std::make_pair(type, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@ struct AssetSource {
 /// error naming it, answers null, and is not read again until Clear.
 class Resources {
 public:
+    /// How many loads may be under way at once, each asset read while reading the one before.
+    /// A reader refuses to nest a load deeper, so that a long chain of files cannot exhaust the stack.
+    static constexpr size_t kMaxLoadDepth = 64;
+
     template <class T>
     using Loader = std::function<std::shared_ptr<T>(const AssetSource& source)>;
 
@@ -74,6 +79,8 @@ public:
     static bool HasLoader(std::type_index type);
     /// True while the asset is being loaded: a loader asking for it again has found a cycle.
     static bool IsLoading(std::type_index type, const std::string& path);
+    /// How many loads are under way, each inside the one before.
+    static size_t LoadDepth();
 };
 
 }  // namespace engine

@@ -1,5 +1,11 @@
 #include "engine/content/TemplateReader.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
@@ -25,8 +31,10 @@ const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", 
 const std::vector<std::string> kComponentKeys = {"type", "enabled"};
 
 void ReadLayer(GameObject& object, const Json& value, ReadContext& context) {
-    if (value.is_number_integer() && value.get<int>() >= 0 && value.get<int>() < 32) {
-        object.setLayer(value.get<int>());
+    if (value.is_number_integer()) {
+        int layer = -1;
+        if (JsonToInt(value, layer) && layer >= 0 && layer < 32) object.setLayer(layer);
+        else context.Error(value.dump() + " is not a layer number 0..31");
         return;
     }
     if (value.is_string() && LayerResolver()) {
@@ -78,20 +86,38 @@ void ReadObjectHeader(GameObject& object, const Json& authored, ReadContext& con
     }
 }
 
-// An existing component the entry overrides: the first of that type not yet overridden.
-Component* FindOverridden(GameObject& object, const TypeInfo& type, std::vector<Component*>& used) {
-    for (const auto& component : object.components()) {
-        const TypeInfo* info = TypeRegistry::Of(*component);
-        if (!info || !info->IsA(type)) continue;
-        if (std::find(used.begin(), used.end(), component.get()) != used.end()) continue;
-        used.push_back(component.get());
-        return component.get();
+// Which of a nested template's components the entries of "components" override: for each
+// entry, the first of its type not yet overridden. Each type keeps its place in the list, so
+// that a long list of entries is read in linear time.
+class OverriddenComponents {
+public:
+    explicit OverriddenComponents(GameObject& object) {
+        for (const auto& component : object.components())
+            _candidates.push_back({component.get(), TypeRegistry::Of(*component), false});
     }
-    return nullptr;
-}
 
-void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, std::vector<Component*>& used,
-                   bool allowOverride) {
+    Component* Take(const TypeInfo& type) {
+        size_t& next = _next[&type];
+        while (next < _candidates.size()) {
+            Candidate& candidate = _candidates[next++];
+            if (candidate.taken || !candidate.type || !candidate.type->IsA(type)) continue;
+            candidate.taken = true;
+            return candidate.component;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Candidate {
+        Component* component;
+        const TypeInfo* type;
+        bool taken;
+    };
+    std::vector<Candidate> _candidates;
+    std::unordered_map<const TypeInfo*, size_t> _next;  // per type: where its search goes on
+};
+
+void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, OverriddenComponents* overridden) {
     if (!entry.is_object()) {
         context.Error("expected a component object, got " + DescribeJson(entry));
         return;
@@ -107,7 +133,7 @@ void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, 
         context.Error("unknown component type \"" + typeName + "\"");
         return;
     }
-    Component* component = allowOverride ? FindOverridden(object, *type, used) : nullptr;
+    Component* component = overridden ? overridden->Take(*type) : nullptr;
     if (!component) {
         std::unique_ptr<Component> created = type->CreateComponent();
         if (!created) {
@@ -115,7 +141,6 @@ void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, 
             return;
         }
         component = object.AddComponent(std::move(created));
-        used.push_back(component);
     }
     const TypeInfo* actual = TypeRegistry::Of(*component);
     int errorsBefore = context.errorCount();
@@ -138,10 +163,12 @@ void ReadComponents(GameObject& object, const Json& authored, ReadContext& conte
         context.Error("expected an array of components, got " + DescribeJson(components));
         return;
     }
-    std::vector<Component*> used;
+    // Only the nested template's own components are overridden; those the entries add are not.
+    std::optional<OverriddenComponents> overridden;
+    if (allowOverride) overridden.emplace(object);
     for (size_t i = 0; i < components.size(); ++i) {
         ReadScope item(context, i);
-        ReadComponent(object, components[i], context, used, allowOverride);
+        ReadComponent(object, components[i], context, overridden ? &*overridden : nullptr);
     }
 }
 
@@ -153,10 +180,24 @@ void ReadChildren(GameObject& object, const Json& authored, ReadContext& context
         context.Error("expected an array of children, got " + DescribeJson(children));
         return;
     }
+    ObjectDepthScope deeper(context);
     for (size_t i = 0; i < children.size(); ++i) {
         ReadScope item(context, i);
         if (auto child = TemplateReader::ReadObject(children[i], context)) object.AddChild(std::move(child));
     }
+}
+
+// Levels of objects in a tree, its root counted as one.
+int TemplateHeight(const GameObject& root) {
+    int height = 0;
+    std::vector<std::pair<const GameObject*, int>> open = {{&root, 1}};
+    while (!open.empty()) {
+        auto [object, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const auto& child : object->children()) open.push_back({child.get(), level + 1});
+    }
+    return height;
 }
 
 std::unique_ptr<GameObject> ReadNestedTemplate(const Json& authored, ReadContext& context) {
@@ -170,9 +211,20 @@ std::unique_ptr<GameObject> ReadNestedTemplate(const Json& authored, ReadContext
         context.Error("the template \"" + path + "\" refers to itself, directly or through others");
         return nullptr;
     }
+    if (Resources::LoadDepth() >= Resources::kMaxLoadDepth) {
+        context.Error(NestingTooDeep(path));
+        return nullptr;
+    }
     std::shared_ptr<Template> nested = Resources::Load<Template>(path);
     if (!nested) {
         context.Error("missing template \"" + path + "\"");
+        return nullptr;
+    }
+    int height = TemplateHeight(nested->root());
+    if (context.objectDepth() + height > TemplateReader::kMaxObjectDepth) {
+        context.Error("the template \"" + path + "\" holds " + std::to_string(height) +
+                      " levels of objects: here they would nest deeper than " +
+                      std::to_string(TemplateReader::kMaxObjectDepth));
         return nullptr;
     }
     return CloneTree(nested->root());
@@ -187,6 +239,10 @@ void TemplateReader::SetLayerResolver(std::function<int(const std::string&)> res
 std::unique_ptr<GameObject> TemplateReader::ReadObject(const Json& authored, ReadContext& context) {
     if (!authored.is_object()) {
         context.Error("expected an object, got " + DescribeJson(authored));
+        return nullptr;
+    }
+    if (context.objectDepth() >= kMaxObjectDepth) {
+        context.Error("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         return nullptr;
     }
     bool nested = authored.contains("prefab");

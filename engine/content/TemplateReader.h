@@ -16,6 +16,10 @@ class Template;
 /// Builds object trees outside any World from authored JSON: templates and scenes.
 class TemplateReader {
 public:
+    /// How many levels of objects a template or scene may hold, nested templates' own included;
+    /// the engine walks object trees recursively. The shipped content nests 8 at most.
+    static constexpr int kMaxObjectDepth = 64;
+
     /// How a "layer" written by name becomes a number (the physics settings provide it).
     static void SetLayerResolver(std::function<int(const std::string&)> resolver);
 

@@ -32,6 +32,13 @@ bool EnumInfo::ValueOf(const std::string& memberName, int& value) const {
     return false;
 }
 
+bool EnumInfo::Holds(int value) const {
+    if (!flags) return NameOf(value) != nullptr;
+    int bits = 0;
+    for (const auto& member : members) bits |= member.second;
+    return (value & ~bits) == 0;
+}
+
 #define ENGINE_BUILTIN_VALUE_TYPE(T, kind, name)             \
     template <> const ValueType& ValueTypeOf<T>() {          \
         static const ValueType type = Builtin<T>(kind, name); \

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -38,6 +40,7 @@ struct ValueType {
     const EnumInfo* enumInfo = nullptr;
     int (*getInt)(const void* value) = nullptr;
     void (*setInt)(void* value, int number) = nullptr;
+    int minInt = INT_MIN, maxInt = INT_MAX;  // what the enum's underlying type holds
 
     // Array
     const ValueType* element = nullptr;
@@ -67,6 +70,9 @@ struct EnumInfo {
     bool flags = false;
     const std::string* NameOf(int value) const;
     bool ValueOf(const std::string& memberName, int& value) const;
+    /// Whether content may give the enum this number: a member's, or for flags any combination
+    /// of the members' bits.
+    bool Holds(int value) const;
 };
 
 /// Declare `template <> struct EnumTraits<MyEnum> { static const EnumInfo& Info(); };` to give an
@@ -111,6 +117,11 @@ template <class T> ValueType MakeValueType() {
         if constexpr (HasEnumTraits<T>::value) type.enumInfo = &EnumTraits<T>::Info();
         type.getInt = [](const void* v) { return static_cast<int>(*static_cast<const T*>(v)); };
         type.setInt = [](void* v, int n) { *static_cast<T*>(v) = static_cast<T>(n); };
+        using Limits = std::numeric_limits<std::underlying_type_t<T>>;
+        constexpr long long low = static_cast<long long>(Limits::min());
+        constexpr unsigned long long high = static_cast<unsigned long long>(Limits::max());
+        type.minInt = low < INT_MIN ? INT_MIN : static_cast<int>(low);
+        type.maxInt = high > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(high);
     } else if constexpr (IsVector<T>::value) {
         using E = typename IsVector<T>::Element;
         type.kind = ValueKind::Array;

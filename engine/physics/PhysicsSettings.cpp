@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/Resources.h"
 
 namespace engine {
@@ -79,8 +80,9 @@ void PhysicsSettings::SetLayersMeet(int a, int b, bool meet) {
 
 PhysicsSettings PhysicsSettings::Parse(const std::string& text, const std::string& file) {
     PhysicsSettings settings;
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    json root;
+    if (!ParseContentJson(text, file, root)) return settings;
+    if (!root.is_object()) {
         ContentError(file, "", "not a JSON object");
         return settings;
     }

@@ -9,7 +9,13 @@
 
 namespace Varnel::Pubkit {
 
-void I18nElement::Reflect(engine::TypeBuilder<I18nElement>&) {}
+void I18nElement::Reflect(engine::TypeBuilder<I18nElement>& type) {
+    // Without a text to translate the element does nothing in play: say so where it is authored.
+    type.Check([](const I18nElement& element, std::vector<engine::ContentProblem>& problems) {
+        if (!element.GetComponent<engine::Text>() && !element.GetComponent<engine::RichText>())
+            problems.push_back({"", "an I18nElement needs a Text or a RichText on its object"});
+    });
+}
 
 static I18nManager* Localization(const BaseManager& element) {
     VNManager* framework = element.vnManager();

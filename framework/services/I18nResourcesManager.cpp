@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/TextAsset.h"
 #include "engine/core/Log.h"
@@ -34,10 +35,14 @@ std::vector<std::string> I18nResourcesManager::Codes() {
 }
 
 bool I18nResourcesManager::ParseTable(const std::string& file, const std::string& text, I18nTable& table, bool report) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json json;
+    engine::JsonProblem problem;
+    if (!engine::ParseBoundedJson(text, json, problem)) {
+        if (report) engine::ContentError(file, problem.path, problem.problem);
+        return false;
+    }
     if (!json.is_object()) {
-        if (report)
-            engine::ContentError(file, "", json.is_discarded() ? "is not valid JSON" : "must be a JSON object of texts");
+        if (report) engine::ContentError(file, "", "must be a JSON object of texts");
         return false;
     }
     for (auto it = json.begin(); it != json.end(); ++it) {

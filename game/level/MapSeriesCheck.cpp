@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
@@ -39,10 +40,11 @@ bool FindSeriesSettings(const Json& object, const std::string& path, SeriesSetti
             const Json& component = components[i];
             if (!component.is_object() || component.value("type", "") != "ResourcesManager") continue;
             found.jsonPath = path + "/components/" + std::to_string(i);
-            if (component.contains("numberMaps") && component["numberMaps"].is_number_integer())
-                found.numberMaps = component["numberMaps"].get<int>();
-            if (component.contains("ignoreFirstMapRandom") && component["ignoreFirstMapRandom"].is_number_integer())
-                found.ignoreFirstMapRandom = component["ignoreFirstMapRandom"].get<int>();
+            // A number no int holds is the field's own error: then there is no series to check.
+            if (component.contains("numberMaps") && !engine::JsonToInt(component["numberMaps"], found.numberMaps))
+                found.numberMaps = -1;
+            if (component.contains("ignoreFirstMapRandom"))
+                (void)engine::JsonToInt(component["ignoreFirstMapRandom"], found.ignoreFirstMapRandom);
             return true;
         }
     }
@@ -101,8 +103,11 @@ int CheckScene(const std::string& scenePath, const fs::path& sceneFile) {
     std::ifstream in(sceneFile, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    Json scene = Json::parse(text.str(), nullptr, false);
-    if (scene.is_discarded() || !scene.contains("objects") || !scene["objects"].is_array()) return 0;
+    Json scene;
+    engine::JsonProblem unreadable;  // reported when the scene was read
+    if (!engine::ParseBoundedJson(text.str(), scene, unreadable) || !scene.contains("objects") ||
+        !scene["objects"].is_array())
+        return 0;
     SeriesSettings series;
     bool found = false;
     const Json& objects = scene["objects"];

@@ -157,7 +157,19 @@ bool SimSettings::LoadFile(const std::string& path) {
         engine::Log::Error("Simulation settings " + path + ": cannot be read; using the defaults");
         return false;
     }
-    nlohmann::json root = nlohmann::json::parse(file, nullptr, false);
+    // Settings are flattened recursively: a file nested past any real one is refused whole.
+    constexpr int kMaxSettingsDepth = 32;
+    bool tooDeep = false;
+    auto bounded = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        tooDeep = tooDeep || depth > kMaxSettingsDepth;
+        return !tooDeep;
+    };
+    nlohmann::json root = nlohmann::json::parse(file, bounded, false);
+    if (tooDeep) {
+        engine::Log::Error("Simulation settings " + path + ": nested deeper than " +
+                           std::to_string(kMaxSettingsDepth) + " levels; using the defaults");
+        return false;
+    }
     if (root.is_discarded() || !root.is_object()) {
         engine::Log::Error("Simulation settings " + path + ": not a JSON object; using the defaults");
         return false;
