@@ -9,6 +9,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateReader.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
@@ -24,6 +25,8 @@ namespace {
 std::vector<std::string> journal;
 
 enum class Team { None = 0, Player = 1, Enemy = 2 };
+enum class Sides : uint8_t { None = 0, Left = 1, Right = 2 };  // flags
+enum class Grade : uint8_t { Low, High };                       // read by number only
 
 struct Tuning {
     ENGINE_REFLECT(Tuning, NoBase)
@@ -38,6 +41,8 @@ class Probe : public Behaviour {
     int count = 3;
     float weight = 1;
     Team team = Team::None;
+    Sides sides = Sides::None;
+    Grade grade = Grade::Low;
     Vector3 offset{0, 0, 0};
     Ref<Transform> target;
     Ref<Probe> partner;
@@ -53,6 +58,8 @@ void Probe::Reflect(TypeBuilder<Probe>& type) {
         .Field("count", &Probe::count, NotNegative<int>())
         .Field("weight", &Probe::weight, AbovePositive(1.0f))
         .Field("team", &Probe::team)
+        .Field("sides", &Probe::sides)
+        .Field("grade", &Probe::grade)
         .Field("offset", &Probe::offset)
         .Field("target", &Probe::target)
         .Field("partner", &Probe::partner)
@@ -68,6 +75,14 @@ template <>
 struct engine::EnumTraits<Team> {
     static const EnumInfo& Info() {
         static const EnumInfo info{"GameTeam", {{"None", 0}, {"Player", 1}, {"Enemy", 2}}};
+        return info;
+    }
+};
+
+template <>
+struct engine::EnumTraits<Sides> {
+    static const EnumInfo& Info() {
+        static const EnumInfo info{"Sides", {{"None", 0}, {"Left", 1}, {"Right", 2}}, true};
         return info;
     }
 };
@@ -98,6 +113,21 @@ protected:
     fs::path root;
     TestWorld test;
 };
+
+// An object whose only child holds the next, `levels` objects in all; the innermost is `innermost`.
+std::string NestedChildren(int levels, const std::string& innermost = "{}") {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += R"({"children": [)";
+    text += innermost;
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+
+std::string Repeat(const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+}
 
 const char* kTurret = R"({
   "name": "Turret", "tag": "Enemy", "layer": 3,
@@ -325,4 +355,118 @@ TEST_F(ContentTest, ContentChecksAreOneErrorEachAtTheirPathOnceReferencesAreReso
     EXPECT_EQ(ContentValidator::Validate(root), 2);
     EXPECT_EQ(log.Count("Prefabs/Gun.json at /components/0/partner"), 1);
     EXPECT_EQ(log.Count("Maps/Map0.json at /children/1/components/0/partner"), 1);
+}
+
+TEST_F(ContentTest, NestingPastTheBoundIsOneErrorNamingFileAndPathNotACrash) {
+    const std::string deep = NestedChildren(44000);
+    Write("Prefabs/AtTheBound.json", NestedChildren(TemplateReader::kMaxObjectDepth));
+    Write("Prefabs/Deep.json", deep);
+    Write("Scenes/Deep.json", R"({"objects": [)" + deep + "]}");
+    Write("Records/Deep.json", R"({"steps": )" + std::string(44000, '[') + std::string(44000, ']') + "}");
+    LogCapture log;
+    EXPECT_EQ(ContentValidator::Validate(root), 3);
+    EXPECT_EQ(log.Count("Prefabs/Deep.json at " + Repeat("/children/0", 64) + ": nested deeper than 128 levels"), 1);
+    EXPECT_EQ(log.Count("Scenes/Deep.json at /objects/0" + Repeat("/children/0", 63) + ": nested deeper than 128"), 1);
+    EXPECT_EQ(log.Count("Records/Deep.json at /steps" + Repeat("/0", 127) + ": nested deeper than 128"), 1);
+
+    // The game's own loads refuse the same files, and read the one at the bound.
+    TypeRegistry::Register<Tuning>();
+    Resources::Clear();
+    log.Clear();
+    EXPECT_FALSE(Resources::Load<Template>("Prefabs/Deep"));
+    EXPECT_FALSE(Resources::Load<Tuning>("Records/Deep"));
+    EXPECT_FALSE(LoadScene(test.world(), "Scenes/Deep"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+    EXPECT_TRUE(Resources::Load<Template>("Prefabs/AtTheBound"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+}
+
+TEST_F(ContentTest, TemplatesNestingTemplatesPastTheBoundAreOneErrorWhereTheyGoTooDeep) {
+    // Two chains of 70 files, each nesting the next: as a child, and as an asset of a field.
+    for (int i = 0; i < 70; ++i) {
+        std::string index = std::to_string(i), next = std::to_string(i + 1);
+        Write("Prefabs/Child" + index + ".json", i == 69 ? "{}" : R"({"children": [{"prefab": "Prefabs/Child)" + next + R"("}]})");
+        Write("Prefabs/Asset" + index + ".json",
+              i == 69 ? "{}" : R"({"components": [{"type": "Probe", "spawn": {"asset": "Prefabs/Asset)" + next + R"("}}]})");
+    }
+    LogCapture log;
+    ASSERT_TRUE(Resources::Load<Template>("Prefabs/Child0"));
+    ASSERT_TRUE(Resources::Load<Template>("Prefabs/Asset0"));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+    EXPECT_EQ(log.Count("Prefabs/Child63.json at /children/0/prefab: reading \"Prefabs/Child64\" here would nest files "
+                        "more than 64 deep"), 1);
+    EXPECT_EQ(log.Count("Prefabs/Asset63.json at /components/0/spawn: reading \"Prefabs/Asset64\" here"), 1);
+
+    // A tall template nested low in another: their levels add up.
+    Write("Prefabs/Tall.json", NestedChildren(40));
+    Write("Prefabs/Taller.json", NestedChildren(30, R"({"prefab": "Prefabs/Tall"})"));
+    log.Clear();
+    ASSERT_TRUE(Resources::Load<Template>("Prefabs/Tall"));
+    auto taller = Resources::Load<Template>("Prefabs/Taller");
+    ASSERT_TRUE(taller);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("Prefabs/Taller.json at " + Repeat("/children/0", 29) +
+                        "/prefab: the template \"Prefabs/Tall\" holds 40 levels of objects"), 1);
+}
+
+TEST_F(ContentTest, WholeNumbersMustFitTheirFieldNeverWrapping) {
+    struct Case {
+        const char* object;
+        const char* message;  // "" when it reads
+    };
+    const Case cases[] = {
+        {R"("layer": 31)", ""},
+        {R"("layer": 4294967301)", "at /layer: 4294967301 is not a layer number 0..31"},
+        {R"("layer": 32)", "at /layer: 32 is not a layer number 0..31"},
+        {R"("layer": -4294967295)", "at /layer: -4294967295 is not a layer number 0..31"},
+        {R"("components": [{"type": "Probe", "team": 4294967297}])", "at /components/0/team: 4294967297 is out of range of GameTeam"},
+        {R"("components": [{"type": "Probe", "team": 18446744073709551615}])", "at /components/0/team: 18446744073709551615 is out of range of GameTeam"},
+        {R"("components": [{"type": "Probe", "count": 18446744073709551615}])", "at /components/0/count: 18446744073709551615 is out of range of an integer"},
+        {R"("components": [{"type": "Probe", "count": -2147483649}])", "at /components/0/count: -2147483649 is out of range of an integer"},
+        {R"("components": [{"type": "Probe", "count": 2147483647, "sides": 3, "grade": 1}])", ""},
+        {R"("components": [{"type": "Probe", "sides": 4}])", "at /components/0/sides: 4 is not a combination of Sides"},
+        {R"("components": [{"type": "Probe", "sides": 4294967297}])", "at /components/0/sides: 4294967297 is out of range of Sides"},
+        {R"("components": [{"type": "Probe", "grade": 257}])", "at /components/0/grade: 257 is out of range of the enum"},
+    };
+    for (const Case& item : cases) {
+        Resources::Clear();
+        Write("Prefabs/Numbers.json", std::string("{") + item.object + "}");
+        LogCapture log;
+        auto numbers = Resources::Load<Template>("Prefabs/Numbers");
+        ASSERT_TRUE(numbers) << item.object;
+        bool clean = std::string(item.message).empty();
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), clean ? 0 : 1) << item.object;
+        if (!clean) {
+            EXPECT_EQ(log.Count(std::string("Prefabs/Numbers.json ") + item.message), 1) << item.object;
+        }
+        // Nothing wrapped into a value that looks valid: a refused number leaves the default.
+        GameObject& object = numbers->root();
+        EXPECT_EQ(object.layer(), clean && std::string(item.object).find("layer") != std::string::npos ? 31 : 0)
+            << item.object;
+        if (auto* probe = object.GetComponent<Probe>(); probe && !clean) {
+            EXPECT_EQ(probe->team, Team::None) << item.object;
+            EXPECT_EQ(probe->count, 3) << item.object;
+            EXPECT_EQ(probe->sides, Sides::None) << item.object;
+            EXPECT_EQ(probe->grade, Grade::Low) << item.object;
+        }
+    }
+}
+
+TEST_F(ContentTest, ALongListOfOverridesOnANestedTemplateTakesEachComponentOnceInOrder) {
+    Write("Prefabs/Rack.json", R"({"components": [{"type": "Probe", "label": "a"}, {"type": "Probe", "label": "b"},
+        {"type": "Probe", "label": "c"}]})");
+    const int entries = 10000;
+    std::string list;
+    for (int i = 0; i < entries; ++i) list += std::string(i ? ", " : "") + R"({"type": "Probe", "count": )" + std::to_string(i) + "}";
+    Write("Prefabs/Wall.json", R"({"children": [{"prefab": "Prefabs/Rack", "components": [)" + list + "]}]}");
+    LogCapture log;
+    auto wall = Resources::Load<Template>("Prefabs/Wall");
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    auto probes = wall->root().children()[0]->GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), static_cast<size_t>(entries));
+    // The first three entries override the template's three; the rest are added after them.
+    EXPECT_EQ(probes[0]->label + probes[1]->label + probes[2]->label, "abc");
+    EXPECT_EQ(probes[3]->label, "probe");
+    for (int i = 0; i < entries; ++i) ASSERT_EQ(probes[static_cast<size_t>(i)]->count, i);
 }
