@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/ContentValidator.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/core/VNDataManager.h"
@@ -104,6 +105,18 @@ TEST_F(I18nManagerTest, ElementsWithoutTextAreLoggedAndDestroyedOnesUnregister) 
     fixture.test.StepFrame();
     EXPECT_EQ(localization->elementCount(), 0u);
     localization->NextLanguages();  // nothing left to rewrite
+}
+
+TEST(I18nElementContent, AnElementWithoutATextIsAContentErrorWhereItIsAuthored) {
+    FrameworkFixture fixture;
+    // The text may come before or after the element on its object; only a missing one is wrong.
+    fixture.WriteContent("Prefabs/Labels.json", R"({"children": [
+        {"name": "Plain", "components": [{"type": "Text", "text": "Play"}, {"type": "I18nElement"}]},
+        {"name": "Rich", "components": [{"type": "I18nElement"}, {"type": "RichText", "text": "Back"}]},
+        {"name": "Bare", "components": [{"type": "Image"}, {"type": "I18nElement"}]}]})");
+    EXPECT_EQ(engine::ContentValidator::Validate(fixture.content.path()), 1);
+    EXPECT_EQ(fixture.log.Count("Prefabs/Labels.json at /children/2/components/1: an I18nElement needs a Text or a "
+                                "RichText on its object", engine::LogLevel::Error), 1);
 }
 
 TEST_F(JapaneseDevice, ALanguageWithoutATableShowsKeysTheEnglishFlagAndStepsOnFromEnglish) {
