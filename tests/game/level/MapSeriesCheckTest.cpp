@@ -23,7 +23,7 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
     }
-    void Scene(int numberMaps, int ignoreFirstMapRandom) {
+    void Scene(long long numberMaps, int ignoreFirstMapRandom) {
         Write("Scenes/Game.json", R"({"objects": [{"name": "ResourcesManager", "components": [
             {"type": "ResourcesManager", "numberMaps": )" + std::to_string(numberMaps) +
                                       R"(, "ignoreFirstMapRandom": )" + std::to_string(ignoreFirstMapRandom) + "}]}]}");
@@ -79,6 +79,14 @@ TEST_F(MapSeriesCheckTest, RandomDrawsMustStartInsideTheSeries) {
         EXPECT_EQ(Validate(), 1) << ignore;
         EXPECT_EQ(log.Count("Scenes/Game.json at /objects/0/components/0/ignoreFirstMapRandom"), 1) << ignore;
     }
+}
+
+TEST_F(MapSeriesCheckTest, ACountNoIntHoldsIsTheFieldsOneErrorAndNoSeriesIsChecked) {
+    Write("Prefabs/Hero.json", kHero);
+    Write("Maps/Map0.json", "{" + kMapRoot + R"(, "children": [)" + kSpawner + "]}");
+    Scene(4294967301, 0);  // would read as 5 in 32 bits, and ask for Map1 to Map4
+    EXPECT_EQ(Validate(), 1);
+    EXPECT_EQ(log.Count("Scenes/Game.json at /objects/0/components/0/numberMaps: 4294967301 is out of range of an integer"), 1);
 }
 
 }  // namespace
