@@ -1,7 +1,7 @@
 // The fuzz targets' driver where libFuzzer is not linked (the g++ test build): runs every input file
 // given (folders are read recursively), then a bounded number of mutations of those inputs, so that
-// each target's regressions and a short fuzzing pass run in the test suite. A fault aborts through
-// the sanitizers like under libFuzzer.
+// each target's regressions and a short fuzzing pass run in the test suite, besides inputs nested
+// far deeper than any mutation makes them. A fault aborts through the sanitizers like under libFuzzer.
 //   TARGET [--mutations N] [--seed S] PATH...
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +71,20 @@ struct Mutator {
     }
 };
 
+// Texts nested far past every reader's bound, in the shapes readers walk: arrays, objects, an
+// object's children, and steps of a script. No mutation of the small seeds reaches such depth;
+// they run once each, outside the pool that mutations draw from.
+std::vector<std::string> FarTooDeepInputs() {
+    constexpr size_t kLevels = 50000;
+    std::string objects, children;
+    for (size_t i = 0; i < kLevels; ++i) objects += "{\"a\": ";
+    objects += "1" + std::string(kLevels, '}');
+    for (size_t i = 0; i < kLevels; ++i) children += "{\"children\": [";
+    children += "{}";
+    for (size_t i = 0; i < kLevels; ++i) children += "]}";
+    return {std::string(kLevels, '[') + std::string(kLevels, ']'), objects, children, "[" + objects + "]"};
+}
+
 void Run(const std::string& input) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
 }
@@ -93,6 +107,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const std::string& input : inputs) Run(input);
+    for (const std::string& input : FarTooDeepInputs()) Run(input);
     Mutator mutator{seed * 0x9E3779B97F4A7C15ull};
     for (long i = 0; i < mutations; ++i) Run(mutator.Mutate(inputs[mutator.Below(inputs.size())], inputs));
     std::printf("%zu inputs and %ld mutations ran without a fault\n", inputs.size(), mutations);
