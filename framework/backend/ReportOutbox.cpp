@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "platform/prefs/StoreFile.h"
 
 namespace Varnel::Pubkit {
 namespace {
@@ -60,21 +61,22 @@ private:
 
 ReportOutbox::ReportOutbox(std::string path, Now now) : _path(std::move(path)), _now(now ? now : WallSeconds) {
     std::string why;
-    if (!Open(why)) {
-        MoveAside(why);
-        if (!Open(why)) {
-            engine::Log::Error("Report outbox: cannot use " + _path + " (" + why +
-                               "); reports wait in memory only for this run");
-            Close();
-            sqlite3_open(":memory:", &_db);
-            Exec(kSchema);
-        }
-    }
+    bool damaged = false;
+    if (Open(why, damaged)) return;
+    if (damaged && MoveAside(why) && Open(why, damaged)) return;
+    // A full disk, a read-only folder or an I/O error: the file and the reports in it are left for
+    // the next launch, and this run's reports wait in memory.
+    engine::Log::Error("Report outbox: cannot use " + _path + " (" + why +
+                       "); reports wait in memory only for this run and the file is left as it is");
+    Close();
+    sqlite3_open(":memory:", &_db);
+    Exec(kSchema);
 }
 
 ReportOutbox::~ReportOutbox() { Close(); }
 
-bool ReportOutbox::Open(std::string& why) {
+bool ReportOutbox::Open(std::string& why, bool& damaged) {
+    damaged = false;
     // Reports carry the device's identifiers: the file is the owner's alone, like the preferences.
     int fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -96,6 +98,7 @@ bool ReportOutbox::Open(std::string& why) {
     }
     if (tableCount < 0 || (stored != kApplicationId && tableCount > 0)) {
         why = tableCount < 0 ? sqlite3_errmsg(_db) : "not a report outbox";
+        damaged = tableCount >= 0 || platform::IsDamagedStoreError(sqlite3_extended_errcode(_db));
         Close();
         return false;
     }
@@ -103,6 +106,7 @@ bool ReportOutbox::Open(std::string& why) {
                           std::to_string(kApplicationId) + ";";
     if (!Exec(pragmas.c_str()) || !Exec(kSchema)) {
         why = sqlite3_errmsg(_db);
+        damaged = platform::IsDamagedStoreError(sqlite3_extended_errcode(_db));
         Close();
         return false;
     }
@@ -116,13 +120,17 @@ void ReportOutbox::Close() {
     _persistent = false;
 }
 
-void ReportOutbox::MoveAside(const std::string& why) {
-    std::string aside = _path + ".broken-" + std::to_string(_now());
-    bool moved = std::rename(_path.c_str(), aside.c_str()) == 0;
-    std::remove((_path + "-wal").c_str());
-    std::remove((_path + "-shm").c_str());
-    engine::Log::Error("Report outbox: " + _path + " is unusable (" + why + ")" +
-                       (moved ? "; moved to " + aside + ", starting empty" : ""));
+bool ReportOutbox::MoveAside(const std::string& why) {
+    std::string moveWhy;
+    std::optional<std::string> aside = platform::MoveStoreAside(_path, "broken", _now(), moveWhy);
+    if (!aside) {
+        engine::Log::Error("Report outbox: " + _path + " is unusable (" + why + ") and cannot be moved aside (" +
+                           moveWhy + ")");
+        return false;
+    }
+    engine::Log::Error("Report outbox: " + _path + " is unusable (" + why + "); moved to " + *aside +
+                       ", starting empty");
+    return true;
 }
 
 bool ReportOutbox::Exec(const char* sql) {

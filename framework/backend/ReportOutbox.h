@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ namespace Varnel::Pubkit {
 /// before the answer, is sent again at a later start. Each report is kept under its session key;
 /// it leaves the outbox when the backend has taken it, after `kMaxTries` failed sends, or once it
 /// is older than `kMaxAgeSeconds`; the outbox never holds more than `kMaxReports` (oldest dropped).
-/// A file that cannot be opened or is not an outbox is moved aside (logged) and a fresh one made.
+/// A file that is damaged or not an outbox is moved aside (logged) and a fresh one made; one that
+/// cannot be used now (a full disk, a read-only folder, an I/O error) is left for the next launch,
+/// and this run's reports wait in memory.
 /// Main thread only; every change is one short transaction.
 class ReportOutbox {
 public:
@@ -55,9 +58,9 @@ public:
     const std::string& path() const { return _path; }
 
 private:
-    bool Open(std::string& why);
+    bool Open(std::string& why, bool& damaged);
     void Close();
-    void MoveAside(const std::string& why);
+    bool MoveAside(const std::string& why);
     bool Exec(const char* sql);
     void DropExpired();
     void DropBeyondCapacity();

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "platform/prefs/StoreFile.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebFileSystem.h"
 #endif
@@ -74,13 +75,10 @@ void RestrictToOwner(const std::string& path) {
 Preferences::Preferences(std::string filePath) : _path(std::move(filePath)) {
     std::string why;
     bool badContent = false;
-    if (!Open(why, badContent) && badContent) {
-        MoveAside(why);
-        Open(why, badContent);
+    if (!Open(why, badContent)) {
+        if (badContent) MoveAside(why);
+        else KeepInMemory(why);
     }
-    if (!_db)
-        engine::Log::Error("Preferences: cannot open " + _path + " (" + why +
-                           "); preferences are kept in memory only for this run");
     _hook = engine::MainThread::AddFrameHook([this](double) {
         if (!_pending.empty() || _clearPending) Commit();
     });
@@ -106,15 +104,21 @@ bool Preferences::Open(std::string& why, bool& badContent) {
         Close();
         return false;
     }
-    if (!Validate(why) || !Prepare(why) || !Load(why)) {
-        badContent = true;
+    // SQLite opens a file it may not write read-only without a word; every commit would then fail.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        why = "the file or its folder is read-only";
+        Close();
+        return false;
+    }
+    if (!Validate(why, badContent) || !Prepare(why) || !Load(why)) {
+        badContent = badContent || IsDamagedStoreError(sqlite3_extended_errcode(_db));
         Close();
         return false;
     }
     return true;
 }
 
-bool Preferences::Validate(std::string& why) {
+bool Preferences::Validate(std::string& why, bool& badContent) {
     std::string applicationId, tables;
     if (!QueryText(_db, "PRAGMA application_id", applicationId, why)) return false;
     if (!QueryText(_db, "SELECT count(*) FROM sqlite_schema", tables, why)) return false;
@@ -129,12 +133,14 @@ bool Preferences::Validate(std::string& why) {
     }
     if (applicationId != std::to_string(kApplicationId)) {
         why = "not a preferences file";
+        badContent = true;
         return false;
     }
     std::string check;
     if (!QueryText(_db, "PRAGMA quick_check", check, why)) return false;
     if (check != "ok") {
         why = "integrity check: " + check;
+        badContent = true;
         return false;
     }
     return Exec(_db, kSchema, why);
@@ -193,14 +199,58 @@ void Preferences::MoveAside(const std::string& why) {
     long long stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
-    std::string aside = _path + ".corrupt-" + std::to_string(stamp);
-    // The write-ahead log goes with its file: replayed onto a new file it would bring the damage back.
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::string from = _path + suffix;
-        if (::access(from.c_str(), F_OK) == 0) std::rename(from.c_str(), (aside + suffix).c_str());
+    std::string moveWhy;
+    std::optional<std::string> aside = MoveStoreAside(_path, "corrupt", stamp, moveWhy);
+    if (!aside) {
+        engine::Log::Error("Preferences: " + _path + " is corrupt or not a preferences file (" + why +
+                           ") and cannot be moved aside (" + moveWhy +
+                           "); preferences are kept in memory only for this run");
+        return;
     }
     engine::Log::Error("Preferences: " + _path + " is corrupt or not a preferences file (" + why +
-                       "); moved it to " + aside + " and starting with empty preferences");
+                       "); moved it to " + *aside + " and starting with empty preferences");
+    bool badContent = false;
+    if (!Open(moveWhy, badContent))
+        engine::Log::Error("Preferences: cannot create " + _path + " (" + moveWhy +
+                           "); preferences are kept in memory only for this run");
+}
+
+// The file is sound as far as anyone can tell, but cannot be written now (a full disk, a read-only
+// folder, an I/O error): what it holds is read for this run, and the file is left for the next.
+void Preferences::KeepInMemory(const std::string& why) {
+    bool read = ReadWithoutWriting();
+    engine::Log::Error("Preferences: cannot use " + _path + " (" + why + "); " +
+                       (read ? "read its " + std::to_string(_values.size()) + " values, " : "") +
+                       "changes are kept in memory only for this run and the file is left as it is");
+}
+
+bool Preferences::ReadWithoutWriting() {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(_path, ignored)) return false;
+    // Read-only first, which still sees the write-ahead log; then as an immutable file, which needs
+    // no shared-memory file where none can be made (a read-only folder, a full disk).
+    std::string uri = "file:";
+    for (char c : _path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    for (const std::string& name : {_path, uri + "?immutable=1"}) {
+        int flags = SQLITE_OPEN_READONLY | (name == _path ? 0 : SQLITE_OPEN_URI);
+        std::string why, applicationId;
+        bool ours = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr) == SQLITE_OK &&
+                    QueryText(_db, "PRAGMA application_id", applicationId, why) &&
+                    applicationId == std::to_string(kApplicationId);
+        bool loaded = ours && Load(why);
+        Close();
+        if (loaded) return true;
+        _values.clear();
+    }
+    return false;
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {

@@ -14,7 +14,9 @@ namespace platform {
 /// Reads come from memory and a set is visible to the next get at once; the writes of a frame are
 /// committed together by a frame hook, and Save() commits at once, so what was set before Save()
 /// returned survives a crash of the process. A file that is corrupt or not ours is moved aside
-/// (logged, naming it) and the store starts empty. Main thread only.
+/// (logged, naming it) and the store starts empty; a sound file that cannot be written (a full
+/// disk, a read-only folder, an I/O error) is read and left in place, and the run keeps its changes
+/// in memory. Main thread only.
 class Preferences {
 public:
     /// Opens (or creates, readable by its owner only) the store at `filePath`.
@@ -57,11 +59,13 @@ private:
 
     void Set(const std::string& key, Value value);
     bool Open(std::string& why, bool& badContent);
-    bool Validate(std::string& why);
+    bool Validate(std::string& why, bool& badContent);
     bool Prepare(std::string& why);
     bool Load(std::string& why);
     void Close();
     void MoveAside(const std::string& why);
+    void KeepInMemory(const std::string& why);
+    bool ReadWithoutWriting();
     bool Commit();
 
     std::string _path;

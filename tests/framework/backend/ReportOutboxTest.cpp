@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Varnel::Pubkit;
@@ -91,4 +92,58 @@ TEST_F(ReportOutboxTest, AFileThatIsNotAnOutboxIsMovedAsideAndAFreshOneIsUsed) {
     EXPECT_EQ(outbox->Count(), 1);
     EXPECT_EQ(log.Count("is unusable", engine::LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::exists(path + ".broken-" + std::to_string(now)));
+}
+
+TEST_F(ReportOutboxTest, CopiesMovedAsideWithinOneSecondKeepEachOther) {
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(path) << "not an outbox " << i << std::string(4096, 'x');
+        EXPECT_TRUE(Open()->persistent());
+    }
+    EXPECT_TRUE(std::filesystem::exists(path + ".broken-" + std::to_string(now)));
+    EXPECT_TRUE(std::filesystem::exists(path + ".broken-" + std::to_string(now) + "-2"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".broken-" + std::to_string(now) + "-3"));
+    EXPECT_EQ(log.Count("moved to", engine::LogLevel::Error), 3);
+}
+
+TEST(ReportOutboxDisk, AFullDiskLeavesWaitingReportsInTheFileForWhenSpaceReturns) {
+    testing_support::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk / "outbox.db";
+    {
+        ReportOutbox outbox(path);
+        outbox.Add("first", "u", std::string(2000, 'r'));
+        outbox.Add("second", "u", "{}");
+    }
+    disk.Fill();
+    {
+        testing_support::LogCapture log;
+        ReportOutbox outbox(path);
+        EXPECT_FALSE(outbox.persistent());
+        outbox.Add("third", "u", "{}");  // this run's report waits in memory
+        EXPECT_EQ(outbox.Count(), 1);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+        EXPECT_EQ(log.Count("left as it is", engine::LogLevel::Error), 1);
+    }
+    EXPECT_TRUE(disk.Names(".broken-").empty());
+    disk.Free();
+    ReportOutbox outbox(path);
+    EXPECT_TRUE(outbox.persistent());
+    std::vector<std::string> keys;
+    for (const auto& entry : outbox.Waiting(10)) keys.push_back(entry.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(ReportOutboxDisk, ABrokenFileInAReadOnlyFolderIsNotSaidToBeMoved) {
+    testing_support::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk / "outbox.db";
+    std::ofstream(path) << "not an outbox" << std::string(4096, 'x');
+    ASSERT_TRUE(disk.MakeReadOnly());
+    testing_support::LogCapture log;
+    ReportOutbox outbox(path);
+    EXPECT_FALSE(outbox.persistent());
+    EXPECT_TRUE(outbox.Add("a", "u", "{}"));
+    EXPECT_EQ(log.Count("moved to"), 0);
+    EXPECT_EQ(log.Count("cannot be moved aside", engine::LogLevel::Error), 1);
+    EXPECT_TRUE(std::filesystem::exists(path));
 }

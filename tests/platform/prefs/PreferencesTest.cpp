@@ -1,4 +1,5 @@
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/StoreFile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include "engine/core/MainThread.h"
 #include "tests/platform/LogCapture.h"
 #include "tests/platform/TempDir.h"
+#include "tests/support/SmallDisk.h"
 
 namespace platform {
 namespace {
@@ -280,6 +282,112 @@ TEST(Preferences, AFolderWhereTheFileBelongsIsNamedAsSuch) {
     EXPECT_FALSE(prefs.persistent());
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "prefs.db", "is a folder, not a file"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.db"));  // nothing is moved or removed
+}
+
+// Progress as a player leaves it, written while the disk had room.
+void WriteProgress(const std::string& path) {
+    Preferences prefs(path);
+    prefs.SetInt("LEVEL1", 7);
+    prefs.SetInt("VN_PLAYER_LAUNCH_COUNT1", 12);
+}
+
+TEST(Preferences, AFullDiskLeavesTheStoreInPlaceReadableAndInUseAgainWhenSpaceReturns) {
+    testing_support::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk / "preferences.db";
+    WriteProgress(path);
+    disk.Fill();
+    {
+        LogCapture log;
+        Preferences prefs(path);
+        EXPECT_FALSE(prefs.persistent());
+        EXPECT_EQ(prefs.GetInt("LEVEL1"), 7);
+        EXPECT_EQ(prefs.GetInt("VN_PLAYER_LAUNCH_COUNT1"), 12);
+        prefs.SetInt("LEVEL1", 8);
+        prefs.Save();
+        EXPECT_EQ(prefs.GetInt("LEVEL1"), 8);  // this run goes on with it
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Has(engine::LogLevel::Error, path, "left as it is"));
+    }
+    EXPECT_TRUE(disk.Names(".corrupt-").empty());
+    disk.Free();
+    Preferences prefs(path);
+    EXPECT_TRUE(prefs.persistent());
+    EXPECT_EQ(prefs.GetInt("LEVEL1"), 7);
+    EXPECT_EQ(prefs.GetInt("VN_PLAYER_LAUNCH_COUNT1"), 12);
+}
+
+TEST(Preferences, WritesRefusedByAFullDiskWaitAndLandWhenSpaceReturns) {
+    testing_support::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk / "preferences.db";
+    {
+        LogCapture log;
+        Preferences prefs(path);
+        prefs.SetInt("LEVEL1", 7);
+        prefs.Save();
+        disk.Fill();
+        prefs.SetInt("LEVEL1", 8);
+        prefs.SetString("big", std::string(64 * 1024, 'b'));  // more than any page the log can reuse
+        engine::MainThread::RunFrame(0.0);
+        engine::MainThread::RunFrame(0.0);
+        EXPECT_EQ(prefs.pendingCount(), 2u);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+        disk.Free();
+        engine::MainThread::RunFrame(0.0);
+        EXPECT_EQ(prefs.pendingCount(), 0u);
+    }
+    Preferences prefs(path);
+    EXPECT_EQ(prefs.GetInt("LEVEL1"), 8);
+    EXPECT_EQ(prefs.GetString("big").size(), 64u * 1024);
+}
+
+struct ReadOnlyFolderCase {
+    const char* name;
+    void (*write)(const std::string& path);
+    int levelRead;
+    friend void PrintTo(const ReadOnlyFolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PreferencesReadOnlyFolder : public ::testing::TestWithParam<ReadOnlyFolderCase> {};
+
+TEST_P(PreferencesReadOnlyFolder, ReadsWhatItCanAndClaimsNoMove) {
+    testing_support::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk / "preferences.db";
+    GetParam().write(path);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    LogCapture log;
+    Preferences prefs(path);
+    EXPECT_FALSE(prefs.persistent());
+    EXPECT_EQ(prefs.GetInt("LEVEL1"), GetParam().levelRead);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_FALSE(log.Has(engine::LogLevel::Error, "moved"));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(disk.Names(".corrupt-").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreferencesReadOnlyFolder,
+                         ::testing::Values(ReadOnlyFolderCase{"SoundStore", WriteProgress, 7},
+                                           ReadOnlyFolderCase{"Garbage", WriteGarbage, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Preferences, CopiesMovedAsideInTheSameMillisecondKeepEachOther) {
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    std::string why;
+    std::vector<std::string> names;
+    for (char mark : {'a', 'b', 'c'}) {
+        std::ofstream(path) << mark;
+        std::optional<std::string> aside = MoveStoreAside(path, "corrupt", 1234, why);
+        ASSERT_TRUE(aside) << why;
+        names.push_back(*aside);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{path + ".corrupt-1234", path + ".corrupt-1234-2",
+                                               path + ".corrupt-1234-3"}));
+    std::string first;
+    std::ifstream(names[0]) >> first;
+    EXPECT_EQ(first, "a");
 }
 
 // Another writer (or a damaged file) may leave a number wider than the store's 32-bit ints.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+/// Whether a SQLite result code says a store's content cannot be read (damaged pages, not a
+/// database). Only such a file is moved aside: an I/O error, a full disk or a read-only folder
+/// says nothing about the file, which is left where it is for the next launch.
+bool IsDamagedStoreError(int sqliteCode);
+
+/// Moves the SQLite file at `path`, with its write-ahead log and shared-memory file, to
+/// `path` + "." + `label` + "-" + `stamp`, followed by "-2", "-3", … when that name is taken, so
+/// that no copy moved aside replaces another. The new name of the file, or nothing (and `why`)
+/// when it could not be moved; the log and shared-memory files are then left too.
+std::optional<std::string> MoveStoreAside(const std::string& path, const std::string& label, long long stamp,
+                                          std::string& why);
+
+}  // namespace platform
