@@ -30,7 +30,7 @@ void AnalyticsManager::Awake() {
 
 void AnalyticsManager::Start() {
     if (platform::Services* services = platform::Services::Current())
-        _outbox = std::make_unique<ReportOutbox>(services->dataDir() + "/outbox.db");
+        _outbox = std::make_shared<ReportOutbox>(services->dataDir() + "/outbox.db");
     FillAppData();
     SessionStart();
     _onStart = true;
@@ -140,9 +140,14 @@ void AnalyticsManager::SendReport(const std::string& key, const std::string& url
     if (!requests) return;
     _sending.insert(key);
     engine::Ref<AnalyticsManager> self(this);
-    requests->SendPost(url, body, [self, key](std::optional<std::string> answer) {
-        if (self) self->OnReportAnswered(key, answer.has_value());
-    });
+    requests->SendPost(
+        url, body,
+        [self, key](std::optional<std::string> answer) {
+            if (self) self->OnReportAnswered(key, answer.has_value());
+        },
+        [outbox = _outbox, key](bool succeeded) {
+            if (succeeded && outbox) outbox->Delivered(key);
+        });
 }
 
 void AnalyticsManager::OnReportAnswered(const std::string& key, bool delivered) {

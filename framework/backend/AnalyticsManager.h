@@ -108,7 +108,9 @@ private:
     int _fpsAdsNb = 0;
     bool _paused = false;         ///< in the background: frames count nowhere
     bool _skipFrameBack = false;  ///< the next frame is the first one back from the background
-    std::unique_ptr<ReportOutbox> _outbox;
+    // Shared with the reports in flight, which mark themselves delivered when the backend takes them,
+    // also after quit while the HTTP client drains.
+    std::shared_ptr<ReportOutbox> _outbox;
     std::set<std::string> _sending;
 };
 

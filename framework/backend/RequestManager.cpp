@@ -117,13 +117,20 @@ void RequestManager::SendGet(const std::string& uri, OnComplete action) {
     DebugLog("[GET] " + uri);
 }
 
-void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
+void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action,
+                              OnFinished onFinished) {
     platform::Services* services = platform::Services::Current();
     if (!services) {
         if (action) action(std::nullopt);
         return;
     }
-    Track(services->http().Post(uri, data, {{"Content-Type", "application/json"}}), std::move(action));
+    std::shared_ptr<platform::HttpRequest> request =
+        services->http().Post(uri, data, {{"Content-Type", "application/json"}});
+    if (onFinished)
+        request->onFinished = [onFinished = std::move(onFinished)](const platform::HttpRequest& finished) {
+            onFinished(!finished.isFailed());
+        };
+    Track(std::move(request), std::move(action));
     DebugLog("[POST] " + uri + " = " + data);
 }
 

@@ -55,8 +55,14 @@ class RequestManager : public BaseManager {
 
     /// Sends a GET; `action` (optional) gets the outcome in a later frame.
     void SendGet(const std::string& uri, OnComplete action = nullptr);
-    /// Sends `data` as a JSON POST; `action` (optional) gets the outcome in a later frame.
-    void SendPost(const std::string& uri, const std::string& data, OnComplete action = nullptr);
+    /// Told whether a request succeeded the moment its transfer ends.
+    using OnFinished = std::function<void(bool succeeded)>;
+
+    /// Sends `data` as a JSON POST; `action` (optional) gets the outcome in a later frame, and
+    /// `onFinished` (optional) as soon as the transfer ends, also while the client drains after
+    /// quit, when no frame hands out `action` any more.
+    void SendPost(const std::string& uri, const std::string& data, OnComplete action = nullptr,
+                  OnFinished onFinished = nullptr);
     /// One "[Pubkit - Request]" line when request logging is on.
     static void DebugLog(const std::string& message);
 

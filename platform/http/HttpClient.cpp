@@ -132,7 +132,9 @@ void HttpClient::Finish(void* handle, int result) {
     curl_multi_remove_handle(static_cast<CURLM*>(_multi), easy);
     curl_easy_cleanup(easy);
     curl_slist_free_all(transfer.headers);
+    std::shared_ptr<HttpRequest> finished = std::move(transfer.request);
     _running.erase(found);
+    Settle(*finished);
 }
 
 void HttpClient::LaunchWaiting() {

@@ -48,6 +48,7 @@ private:
     void Launch(std::shared_ptr<HttpRequest> request);
     void Finish(void* easy, int result);
     void LaunchWaiting();
+    static void Settle(HttpRequest& request);
 
     HttpClientOptions _options;
     void* _multi = nullptr;

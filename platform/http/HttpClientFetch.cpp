@@ -137,7 +137,9 @@ void HttpClient::Finish(void* key, int status) {
     }
     request._done = true;
     parasol_fetch_forget(id);
+    std::shared_ptr<HttpRequest> finished = std::move(found->second->request);
     _running.erase(found);
+    Settle(*finished);
 }
 
 void HttpClient::LaunchWaiting() {

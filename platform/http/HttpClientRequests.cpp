@@ -29,4 +29,11 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     return request;
 }
 
+void HttpClient::Settle(HttpRequest& request) {
+    if (!request.onFinished) return;
+    auto onFinished = std::move(request.onFinished);
+    request.onFinished = nullptr;
+    onFinished(request);
+}
+
 }  // namespace platform

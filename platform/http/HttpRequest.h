@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     const std::string& error() const { return _error; }
     /// The response body, as received (also on an HTTP error status).
     const std::string& text() const { return _body; }
+
+    /// Called once, on the main thread, as soon as the client sees the request finish (while it is
+    /// polled, or drained at quit), before anyone reads it in a frame: for what must be settled
+    /// even when no further frame comes. Set it before the next poll; it is released once called.
+    std::function<void(const HttpRequest&)> onFinished;
 
 private:
     friend class HttpClient;

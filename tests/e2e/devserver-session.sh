@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays against the real development backend on 127.0.0.1: a level started, a trip to the
 # background and a quit give two stored reports whose games and counters match the run, and the
-# dashboard, loaded in headless Chromium, shows both sessions.
+# dashboard, loaded in headless Chromium, shows both sessions. Later launches on the same data
+# folder send nothing twice, whether the last one quit or was killed after a trip to the background.
 set -euo pipefail
 parasol=$1 devserver=$2 content=$3 script=$4
 work=$(mktemp -d)
@@ -50,4 +51,20 @@ for key in $(query "SELECT session_key FROM reports"); do
   grep -q "$key" <<<"$page" || fail "the dashboard does not show the session $key"
 done
 grep -q '<svg' <<<"$page" || fail "the dashboard has no chart"
-echo "2 reports stored and shown"
+# Every report the backend took at quit or in the background is known as taken at the next start.
+deliveries() { query "SELECT count(*) || ' ' || max(deliveries) FROM reports"; }
+"$parasol" --headless --content "$content" --data-dir "$work/game" --dev-backend "$base/v" --frames 120 \
+  >"$work/summary2" 2>"$work/log2" || fail "the second run failed: $(cat "$work/log2")"
+[ "$(deliveries)" = "3 1" ] || fail "after a relaunch: reports, most deliveries of one = $(deliveries)"
+echo '[{"waitState": "Home", "timeout": 2}, {"background": 30}, {"wait": 86400}]' >"$work/linger.json"
+"$parasol" --headless --content "$content" --data-dir "$work/game" --dev-backend "$base/v" \
+  --script "$work/linger.json" >/dev/null 2>"$work/log3" &
+lingering=$!
+for _ in $(seq 200); do [ "$(query 'SELECT count(*) FROM reports')" = 4 ] && break; sleep 0.05; done
+sleep 0.5  # the answer is read by the next frame
+kill -KILL "$lingering"
+wait "$lingering" 2>/dev/null || true
+"$parasol" --headless --content "$content" --data-dir "$work/game" --dev-backend "$base/v" --frames 120 \
+  >"$work/summary4" 2>"$work/log4" || fail "the run after the kill failed: $(cat "$work/log4")"
+[ "$(deliveries)" = "5 1" ] || fail "after a kill in the background: reports, most deliveries of one = $(deliveries)"
+echo "2 reports stored and shown; 5 after three more launches (one killed), each delivered once"

@@ -40,6 +40,7 @@ public:
         if (_thread.joinable()) _thread.join();
     }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/v"; }
+    int port() const { return _port; }
 
 private:
     void Serve() {
@@ -159,17 +160,35 @@ TEST_F(ReportDeliveryTest, ASuccessfulAnswerIsNotReadSoGarbageOrTenMegabytesStil
     }
 }
 
-TEST_F(ReportDeliveryTest, AReportStillInFlightAtQuitIsSentAgainUnderTheSameKey) {
+TEST_F(ReportDeliveryTest, AReportTakenWhileTheClientDrainsAtQuitIsNotSentAgain) {
     ReportCollector backend;
     Start(backend.base());
     std::string key = SessionKey();
-    Quit();  // the quit post leaves, but its answer is never read
+    Quit();  // no frame reads the answer any more: the transfer's end settles it
     ASSERT_TRUE(services->http().Drain(5));
     Relaunch();
-    ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 2 && analytics->reportsInFlight() == 0; }));
+    for (int i = 0; i < 30; ++i) test->StepFrame();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(backend.count(), 1u);
     EXPECT_EQ(backend.report(0)["session"]["key"], key);
-    EXPECT_EQ(backend.report(1)["session"]["key"], key);
-    EXPECT_EQ(backend.bodies()[0], backend.bodies()[1]);
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+}
+
+TEST_F(ReportDeliveryTest, AReportStillInFlightAtQuitIsSentAgainUnderTheSameKey) {
+    std::string key;
+    int port;
+    {
+        RawServer silent;
+        port = silent.port();
+        Start(silent.base());
+        key = SessionKey();
+        Quit();
+        EXPECT_FALSE(services->http().Drain(0.2));
+    }
+    ReportCollector backend(port);
+    Relaunch();
+    ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 1 && analytics->reportsInFlight() == 0; }));
+    EXPECT_EQ(backend.report(0)["session"]["key"], key);
     EXPECT_EQ(analytics->outbox()->Count(), 0);
 }
 
