@@ -93,6 +93,8 @@ void HeadlessRunner::AdvanceRealTime(double seconds) {
     if (seconds > 0) _clock->Advance(seconds);
 }
 
+void HeadlessRunner::PollNetwork() { _services->http().Poll(); }
+
 void HeadlessRunner::SetBackground(bool background) {
     engine::Application::SetPaused(*_world, background);
     _services->OnApplicationPause(background);

@@ -56,6 +56,8 @@ public:
     void Background(double seconds);
     /// Going to the background (true) or back (false) now, as the window's focus says.
     void SetBackground(bool background);
+    /// Finishes the transfers that ended while no frame runs (a hidden page).
+    void PollNetwork();
     /// Writes the frame as it is now as a PNG; answers "" or what went wrong (no window).
     std::string Screenshot(const std::string& file);
     /// Real time that passed outside the frames (a hidden page), added to the clock.

@@ -98,6 +98,10 @@ void WebLoop::AfterFrame(HeadlessRunner& runner) {
     platform::WebFileSystem::Persist();
     double hiddenAt = parasol_now_seconds();
     while (parasol_next_frame()) {
+        // Woken by a transfer that ended (the report posted on hiding): the page may never be shown
+        // again, so what its answer settles is written out now.
+        runner.PollNetwork();
+        platform::WebFileSystem::Persist();
     }
     parasol_resumed();
     // A finger lifted while the page was hidden must not stay down.

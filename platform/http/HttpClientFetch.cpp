@@ -30,7 +30,13 @@ EM_JS(void, parasol_fetch_start, (int id, const char* method, const char* url, c
             entry.error = controller.signal.aborted ? 'timed out after ' + timeoutMs + ' ms'
                                                     : 'fetch failed: ' + ((error && error.message) || String(error));
         })
-        .finally(() => { clearTimeout(timer); entry.done = true; });
+        .finally(() => {
+            clearTimeout(timer);
+            entry.done = true;
+            // A hidden page runs no frames: wake its loop so that what the answer settles is kept.
+            const page = Module.parasolPage;
+            if (page && page.wake && typeof document !== 'undefined' && document.hidden) page.wake();
+        });
 });
 // -1 while running, 0 on a network error, else the HTTP status.
 EM_JS(int, parasol_fetch_state, (int id), {
