@@ -19,6 +19,8 @@ struct HttpClientOptions {
 
 /// The asynchronous HTTP client (libcurl's multi interface). Requests start at once or queue
 /// behind the running ones; Poll() advances every transfer without waiting and is run once per frame.
+/// The native build loads libcurl when the first request is made, on a worker: requests made
+/// meanwhile wait in order and start at the first poll after it is there.
 /// TLS peers are always verified. Main thread only.
 class HttpClient {
 public:
@@ -48,6 +50,7 @@ private:
     void Launch(std::shared_ptr<HttpRequest> request);
     void Finish(void* easy, int result);
     void LaunchWaiting();
+    bool NetworkReady();
     static void Settle(HttpRequest& request);
 
     HttpClientOptions _options;
@@ -55,6 +58,7 @@ private:
     std::unordered_map<void*, std::unique_ptr<Transfer>> _running;
     std::deque<std::shared_ptr<HttpRequest>> _waiting;
     int _hook = 0;
+    std::string _networkMissing;  ///< why the network library is not there; empty while it may come
 };
 
 }  // namespace platform

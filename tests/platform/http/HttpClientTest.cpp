@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/MainThread.h"
@@ -91,6 +92,31 @@ bool RunFramesUntilDone(const std::vector<std::shared_ptr<HttpRequest>>& request
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+bool LibcurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libcurl") != std::string::npos) return true;
+    return false;
+}
+
+// A start-up that sends nothing pays nothing for the network library and the ones it pulls in.
+TEST(HttpClient, TheNetworkLibraryIsLoadedWithTheFirstRequestAndNeverBlocksTheFrame) {
+    if (LibcurlMapped()) GTEST_SKIP() << "an earlier test in this process made a request";
+    LocalServer server;
+    HttpClient client;
+    for (int i = 0; i < 3; ++i) engine::MainThread::RunFrame(0.0);
+    EXPECT_FALSE(LibcurlMapped());
+    auto first = client.Get(server.url("/hello"));
+    auto second = client.Post(server.url("/echo"), "{}", {{"Content-Type", "application/json"}});
+    EXPECT_FALSE(first->isDone());  // asked for, not waited for
+    EXPECT_EQ(client.inFlight(), 2u);
+    ASSERT_TRUE(client.Drain(10));
+    EXPECT_TRUE(LibcurlMapped());
+    EXPECT_EQ(first->text(), "hello ");
+    EXPECT_EQ(second->text(), "application/json|{}");
 }
 
 TEST(HttpClient, GetDeliversHeadersAndReadsTheBody) {
