@@ -145,8 +145,16 @@ void AnalyticsManager::SendReport(const std::string& key, const std::string& url
         [self, key](std::optional<std::string> answer) {
             if (self) self->OnReportAnswered(key, answer.has_value());
         },
-        [outbox = _outbox, key](bool succeeded) {
-            if (succeeded && outbox) outbox->Delivered(key);
+        [outbox = _outbox, key](bool succeeded, long status) {
+            if (!outbox) return;
+            if (succeeded) {
+                outbox->Delivered(key);
+            } else if (status == 413) {
+                // It will never fit: sending it again at every start only repeats the refusal.
+                engine::Log::Error("Report outbox: the backend refused the report " + key +
+                                   " as too large (413); it is dropped");
+                outbox->Delivered(key);
+            }
         });
 }
 
@@ -165,6 +173,29 @@ void AnalyticsManager::ResendWaitingReports() {
     if (!_outbox || !AnalyticsConsent() || _sending.size() >= RESEND_BATCH) return;
     for (const ReportOutbox::Entry& entry : _outbox->Waiting(RESEND_BATCH - _sending.size(), _sending))
         SendReport(entry.key, entry.url, entry.body);
+}
+
+void AnalyticsManager::StartNextReportWhenFull() {
+    if (!_onStart || !_appData.session) return;
+    SessionData& full = *_appData.session;
+    size_t records = full.games.size() + full.ads_interstitial.size() + full.ads_rewarded.size() + full.ads_banner.size();
+    if (records < MAX_REPORT_RECORDS) return;
+    // The game in progress moves to the next report, where it finishes and is counted once.
+    std::optional<GameData> running;
+    if (GameData* game = GameInProgress()) {
+        running = *game;
+        full.games.erase(full.games.begin() + static_cast<std::ptrdiff_t>(*_gameD));
+        full.nb_start -= 1;
+    }
+    engine::Log::Info("[Pubkit] the session report holds " + std::to_string(records) +
+                      " records: it is sent and the session goes on in a new one");
+    SessionEnd();
+    SessionStart();
+    if (!running) return;
+    SessionData& next = GetSession();
+    next.games.push_back(*running);
+    next.nb_start += 1;
+    _gameD = next.games.size() - 1;
 }
 
 GameData* AnalyticsManager::GameInProgress() {
@@ -250,6 +281,7 @@ int AnalyticsManager::AverageRate(int frames, float seconds) {
 }
 
 void AnalyticsManager::Update() {
+    StartNextReportWhenFull();
     // Time away is no play time: frames that run while the application is in the background,
     // and the first frame back, which spans the whole gap where no frames ran, count in no bucket.
     if (_paused) return;

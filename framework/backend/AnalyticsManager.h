@@ -31,6 +31,10 @@ class AnalyticsManager : public BaseManager {
     static constexpr int TIME_LOAD_NB = 10;
     /// Waiting reports sent at once when the outbox is emptied again.
     static constexpr size_t RESEND_BATCH = 3;
+    /// Games and ad records one report carries at most. A session that reaches it (a day and more
+    /// of banners in the foreground) is posted and goes on in a new report, so that every report
+    /// stays well inside what the backend takes (1 MB; a record is a few hundred bytes).
+    static constexpr size_t MAX_REPORT_RECORDS = 1000;
 
     AnalyticsManager();
     ~AnalyticsManager() override;
@@ -93,6 +97,7 @@ private:
     void SendReport(const std::string& key, const std::string& url, const std::string& body);
     void OnReportAnswered(const std::string& key, bool delivered);
     void ResendWaitingReports();
+    void StartNextReportWhenFull();
     bool AnalyticsConsent() const;
 
     bool _onStart = false;

@@ -128,7 +128,7 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, O
         services->http().Post(uri, data, {{"Content-Type", "application/json"}});
     if (onFinished)
         request->onFinished = [onFinished = std::move(onFinished)](const platform::HttpRequest& finished) {
-            onFinished(!finished.isFailed());
+            onFinished(!finished.isFailed(), finished.responseCode());
         };
     Track(std::move(request), std::move(action));
     DebugLog("[POST] " + uri + " = " + data);

@@ -55,8 +55,9 @@ class RequestManager : public BaseManager {
 
     /// Sends a GET; `action` (optional) gets the outcome in a later frame.
     void SendGet(const std::string& uri, OnComplete action = nullptr);
-    /// Told whether a request succeeded the moment its transfer ends.
-    using OnFinished = std::function<void(bool succeeded)>;
+    /// Told whether a request succeeded, and its HTTP status (0 without an answer), the moment its
+    /// transfer ends.
+    using OnFinished = std::function<void(bool succeeded, long status)>;
 
     /// Sends `data` as a JSON POST; `action` (optional) gets the outcome in a later frame, and
     /// `onFinished` (optional) as soon as the transfer ends, also while the client drains after

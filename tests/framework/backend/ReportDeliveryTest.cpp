@@ -216,3 +216,55 @@ TEST_F(ReportDeliveryTest, WaitingReportsAreSentAFewAtATimeOldestFirst) {
     for (size_t i = 0; i < 3; ++i) firstBatch.insert(backend.report(i)["session"]["key"].get<std::string>());
     EXPECT_EQ(firstBatch, oldest);
 }
+
+// A day and more of banners in the foreground: the report is posted when full and the session goes
+// on in a new one, the game in progress with it, so that no report outgrows what the backend takes.
+TEST_F(ReportDeliveryTest, AFullReportIsSentAndTheSessionGoesOnInANewOneWithItsGame) {
+    ReportCollector backend;
+    Start(backend.base());
+    analytics->OnGameStarted(4);
+    AdData banner;
+    banner.revenue = 0.0002f;
+    banner.country_code = "FR";
+    banner.network_name = "SimNetwork";
+    banner.ad_unit_id = std::string(40, 'u');
+    banner.network_placement = std::string(40, 'p');
+    banner.placement = "home_banner";
+    banner.creative_id = std::string(40, 'c');
+    for (size_t i = 1; i < AnalyticsManager::MAX_REPORT_RECORDS; ++i) analytics->GetSession().ads_banner.push_back(banner);
+    std::string firstKey = SessionKey();
+    ASSERT_TRUE(FramesUntil([&] { return backend.count() == 1 && analytics->reportsInFlight() == 0; }));
+    analytics->OnGameFinished(true);
+    Background();
+    ASSERT_TRUE(FramesUntil([&] { return backend.count() == 2 && analytics->reportsInFlight() == 0; }));
+    auto first = backend.report(0)["session"], second = backend.report(1)["session"];
+    EXPECT_EQ(first["key"], firstKey);
+    EXPECT_LT(backend.bodies()[0].size(), 1'000'000u);
+    EXPECT_EQ(first["ads_banner"].size(), AnalyticsManager::MAX_REPORT_RECORDS - 1);
+    EXPECT_EQ(first["games"].size(), 0u);
+    EXPECT_EQ(first["nb_start"], 0);
+    EXPECT_NE(second["key"], firstKey);
+    ASSERT_EQ(second["games"].size(), 1u);
+    EXPECT_EQ(second["games"][0]["level"], 4);
+    EXPECT_EQ(second["games"][0]["status"], "WIN");
+    EXPECT_EQ(second["nb_win"], 1);
+    EXPECT_EQ(second["nb_start"], 0);
+    EXPECT_EQ(second["ads_banner"].size(), 0u);
+}
+
+TEST_F(ReportDeliveryTest, AReportRefusedAsTooLargeIsLoggedOnceAndNotSentAgain) {
+    ReportCollector backend;
+    backend.status = 413;
+    Start(backend.base());
+    std::string key = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+    EXPECT_EQ(log.Count("too large (413)", engine::LogLevel::Error), 1);
+    backend.status = 200;
+    Relaunch();
+    for (int i = 0; i < 30; ++i) test->StepFrame();
+    ASSERT_TRUE(Settled());
+    for (size_t i = 1; i < backend.count(); ++i) EXPECT_NE(backend.report(i)["session"]["key"], key);
+    EXPECT_EQ(log.Count("too large (413)", engine::LogLevel::Error), 1);
+}
