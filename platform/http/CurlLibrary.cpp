@@ -36,7 +36,7 @@ bool Resolve(void* handle, const char* name, Function& out, std::string& why) {
 void Load(Loader& loader) {
     CurlLibrary library{};
     std::string why;
-    void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         const char* error = ::dlerror();
         why = error ? error : "cannot load libcurl.so.4";

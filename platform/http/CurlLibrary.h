@@ -7,9 +7,9 @@
 
 namespace platform {
 
-/// libcurl, loaded when the first request is made rather than with the process: the library and
-/// the forty it pulls in (TLS, compression, name lookup) cost a start-up that needs no network a
-/// good part of its time. Loading runs on a worker thread, so the frame that asks never waits.
+/// libcurl, loaded on a worker thread rather than with the process: the library and the forty it
+/// pulls in (TLS, compression, name lookup) cost the main thread's start-up a good part of its
+/// time otherwise. Nothing waits for it but the requests, which queue until it is there.
 /// The entry points the HTTP client uses, once loaded; one table for the process.
 struct CurlLibrary {
     CURLcode (*global_init)(long flags);

@@ -26,6 +26,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
 
 HttpClient::HttpClient(HttpClientOptions options) : _options(options) {
     if (_options.maxInFlight == 0) _options.maxInFlight = 1;
+    if (_options.loadAtOnce) CurlLibrary::StartLoading();
     if (_options.pollEveryFrame) _hook = engine::MainThread::AddFrameHook([this](double) { Poll(); });
 }
 

@@ -15,12 +15,15 @@ struct HttpClientOptions {
     long totalTimeoutMs = 30000;    ///< longest a transfer may take once started, milliseconds
     size_t maxInFlight = 8;         ///< transfers running at once; the rest wait in order
     bool pollEveryFrame = true;     ///< poll from a frame hook (off: the owner calls Poll)
+    /// Begin loading the network library at once, on a worker, while the rest starts up (off: at
+    /// the first request). Every run that reports its session needs it by the end.
+    bool loadAtOnce = true;
 };
 
 /// The asynchronous HTTP client (libcurl's multi interface). Requests start at once or queue
 /// behind the running ones; Poll() advances every transfer without waiting and is run once per frame.
-/// The native build loads libcurl when the first request is made, on a worker: requests made
-/// meanwhile wait in order and start at the first poll after it is there.
+/// The native build loads libcurl on a worker, never on the main thread: requests made meanwhile
+/// wait in order and start at the first poll after it is there.
 /// TLS peers are always verified. Main thread only.
 class HttpClient {
 public:

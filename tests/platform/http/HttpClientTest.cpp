@@ -102,11 +102,13 @@ bool LibcurlMapped() {
     return false;
 }
 
-// A start-up that sends nothing pays nothing for the network library and the ones it pulls in.
+// The network library comes on a worker; what is asked for meanwhile waits, and no frame does.
 TEST(HttpClient, TheNetworkLibraryIsLoadedWithTheFirstRequestAndNeverBlocksTheFrame) {
     if (LibcurlMapped()) GTEST_SKIP() << "an earlier test in this process made a request";
     LocalServer server;
-    HttpClient client;
+    HttpClientOptions options;
+    options.loadAtOnce = false;
+    HttpClient client(options);
     for (int i = 0; i < 3; ++i) engine::MainThread::RunFrame(0.0);
     EXPECT_FALSE(LibcurlMapped());
     auto first = client.Get(server.url("/hello"));
