@@ -99,7 +99,8 @@ bool CurlLibrary::Failed(std::string& why) {
 bool CurlLibrary::WaitUntilLoaded(int milliseconds) {
     Loader& loader = State();
     std::unique_lock<std::mutex> lock(loader.mutex);
-    return loader.ended.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return loader.done; });
+    return loader.ended.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [&] { return !loader.started || loader.done; });
 }
 
 }  // namespace platform

@@ -35,7 +35,8 @@ struct CurlLibrary {
     static const CurlLibrary* Get();
     /// Whether loading has ended without a library; `why` says what went wrong.
     static bool Failed(std::string& why);
-    /// Waits up to `milliseconds` for loading to end (at quit only); answers whether it has.
+    /// Waits up to `milliseconds` for loading to end (at quit only); answers whether it has, or was
+    /// never started.
     static bool WaitUntilLoaded(int milliseconds);
 };
 

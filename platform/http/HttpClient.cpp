@@ -32,6 +32,8 @@ HttpClient::HttpClient(HttpClientOptions options) : _options(options) {
 
 HttpClient::~HttpClient() {
     if (_hook) engine::MainThread::RemoveFrameHook(_hook);
+    // A load still running when the process ends would set up TLS while the process tears down.
+    CurlLibrary::WaitUntilLoaded(2000);
     const CurlLibrary* curl = CurlLibrary::Get();
     if (!curl || !_multi) return;
     for (auto& [easy, transfer] : _running) {
