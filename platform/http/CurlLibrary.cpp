@@ -18,9 +18,10 @@ struct Loader {
     bool loaded = false;
     std::string why;
     CurlLibrary library{};
+    std::thread worker;
 };
 
-// Never destroyed: the worker may still be loading while the process ends.
+// Never destroyed: the table outlives every client, and the library is never unloaded.
 Loader& State() {
     static Loader* loader = new Loader();
     return *loader;
@@ -79,7 +80,18 @@ void CurlLibrary::StartLoading() {
     std::lock_guard<std::mutex> lock(loader.mutex);
     if (loader.started) return;
     loader.started = true;
-    std::thread([&loader] { Load(loader); }).detach();
+    loader.worker = std::thread([&loader] { Load(loader); });
+}
+
+void CurlLibrary::FinishLoading() {
+    Loader& loader = State();
+    std::thread worker;
+    {
+        std::lock_guard<std::mutex> lock(loader.mutex);
+        worker = std::move(loader.worker);
+    }
+    // Joined, not only waited for: the worker's own TLS state is freed as the thread ends.
+    if (worker.joinable()) worker.join();
 }
 
 const CurlLibrary* CurlLibrary::Get() {

@@ -35,6 +35,8 @@ struct CurlLibrary {
     static const CurlLibrary* Get();
     /// Whether loading has ended without a library; `why` says what went wrong.
     static bool Failed(std::string& why);
+    /// Waits for loading to end and for its worker to stop (a client's end, main thread only).
+    static void FinishLoading();
     /// Waits up to `milliseconds` for loading to end (at quit only); answers whether it has, or was
     /// never started.
     static bool WaitUntilLoaded(int milliseconds);

@@ -33,7 +33,7 @@ HttpClient::HttpClient(HttpClientOptions options) : _options(options) {
 HttpClient::~HttpClient() {
     if (_hook) engine::MainThread::RemoveFrameHook(_hook);
     // A load still running when the process ends would set up TLS while the process tears down.
-    CurlLibrary::WaitUntilLoaded(2000);
+    CurlLibrary::FinishLoading();
     const CurlLibrary* curl = CurlLibrary::Get();
     if (!curl || !_multi) return;
     for (auto& [easy, transfer] : _running) {
