@@ -84,14 +84,19 @@ TEST(VNManagerTest, ManagersOutOfOrderOnTheTemplateAreAContentErrorAndNeverHandT
             test.StepFrames(3);
             int named = log.Count("Content error in Prefabs/VNManager.json at /components/", engine::LogLevel::Error);
             EXPECT_EQ(log.Count("Content error"), named) << "each error names the template";
-            if (c.problem) EXPECT_EQ(log.Count(c.problem), 1);
-            else EXPECT_EQ(named, 0);
+            if (c.problem) {
+                EXPECT_EQ(log.Count(c.problem), 1);
+            } else {
+                EXPECT_EQ(named, 0);
+            }
             for (const platform::JournalEntry& call : services->journal().Find("ads", "SetHasUserConsent"))
                 EXPECT_EQ(call.arg("consent"), "false");
             VNManager* live = VNManager::instance();
             bool started = live && live->mmpManager && live->mmpManager->initialized();
             EXPECT_EQ(started, c.partnersStart);
-            if (c.partnersStart) EXPECT_GE(services->journal().Count("ads", "SetHasUserConsent"), 1u);
+            if (c.partnersStart) {
+                EXPECT_GE(services->journal().Count("ads", "SetHasUserConsent"), 1u);
+            }
         }
         engine::Resources::Clear();
     }
