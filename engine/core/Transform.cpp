@@ -18,6 +18,16 @@ std::vector<std::unique_ptr<GameObject>>* OwnerList(GameObject& object, World* w
 
 }  // namespace
 
+void Transform::Moved() {
+    if (World* world = gameObject().world()) MarkMoved(world->moveRound());
+}
+
+void Transform::MarkMoved(uint32_t round) {
+    if (_movedInRound == round) return;
+    _movedInRound = round;
+    for (const auto& child : gameObject()._children) child->transform().MarkMoved(round);
+}
+
 Vector3 Transform::position() const {
     const Transform* p = parent();
     return p ? p->TransformPoint(_localPosition) : _localPosition;
@@ -26,6 +36,7 @@ Vector3 Transform::position() const {
 void Transform::setPosition(const Vector3& position) {
     const Transform* p = parent();
     _localPosition = p ? p->InverseTransformPoint(position) : position;
+    Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -36,6 +47,7 @@ Quaternion Transform::rotation() const {
 void Transform::setRotation(const Quaternion& rotation) {
     const Transform* p = parent();
     _localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * rotation : rotation);
+    Moved();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -45,7 +57,20 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const {
     // Rotation and scale fold from the root down, the position from here up, in the order the
-    // separate getters use.
+    // separate getters use. Most objects sit at the root or one level below: those directly.
+    const Transform* p = parent();
+    if (!p) {
+        position = _localPosition;
+        rotation = _localRotation;
+        lossyScale = _localScale;
+        return;
+    }
+    if (!p->parent()) {
+        rotation = p->_localRotation * _localRotation;
+        lossyScale = p->_localScale * _localScale;
+        position = p->_localRotation * (p->_localScale * _localPosition) + p->_localPosition;
+        return;
+    }
     constexpr int kDeepest = 16;
     const Transform* chain[kDeepest];
     int depth = 0;
@@ -84,13 +109,21 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
     Quaternion turn = math::Euler(degrees);
-    if (relativeTo == Space::Self) _localRotation = glm::normalize(_localRotation * turn);
-    else setRotation(turn * rotation());
+    if (relativeTo == Space::Self) {
+        _localRotation = glm::normalize(_localRotation * turn);
+        Moved();
+    } else {
+        setRotation(turn * rotation());
+    }
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
-    if (relativeTo == Space::Self) _localRotation = glm::normalize(_localRotation * math::AngleAxis(degrees, axis));
-    else setRotation(math::AngleAxis(degrees, axis) * rotation());
+    if (relativeTo == Space::Self) {
+        _localRotation = glm::normalize(_localRotation * math::AngleAxis(degrees, axis));
+        Moved();
+    } else {
+        setRotation(math::AngleAxis(degrees, axis) * rotation());
+    }
 }
 
 void Transform::Translate(const Vector3& offset, Space relativeTo) {
@@ -202,6 +235,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         setRotation(worldRotation);
         Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3(1);
         _localScale = SafeDivide(worldScale, parentScale);
+        Moved();
     }
 }
 

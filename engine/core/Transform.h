@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,13 +15,30 @@ enum class Space { World, Self };
 class Transform : public Component {
 public:
     const Vector3& localPosition() const { return _localPosition; }
-    void setLocalPosition(const Vector3& position) { _localPosition = position; }
+    void setLocalPosition(const Vector3& position) {
+        _localPosition = position;
+        Moved();
+    }
     const Quaternion& localRotation() const { return _localRotation; }
-    void setLocalRotation(const Quaternion& rotation) { _localRotation = glm::normalize(rotation); }
+    void setLocalRotation(const Quaternion& rotation) {
+        _localRotation = glm::normalize(rotation);
+        Moved();
+    }
     const Vector3& localScale() const { return _localScale; }
-    void setLocalScale(const Vector3& scale) { _localScale = scale; }
+    void setLocalScale(const Vector3& scale) {
+        _localScale = scale;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
-    void setLocalEulerAngles(const Vector3& degrees) { _localRotation = math::Euler(degrees); }
+    void setLocalEulerAngles(const Vector3& degrees) {
+        _localRotation = math::Euler(degrees);
+        Moved();
+    }
+
+    /// The World's move round (World::moveRound) in which this transform's world pose or scale
+    /// last changed: by a change of its own values or an ancestor's, or by moving under another
+    /// parent. A system that keeps a copy of world poses reads only those marked in its round.
+    uint32_t movedInRound() const { return _movedInRound; }
 
     Vector3 position() const;
     void setPosition(const Vector3& position);
@@ -74,9 +92,17 @@ public:
     void DetachChildren();
 
 private:
+    friend class World;
+
+    /// Marks this transform and its descendants as moved in the World's current round. Once
+    /// marked, a whole subtree is marked, so a second change in the same round stops here.
+    void Moved();
+    void MarkMoved(uint32_t round);
+
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
+    uint32_t _movedInRound = 0;
 };
 
 }  // namespace engine

@@ -89,6 +89,8 @@ void World::Attach(std::unique_ptr<GameObject> object, GameObject* parent, size_
     auto& list = parent ? parent->_children : _roots;
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
+    // A new parent, or arriving at all, changes where the subtree is in the world.
+    raw.transform().MarkMoved(_moveRound);
     if (parent) raw._persistent = false;
     if (!activate) return;
     bool shouldBeActive = raw._activeSelf && (!parent || parent->_activeInHierarchy);

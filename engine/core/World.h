@@ -89,6 +89,13 @@ public:
     /// Real seconds since the World began, read from the clock now (not at the frame's start).
     double realtimeNow() const { return _clock->Now() - _startRealTime; }
 
+    // Moves.
+
+    /// The round that transform changes are marked in now (Transform::movedInRound). The physics
+    /// step advances it once it has read what moved, so a mark means "moved since the last step".
+    uint32_t moveRound() const { return _moveRound; }
+    void AdvanceMoveRound() { ++_moveRound; }
+
     // Routines.
 
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
@@ -155,6 +162,7 @@ private:
     double _startRealTime = 0;
     double _lastRealTime = 0;
     double _fixedAccumulator = 0;
+    uint32_t _moveRound = 1;  // transforms start in round 0: not moved in any round of this World
     std::vector<std::unique_ptr<GameObject>> _roots;
     UpdateList _lists[4];  // indexed by Behaviour::UpdateKind
     int _iterating[4] = {0, 0, 0, 0};

@@ -114,6 +114,7 @@ Rigidbody* PhysicsWorld::OwnerBody(const Collider& collider) const {
 void PhysicsWorld::AddCollider(Collider& collider) {
     if (collider._physics) return;
     collider._physics = this;
+    if (World* world = collider.gameObject().world()) _owner = world;
     ++_colliderCount;
     Rigidbody* body = OwnerBody(collider);
     collider._body = body;
@@ -185,6 +186,7 @@ void PhysicsWorld::AddOwnObject(Collider& collider, Rigidbody* body) {
     collider._object = std::move(object);
     collider._slot = static_cast<int>(_own.size());
     _own.push_back(&collider);
+    _ownTransforms.push_back(&collider.transform());
 }
 
 void PhysicsWorld::RemoveOwnObject(Collider& collider) {
@@ -195,6 +197,8 @@ void PhysicsWorld::RemoveOwnObject(Collider& collider) {
     _own[slot] = _own.back();
     _own[slot]->_slot = static_cast<int>(slot);
     _own.pop_back();
+    _ownTransforms[slot] = _ownTransforms.back();
+    _ownTransforms.pop_back();
     collider._slot = -1;
 }
 
@@ -223,6 +227,7 @@ void PhysicsWorld::CreateBulletBody(Rigidbody& body) {
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body._physics) return;
     body._physics = this;
+    if (World* world = body.gameObject().world()) _owner = world;
     body._id = _nextBodyId++;
     body._depth = DepthOf(body.gameObject());
     body._layer = body.gameObject().layer() & 31;
@@ -445,25 +450,34 @@ void PhysicsWorld::ReinsertAll() {
     }
 }
 
-void PhysicsWorld::SyncColliders() {
+void PhysicsWorld::RefileLayer(Collider& collider, int layer) {
+    btCollisionObject& object = *collider._object;
+    collider._layer = layer;
+    object.setUserIndex(layer);
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
+    _world->removeCollisionObject(&object);
+    _world->addCollisionObject(&object, group, mask);
+}
+
+// Only colliders whose transforms moved since the last step are read; layers only when some
+// object of the World changed its layer.
+void PhysicsWorld::SyncColliders(uint32_t round, bool layersChanged) {
     Vector3 position, scale;
     Quaternion rotation;
     bool sleepers = AnyBodySleeping();
-    for (Collider* collider : _own) {
+    for (size_t i = 0; i < _own.size(); ++i) {
+        Collider* collider = _own[i];
+        if (layersChanged) {
+            int layer = collider->gameObject().layer() & 31;
+            if (layer != collider->_layer) RefileLayer(*collider, layer);
+        }
+        if (_ownTransforms[i]->movedInRound() != round) continue;
         collider->ShapePose(position, rotation, scale);
-        btCollisionObject& object = *collider->_object;
         bool moved = position != collider->_syncedPosition || rotation != collider->_syncedRotation;
         bool rescaled = scale != collider->_syncedScale;
-        int layer = collider->gameObject().layer() & 31;
-        if (layer != collider->_layer) {
-            collider->_layer = layer;
-            object.setUserIndex(layer);
-            btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-            int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
-            _world->removeCollisionObject(&object);
-            _world->addCollisionObject(&object, group, mask);
-        }
         if (!moved && !rescaled) continue;
+        btCollisionObject& object = *collider->_object;
         if (sleepers) WakeSleepersAround(object);  // from where it was
         if (rescaled) {
             collider->_syncedScale = scale;
@@ -471,29 +485,36 @@ void PhysicsWorld::SyncColliders() {
             object.setCollisionShape(shape.get());
             collider->_shape = std::move(shape);
         }
+        // The basis comes from the same rotation as before when only the position moved.
+        if (rotation == collider->_syncedRotation) object.getWorldTransform().setOrigin(ToBt(position));
+        else object.setWorldTransform(ToBt(position, rotation));
         collider->_syncedPosition = position;
         collider->_syncedRotation = rotation;
-        object.setWorldTransform(ToBt(position, rotation));
         // The step refits the boxes of awake objects itself; sleeping (static) ones are ours to refit.
         if (!object.isActive()) _world->updateSingleAabb(&object);
         if (sleepers) WakeSleepersAround(object);  // to where it is
     }
 }
 
-void PhysicsWorld::SyncBodies() {
+void PhysicsWorld::SyncBodies(uint32_t round, bool layersChanged) {
     for (Rigidbody* body : _simulated) {
         btRigidBody& rb = *body->_body;
         const Transform& t = body->transform();
-        Vector3 position = t.position();
-        Quaternion rotation = t.rotation();
-        bool moved = position != body->_syncedPosition || rotation != body->_syncedRotation;
+        Vector3 position = body->_syncedPosition;
+        Quaternion rotation = body->_syncedRotation;
+        bool moved = false;
+        if (t.movedInRound() == round) {
+            position = t.position();
+            rotation = t.rotation();
+            moved = position != body->_syncedPosition || rotation != body->_syncedRotation;
+        }
         if (body->_hasMove) position = body->_movePosition;
         if (body->_hasTurn) rotation = body->_moveRotation;
         if (body->_hasMove || body->_hasTurn) {
             moved = true;
             body->_hasMove = body->_hasTurn = false;
         }
-        int layer = body->gameObject().layer() & 31;
+        int layer = layersChanged ? body->gameObject().layer() & 31 : body->_layer;
         if (layer != body->_layer) {
             body->_layer = layer;
             rb.setUserIndex(layer);
@@ -545,8 +566,14 @@ void PhysicsWorld::FixedStep(float fixedDeltaTime) {
             if (!joint->_constraint && !BuildJoint(*joint)) _jointsPending = true;
     }
     uint64_t layerChanges = GameObject::layerChangeCount();
-    SyncColliders();
-    SyncBodies();
+    bool layersChanged = layerChanges != _layersFiledAt;
+    if (World* world = _owner) {
+        uint32_t round = world->moveRound();
+        // What the step itself moves (dynamic bodies, contact callbacks) counts for the next one.
+        world->AdvanceMoveRound();
+        SyncColliders(round, layersChanged);
+        SyncBodies(round, layersChanged);
+    }
     _layersFiledAt = layerChanges;
     _world->stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     WriteBackBodies();

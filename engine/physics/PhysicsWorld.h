@@ -26,6 +26,7 @@ class CharacterJoint;
 class Collider;
 class LayeredBroadphase;
 class Rigidbody;
+class Transform;
 
 /// The physics of one World, on Bullet. Each fixed step, after the FixedUpdates, it moves static
 /// colliders, triggers and kinematic bodies to their transforms, steps the simulation, writes
@@ -106,8 +107,9 @@ private:
     bool BuildJoint(CharacterJoint& joint);
     void DestroyJoint(CharacterJoint& joint);
     void ReinsertAll();
-    void SyncColliders();
-    void SyncBodies();
+    void RefileLayer(Collider& collider, int layer);
+    void SyncColliders(uint32_t round, bool layersChanged);
+    void SyncBodies(uint32_t round, bool layersChanged);
     void WriteBackBodies();
     void CastRay(Ray& ray) const;
     bool AnyBodySleeping() const;
@@ -124,7 +126,9 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     ContactTracker _contacts;
 
+    World* _owner = nullptr;              // the World of the components registered here
     std::vector<Collider*> _own;          // colliders with their own collision object
+    std::vector<const Transform*> _ownTransforms;  // theirs, in the same order: the step reads these first
     std::vector<Rigidbody*> _simulated;   // bodies in the Bullet world, parents before children
     std::vector<CharacterJoint*> _joints;
     size_t _colliderCount = 0;

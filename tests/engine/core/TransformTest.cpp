@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/Transform.h"
 #include "tests/support/TestWorld.h"
 
@@ -114,4 +119,61 @@ TEST(TransformTest, WorldPoseAtOnceEqualsTheSeparateGettersExactly) {
         EXPECT_EQ(rotation, leaf.rotation()) << depth;
         EXPECT_EQ(scale, leaf.lossyScale()) << depth;
     }
+}
+
+// Every way of moving a transform marks it and everything under it in the World's move round, and
+// nothing beside it; the next round starts unmarked.
+TEST(TransformTest, ChangesMarkTheTransformAndItsDescendantsInTheMoveRound) {
+    struct Case {
+        std::string name;
+        std::function<void(Transform& moved, Transform& elsewhere)> change;
+    };
+    const std::vector<Case> cases = {
+        {"setLocalPosition", [](Transform& t, Transform&) { t.setLocalPosition({1, 0, 0}); }},
+        {"setPosition", [](Transform& t, Transform&) { t.setPosition({0, 2, 0}); }},
+        {"setLocalRotation", [](Transform& t, Transform&) { t.setLocalRotation(math::Euler(0, 30, 0)); }},
+        {"setRotation", [](Transform& t, Transform&) { t.setRotation(math::Euler(10, 0, 0)); }},
+        {"setLocalEulerAngles", [](Transform& t, Transform&) { t.setLocalEulerAngles({0, 0, 45}); }},
+        {"setLocalScale", [](Transform& t, Transform&) { t.setLocalScale({2, 2, 2}); }},
+        {"Rotate about its own axes", [](Transform& t, Transform&) { t.Rotate({0, 90, 0}); }},
+        {"Rotate about the world's", [](Transform& t, Transform&) { t.Rotate({0, 1, 0}, 90, Space::World); }},
+        {"Translate", [](Transform& t, Transform&) { t.Translate({0, 0, 1}); }},
+        {"LookAt", [](Transform& t, Transform&) { t.LookAt(Vector3(5, 0, 5)); }},
+        {"SetParent keeping the world pose", [](Transform& t, Transform& other) { t.SetParent(&other, true); }},
+        {"SetParent keeping the local values", [](Transform& t, Transform& other) { t.SetParent(&other, false); }},
+    };
+    for (const Case& c : cases) {
+        TestWorld test;
+        Transform& moved = test.Create("moved")->transform();
+        Transform& child = test.Create("child", &moved.gameObject())->transform();
+        Transform& grandchild = test.Create("grandchild", &child.gameObject())->transform();
+        Transform& elsewhere = test.Create("elsewhere")->transform();
+        elsewhere.setPosition({3, 0, 0});
+        World& world = test.world();
+        world.AdvanceMoveRound();
+        const uint32_t round = world.moveRound();
+        c.change(moved, elsewhere);
+        EXPECT_EQ(moved.movedInRound(), round) << c.name;
+        EXPECT_EQ(child.movedInRound(), round) << c.name;
+        EXPECT_EQ(grandchild.movedInRound(), round) << c.name;
+        EXPECT_NE(elsewhere.movedInRound(), round) << c.name;
+        world.AdvanceMoveRound();
+        EXPECT_NE(moved.movedInRound(), world.moveRound()) << c.name;
+    }
+}
+
+// A subtree that arrives under a parent already marked in this round is marked too, so a later
+// move of that parent in the same round, which stops at the parent, has nothing left unmarked.
+TEST(TransformTest, AdoptedSubtreeCountsAsMovedInTheRoundItArrives) {
+    TestWorld test;
+    World& world = test.world();
+    Transform& parent = test.Create("parent")->transform();
+    world.AdvanceMoveRound();
+    parent.setPosition({1, 0, 0});
+    auto built = std::make_unique<GameObject>("built");
+    built->AddChild(std::make_unique<GameObject>("inner"));
+    GameObject* adopted = world.Adopt(std::move(built), &parent.gameObject());
+    parent.setPosition({2, 0, 0});
+    EXPECT_EQ(adopted->transform().movedInRound(), world.moveRound());
+    EXPECT_EQ(adopted->child(0)->transform().movedInRound(), world.moveRound());
 }

@@ -255,6 +255,49 @@ TEST_F(PhysicsTest, WhatMovesOntoABodyAtRestIsReportedInTheStepItArrives) {
     EXPECT_LT(placed[4].body->transform().position().x - placed[4].at.x, -0.05f);
 }
 
+// The step reads only the transforms that moved since the last one; whatever moved them (a
+// parent, a parent moved again after a child arrived under it, a contact callback after the step),
+// the physics world follows.
+TEST_F(PhysicsTest, CollidersFollowEveryWayTheirTransformsMoveBetweenSteps) {
+    auto* gate = Box("Gate", Vector3(10, 0, 0), Vector3(1, 2, 1), BodyKind::None, true);
+    Recorder* gateLog = Record(gate);
+    // A static wall moved by its parent: rays find it at its new place after the next step.
+    GameObject* holder = Object("Holder", Vector3(0, 0, 0), BodyKind::None);
+    GameObject* wall = Object("Wall", Vector3(0, 0, 5), BodyKind::None, holder);
+    wall->AddComponent<BoxCollider>()->setSize(Vector3(2, 2, 0.5f));
+    world.StepFrame(0.02);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), 10));
+    holder->transform().setPosition(Vector3(0, 20, 0));
+    world.StepFrame(0.02);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), 10));
+    EXPECT_TRUE(Physics::Raycast(Vector3(0, 20, 0), Vector3(0, 0, 1), 10));
+
+    // A trigger that arrives under a carrier already moved in this round, before the carrier moves
+    // on in the same round.
+    GameObject* carrier = Object("Carrier", Vector3(0, 0, 0), BodyKind::None);
+    world.StepFrame(0.02);
+    carrier->transform().setPosition(Vector3(1, 0, 0));
+    GameObject* bullet = world.Create("Bullet", carrier);
+    bullet->AddComponent<Rigidbody>()->setIsKinematic(true);
+    auto* sphere = bullet->AddComponent<SphereCollider>();
+    sphere->setRadius(0.15f);
+    sphere->setIsTrigger(true);
+    carrier->transform().setPosition(Vector3(10, 0, 0));
+    world.StepFrame(0.02);
+    EXPECT_EQ(gateLog->events, (Events{"TriggerEnter Bullet"}));
+
+    // Moved away by the gate's own callback, after the step: the next step sees it gone.
+    gateLog->events.clear();
+    auto* runner = Sphere("Runner", Vector3(20, 0, 0), 0.15f, BodyKind::Kinematic, true);
+    gateLog->onTriggerEnter = [&](Collider& other) {
+        if (&other == runner) runner->transform().setPosition(Vector3(30, 0, 0));
+    };
+    runner->transform().setPosition(Vector3(10, 0.5f, 0));
+    world.StepFrame(0.02);
+    world.StepFrame(0.02);
+    EXPECT_EQ(gateLog->events, (Events{"TriggerEnter Runner", "TriggerExit Runner"}));
+}
+
 TEST_F(PhysicsTest, ProjectLayersComeFromTheSettingsFile) {
     EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
     EXPECT_EQ(LayerMask::NameToLayer("Player"), 8);
