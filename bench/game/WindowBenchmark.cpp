@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,29 +23,20 @@
 
 namespace {
 
-// The map with the most things to draw, by its content file.
-int BusiestMap(std::string& name) {
-    int busiest = 0;
-    size_t most = 0;
-    for (int index = 0;; ++index) {
-        std::ifstream in(std::filesystem::path(PARASOL_CONTENT_DIR) / ("Maps/Map" + std::to_string(index) + ".json"));
-        if (!in) break;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t drawn = 0;
-        for (const char* kind : {"MeshRenderer", "ParticleSystem", "LineRenderer", "\"prefab\""})
-            for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) ++drawn;
-        if (drawn > most) most = drawn, busiest = index;
-    }
-    name = "Map" + std::to_string(busiest);
-    return busiest;
+// How many maps the content has: Maps/Map0 … Maps/MapN-1, one per level of the series.
+int MapCount() {
+    int count = 0;
+    while (std::filesystem::exists(std::filesystem::path(PARASOL_CONTENT_DIR) / ("Maps/Map" + std::to_string(count) + ".json")))
+        ++count;
+    return count;
 }
 
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-// The busiest level in play, drawn in a window of the given size as fast as it goes (no vsync):
-// frames per second of the whole frame, and what the renderer costs beside the game's frame,
-// in wall and in CPU time (llvmpipe rasterises on its own threads: LP_NUM_THREADS).
-void BM_DrawBusiestLevel(benchmark::State& state) {
+// One level in play (level N+1 plays MapN), drawn in a window of the given size as fast as it
+// goes (no vsync): frames per second of the whole frame, and what the renderer costs beside the
+// game's frame, in wall and in CPU time (llvmpipe rasterises on its own threads: LP_NUM_THREADS).
+void BM_DrawLevel(benchmark::State& state, int mapIndex, int width, int height) {
     engine::Log::SetConsoleEnabled(false);
     RegisterModuleTypes();
     engine::Resources::SetRoot(PARASOL_CONTENT_DIR);
@@ -62,16 +51,15 @@ void BM_DrawBusiestLevel(benchmark::State& state) {
     static engine::gl::GlRenderer renderer;
     static const std::string problem = renderer.Initialize();
     if (!problem.empty()) return state.SkipWithError(problem.c_str());
-    window->SetSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    window->SetSize(width, height);
 
     auto services = platform::Services::ForTests();
     auto clock = std::make_shared<engine::ManualClock>();
     auto world = std::make_unique<engine::World>(clock);
     engine::Application::Boot(*world, "Scenes/Game");
-    std::string map;
-    const int busiest = BusiestMap(map);
+    const std::string map = "Map" + std::to_string(mapIndex);
     if (DataManager* data = VNBehaviour::DATAMANAGER->get())
-        for (int i = 0; i < busiest; ++i) data->NextLevel();
+        for (int i = 0; i < mapIndex; ++i) data->NextLevel();
     auto frame = [&] {
         window->PollEvents();
         clock->Advance(1.0 / 60.0);
@@ -107,11 +95,23 @@ void BM_DrawBusiestLevel(benchmark::State& state) {
     engine::Application::Quit(*world);
     world.reset();
 }
-BENCHMARK(BM_DrawBusiestLevel)->Args({540, 960})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// Every map, at the portrait phone size and a landscape 720p window.
+void RegisterLevels() {
+    const int sizes[][2] = {{540, 960}, {1280, 720}};
+    for (int map = 0, count = MapCount(); map < count; ++map)
+        for (const auto& size : sizes) {
+            std::string name = "BM_DrawLevel/Map" + std::to_string(map) + "/" + std::to_string(size[0]) + "x" +
+                               std::to_string(size[1]);
+            benchmark::RegisterBenchmark(name.c_str(), BM_DrawLevel, map, size[0], size[1])
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterLevels();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -309,10 +310,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     const View view = MakeView(Camera::main(), aspect);
     const Matrix4 light = LightMatrix(view);
 
-    _visible.clear();
-    for (MeshRenderer* mesh : world.FindObjectsOfType<MeshRenderer>())
-        if (mesh->isVisible() && mesh->color().a > 0) _visible.push_back(mesh);
-    _stats.meshes = static_cast<int>(_visible.size());
+    GatherShapes(world, view, light);
 
     glDisable(GL_CULL_FACE);  // the shadow pass draws both sides, which keeps thin shapes' shadows
     glDepthMask(GL_TRUE);
@@ -327,13 +325,13 @@ void GlRenderer::Render(World& world, int width, int height) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    DrawMeshes(view, light, false);
+    DrawMeshes(view, light, _opaque);
     glDisable(GL_CULL_FACE);
     // The sky after the opaque shapes, at the far plane: only the pixels they left are shaded.
     DrawSky(view);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawMeshes(view, light, true);
+    DrawMeshes(view, light, _seeThrough);
 
     // Effects and world-space interface: tested against the scene's depth, not written to it.
     glDepthMask(GL_FALSE);
@@ -346,6 +344,69 @@ void GlRenderer::Render(World& world, int width, int height) {
     CheckErrors();
 }
 
+namespace {
+
+// The six planes of what a projection keeps (x, y and z within -w … w), pointing inwards.
+std::array<Vector4, 6> ClipPlanes(const Matrix4& m) {
+    const Vector4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vector4 row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<Vector4, 6> planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (Vector4& plane : planes) plane /= glm::length(Vector3(plane));
+    return planes;
+}
+
+bool SphereInside(const std::array<Vector4, 6>& planes, const Vector3& centre, float radius) {
+    for (const Vector4& plane : planes)
+        if (glm::dot(Vector3(plane), centre) + plane.w < -radius) return false;
+    return true;
+}
+
+// Half size of each built-in shape (see PrimitiveType).
+Vector3 HalfSize(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Capsule:
+        case PrimitiveType::Cylinder: return {0.5f, 1, 0.5f};
+        case PrimitiveType::Plane: return {5, 0, 5};
+        default: return {0.5f, 0.5f, 0.5f};
+    }
+}
+
+}  // namespace
+
+// What the camera cannot see is not drawn, and what lies outside the shadow map's box casts
+// nothing into it. Opaque shapes go nearest first, so that the depth test turns away the pixels
+// of what they hide before they are shaded.
+void GlRenderer::GatherShapes(World& world, const View& view, const Matrix4& light) {
+    _shapes.clear();
+    _opaque.clear();
+    _seeThrough.clear();
+    _casters.clear();
+    const std::array<Vector4, 6> inView = ClipPlanes(view.viewProj), inShadowMap = ClipPlanes(light);
+    // The view looks along its z axis (left-handed): its third row is the camera's forward.
+    const Vector3 forward(view.view[0][2], view.view[1][2], view.view[2][2]);
+    for (MeshRenderer* mesh : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!mesh->isVisible() || mesh->color().a <= 0) continue;
+        Shape shape{mesh, mesh->transform().localToWorldMatrix(), {}, 0, 0};
+        shape.centre = Vector3(shape.model[3]);
+        const Vector3 half = HalfSize(mesh->mesh);
+        const Vector3 reach = glm::abs(Vector3(shape.model[0])) * half.x + glm::abs(Vector3(shape.model[1])) * half.y +
+                              glm::abs(Vector3(shape.model[2])) * half.z;
+        shape.radius = glm::length(reach);
+        shape.depth = glm::dot(shape.centre - view.position, forward);
+        const int index = static_cast<int>(_shapes.size());
+        _shapes.push_back(shape);
+        if (mesh->color().a >= 0.5f && SphereInside(inShadowMap, shape.centre, shape.radius)) _casters.push_back(index);
+        if (!SphereInside(inView, shape.centre, shape.radius)) {
+            ++_stats.culled;
+            continue;
+        }
+        (mesh->color().a < 1 ? _seeThrough : _opaque).push_back(index);
+    }
+    _stats.meshes = static_cast<int>(_shapes.size());
+    _stats.shadowCasters = static_cast<int>(_casters.size());
+    std::stable_sort(_opaque.begin(), _opaque.end(), [&](int a, int b) { return _shapes[a].depth < _shapes[b].depth; });
+}
+
 void GlRenderer::DrawShadows(const Matrix4& light) {
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -355,10 +416,10 @@ void GlRenderer::DrawShadows(const Matrix4& light) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     _depth.Use();
-    for (MeshRenderer* mesh : _visible) {
-        if (mesh->color().a < 0.5f) continue;  // see-through shapes cast no shadow
-        _depth.Set("uLightModel", light * mesh->transform().localToWorldMatrix());
-        _meshes[static_cast<int>(mesh->mesh)]->Draw();
+    for (int index : _casters) {  // see-through shapes cast no shadow
+        const Shape& shape = _shapes[static_cast<size_t>(index)];
+        _depth.Set("uLightModel", light * shape.model);
+        _meshes[static_cast<int>(shape.mesh->mesh)]->Draw();
         ++_stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -382,7 +443,7 @@ void GlRenderer::DrawSky(const View& view) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawMeshes(const View& view, const Matrix4& light, bool seeThrough) {
+void GlRenderer::DrawMeshes(const View& view, const Matrix4& light, const std::vector<int>& order) {
     _lit.Use();
     _lit.Set("uViewProj", view.viewProj);
     _lit.Set("uLight", light);
@@ -396,10 +457,11 @@ void GlRenderer::DrawMeshes(const View& view, const Matrix4& light, bool seeThro
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowMap);
     glActiveTexture(GL_TEXTURE0);
-    for (MeshRenderer* mesh : _visible) {
+    for (int index : order) {
+        const Shape& shape = _shapes[static_cast<size_t>(index)];
+        const MeshRenderer* mesh = shape.mesh;
         const Color& color = mesh->color();
-        if ((color.a < 1) != seeThrough) continue;
-        const Matrix4 model = mesh->transform().localToWorldMatrix();
+        const Matrix4& model = shape.model;
         _lit.Set("uModel", model);
         _lit.Set("uNormalMatrix", Matrix4(glm::transpose(glm::inverse(glm::mat3(model)))));
         _lit.Set("uColor", Vector4(color.r, color.g, color.b, color.a));

@@ -24,7 +24,9 @@ namespace engine::gl {
 
 /// What the last frame cost and held.
 struct FrameStats {
-    int meshes = 0;
+    int meshes = 0;  // visible shape renderers, drawn or left out as out of view
+    int culled = 0;  // of those, outside the camera's view
+    int shadowCasters = 0;
     int particles = 0;
     int lines = 0;
     int canvases = 0;
@@ -64,9 +66,19 @@ private:
     View MakeView(const Camera* camera, float aspect) const;
     Matrix4 LightMatrix(const View& view) const;
     void DrawSky(const View& view);
+    /// One shape to draw this frame, with its world matrix and a sphere around it.
+    struct Shape {
+        class MeshRenderer* mesh;
+        Matrix4 model;
+        Vector3 centre;
+        float radius;
+        float depth;  // along the camera's view
+    };
+    void GatherShapes(World& world, const View& view, const Matrix4& light);
     void DrawShadows(const Matrix4& light);
-    /// The opaque shapes, or the see-through ones (drawn over the sky and the opaque ones).
-    void DrawMeshes(const View& view, const Matrix4& light, bool seeThrough);
+    /// Shapes in `order`: the opaque ones nearest first, or the see-through ones (drawn over the
+    /// sky and the opaque ones) in scene order.
+    void DrawMeshes(const View& view, const Matrix4& light, const std::vector<int>& order);
     void DrawParticles(World& world, const View& view);
     void DrawParticleSystem(const ParticleSystem& system, const View& view);
     void DrawLine(const LineRenderer& line, const View& view);
@@ -81,7 +93,8 @@ private:
     GlQuadBatch _batch;
     GlUiRenderer _ui;
     FrameStats _stats;
-    std::vector<class MeshRenderer*> _visible;
+    std::vector<Shape> _shapes;
+    std::vector<int> _opaque, _seeThrough, _casters;  // indices into _shapes
     std::set<std::string> _loggedErrors;
     static constexpr int kShadowSize = 640;
 };

@@ -100,6 +100,27 @@ TEST_F(GlRendererTest, ShapesShowTheirColoursUnderASkyAndCastShadows) {
     EXPECT_GT(gl->renderer->stats().meshes, 1);
 }
 
+// Shapes the camera cannot see are left out, and only what stands in the shadow map's box casts
+// into it; what is left shows the same: a near cube in front of a far one, drawn in either order
+// of creation, hides it, and what stands above and behind the camera still casts.
+TEST_F(GlRendererTest, OnlyWhatCanBeSeenIsDrawnAndOnlyWhatCanShadeItCasts) {
+    Shape(engine::PrimitiveType::Plane, {0, 0, 0}, {3, 1, 3}, Color{0.9f, 0.9f, 0.9f, 1});
+    Shape(engine::PrimitiveType::Cube, {0, 1, 4}, {2, 2, 2}, Color{0.1f, 0.1f, 0.9f, 1});  // far, blue
+    Shape(engine::PrimitiveType::Cube, {0, 1, 1}, {1, 2, 1}, Color{0.9f, 0.1f, 0.1f, 1});  // near, red, in front
+    Shape(engine::PrimitiveType::Sphere, {0, 12, -12}, {1, 1, 1}, Color{0.1f, 0.9f, 0.1f, 1});  // behind the camera
+    Shape(engine::PrimitiveType::Cube, {200, 1, 0}, {1, 1, 1}, Color{0.5f, 0.5f, 0.5f, 1});    // far away to the side
+    gl->Draw(world.world());
+    const engine::gl::FrameStats& stats = gl->renderer->stats();
+    EXPECT_EQ(stats.meshes, 5);
+    EXPECT_EQ(stats.culled, 2) << "the sphere behind the camera and the cube far to the side";
+    // The sphere above and behind the camera may shade what it sees; the cube far to the side not.
+    EXPECT_EQ(stats.shadowCasters, 4);
+    const auto front = Projected({0, 1.5f, 0.5f});
+    EXPECT_GT(front.r, front.b + 80) << "the near cube hides the far one";
+    const auto beside = Projected({0.8f, 1.8f, 3.0f});
+    EXPECT_GT(beside.b, beside.r + 80) << "the far cube shows beside the near one";
+}
+
 TEST_F(GlRendererTest, CanvasesDrawInSortingOrderAndFilledImagesShowTheirPart) {
     engine::Canvas* low = ScreenCanvas(1);
     engine::Canvas* high = ScreenCanvas(2);
