@@ -53,9 +53,14 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapePose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    ShapePoseOf(transform(), _center, position, rotation, scale);
+}
+
+void Collider::ShapePoseOf(const Transform& transform, const Vector3& center, Vector3& position, Quaternion& rotation,
+                           Vector3& scale) {
     Vector3 origin, lossy;
-    transform().GetWorldPose(origin, rotation, lossy);
-    position = _center == Vector3(0.0f) ? origin : origin + rotation * (lossy * _center);
+    transform.GetWorldPose(origin, rotation, lossy);
+    position = center == Vector3(0.0f) ? origin : origin + rotation * (lossy * center);
     scale = glm::abs(lossy);
 }
 

@@ -15,6 +15,7 @@ namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
+class Transform;
 
 /// The base of the collider shapes. A collider belongs to the nearest Rigidbody on its object or
 /// an ancestor; without one it is static and follows its transform. The transform's scale applies.
@@ -69,6 +70,8 @@ private:
 
     /// World pose of the shape's centre, and the absolute world scale.
     void ShapePose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
+    static void ShapePoseOf(const Transform& transform, const Vector3& center, Vector3& position, Quaternion& rotation,
+                            Vector3& scale);
 
     bool _isTrigger = false;
     Vector3 _center{0, 0, 0};
@@ -82,9 +85,7 @@ private:
     int _slot = -1;        // index among the world's own-object colliders
     int _childIndex = -1;  // index in the body's compound shape
     int _layer = 0;
-    Vector3 _syncedPosition{0, 0, 0};
-    Quaternion _syncedRotation{1, 0, 0, 0};
-    Vector3 _syncedScale{1, 1, 1};
+    Vector3 _syncedScale{1, 1, 1};  // of a body's child shape
 };
 
 }  // namespace engine

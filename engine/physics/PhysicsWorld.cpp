@@ -159,9 +159,6 @@ void PhysicsWorld::AddOwnObject(Collider& collider, Rigidbody* body) {
     Vector3 position, scale;
     Quaternion rotation;
     collider.ShapePose(position, rotation, scale);
-    collider._syncedPosition = position;
-    collider._syncedRotation = rotation;
-    collider._syncedScale = scale;
     collider._layer = collider.gameObject().layer() & 31;
     collider._shape = collider.CreateShape(scale);
 
@@ -186,7 +183,7 @@ void PhysicsWorld::AddOwnObject(Collider& collider, Rigidbody* body) {
     collider._object = std::move(object);
     collider._slot = static_cast<int>(_own.size());
     _own.push_back(&collider);
-    _ownTransforms.push_back(&collider.transform());
+    _ownSync.push_back({&collider.transform(), collider._object.get(), collider._center, position, rotation, scale});
 }
 
 void PhysicsWorld::RemoveOwnObject(Collider& collider) {
@@ -197,8 +194,8 @@ void PhysicsWorld::RemoveOwnObject(Collider& collider) {
     _own[slot] = _own.back();
     _own[slot]->_slot = static_cast<int>(slot);
     _own.pop_back();
-    _ownTransforms[slot] = _ownTransforms.back();
-    _ownTransforms.pop_back();
+    _ownSync[slot] = _ownSync.back();
+    _ownSync.pop_back();
     collider._slot = -1;
 }
 
@@ -472,24 +469,25 @@ void PhysicsWorld::SyncColliders(uint32_t round, bool layersChanged) {
             int layer = collider->gameObject().layer() & 31;
             if (layer != collider->_layer) RefileLayer(*collider, layer);
         }
-        if (_ownTransforms[i]->movedInRound() != round) continue;
-        collider->ShapePose(position, rotation, scale);
-        bool moved = position != collider->_syncedPosition || rotation != collider->_syncedRotation;
-        bool rescaled = scale != collider->_syncedScale;
+        OwnSync& synced = _ownSync[i];
+        if (synced.transform->movedInRound() != round) continue;
+        Collider::ShapePoseOf(*synced.transform, synced.center, position, rotation, scale);
+        bool moved = position != synced.position || rotation != synced.rotation;
+        bool rescaled = scale != synced.scale;
         if (!moved && !rescaled) continue;
-        btCollisionObject& object = *collider->_object;
+        btCollisionObject& object = *synced.object;
         if (sleepers) WakeSleepersAround(object);  // from where it was
         if (rescaled) {
-            collider->_syncedScale = scale;
+            synced.scale = scale;
             std::unique_ptr<btCollisionShape> shape = collider->CreateShape(scale);
             object.setCollisionShape(shape.get());
             collider->_shape = std::move(shape);
         }
         // The basis comes from the same rotation as before when only the position moved.
-        if (rotation == collider->_syncedRotation) object.getWorldTransform().setOrigin(ToBt(position));
+        if (rotation == synced.rotation) object.getWorldTransform().setOrigin(ToBt(position));
         else object.setWorldTransform(ToBt(position, rotation));
-        collider->_syncedPosition = position;
-        collider->_syncedRotation = rotation;
+        synced.position = position;
+        synced.rotation = rotation;
         // The step refits the boxes of awake objects itself; sleeping (static) ones are ours to refit.
         if (!object.isActive()) _world->updateSingleAabb(&object);
         if (sleepers) WakeSleepersAround(object);  // to where it is

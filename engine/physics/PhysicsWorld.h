@@ -128,7 +128,17 @@ private:
 
     World* _owner = nullptr;              // the World of the components registered here
     std::vector<Collider*> _own;          // colliders with their own collision object
-    std::vector<const Transform*> _ownTransforms;  // theirs, in the same order: the step reads these first
+    /// What the step needs of each own-object collider, in _own's order and side by side, so that
+    /// reading what moved touches little memory beyond the transforms themselves.
+    struct OwnSync {
+        const Transform* transform;
+        btCollisionObject* object;
+        Vector3 center;  // the collider's, fixed while it is in the world
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+    };
+    std::vector<OwnSync> _ownSync;
     std::vector<Rigidbody*> _simulated;   // bodies in the Bullet world, parents before children
     std::vector<CharacterJoint*> _joints;
     size_t _colliderCount = 0;
