@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "game/flow/LevelTrace.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 
 void Bullet::Reflect(engine::TypeBuilder<Bullet>& type) {
     type.Field("moveSpeed", &Bullet::moveSpeed)
@@ -46,8 +47,11 @@ void Bullet::Bounce(const engine::Vector3& newForward, engine::GameObject* sourc
 
 void Bullet::Consume() {
     engine::Destroy(&gameObject());
-    if (!hitParticlePrefab) return;
     Game* game = GAME->get();
-    engine::Instantiate(*hitParticlePrefab, transform().position(), engine::math::Identity(),
-                        game ? &game->transform() : nullptr);
+    engine::Transform* parent = game ? &game->transform() : nullptr;
+    engine::GameObject* spark = nullptr;
+    if (hitParticlePrefab)
+        spark = engine::Instantiate(*hitParticlePrefab, transform().position(), engine::math::Identity(), parent);
+    // The bullet goes at the end of the frame; its spark outlasts the short clip.
+    GameFeedback::PlayEffect("BulletImpact", spark ? &spark->transform() : nullptr);
 }

@@ -8,9 +8,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "framework/services/VibrationManager.h"
 #include "game/combat/CopyBones.h"
 #include "game/combat/DeadRagdoll.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 #include "game/flow/LevelTrace.h"
 
 const engine::EnumInfo& engine::EnumTraits<IDamageable::GameTeam>::Info() {
@@ -56,7 +58,10 @@ void Character::Hit(engine::GameObject* source, float damage) {
     Game* game = GAME->get();
     if (_dead || !game || game->state() != States::Playing) return;
     _health -= damage;
-    if (_health > 0) return;
+    if (_health > 0) {
+        Felt(false);
+        return;
+    }
     _dead = true;
     // Destruction waits for the end of the frame, so the pose is still there to copy.
     engine::Destroy(&gameObject());
@@ -64,11 +69,24 @@ void Character::Hit(engine::GameObject* source, float damage) {
                                  source ? LevelTrace::Member("source", source->name())
                                         : LevelTrace::Member("source", nullptr)});
     DeadRagdoll* ragdoll = SpawnRagdoll();
+    // The ragdoll stays for the level, so the cry is not cut short with the living body.
+    GameFeedback::PlayEffect("Death", ragdoll ? &ragdoll->transform() : nullptr);
+    Felt(true);
     if (!ragdoll || !source) return;
     engine::Vector3 away = engine::math::Normalize(transform().position() - source->transform().position());
     away.y += 1.6f;
     engine::Vector3 direction = engine::math::Normalize(away);
     ragdoll->LaunchRagdoll(direction * launchForce, engine::Random::onUnitSphere() * angularForce);
+}
+
+void Character::Felt(bool dead) const {
+    if (_team != GameTeam::Player) return;
+    Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics();
+    if (!haptics) return;
+    // A beam hurts a little every frame: felt as pulses, not as one long buzz.
+    constexpr float hurtPulse = 0.25f;
+    if (dead) haptics->HeavyImpact();
+    else haptics->MediumImpact(hurtPulse);
 }
 
 DeadRagdoll* Character::SpawnRagdoll() {

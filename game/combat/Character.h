@@ -45,4 +45,6 @@ class Character : public VNBehaviour, public IDamageable {
 private:
     static void CheckRagdoll(const Character& character, std::vector<engine::ContentProblem>& problems);
     DeadRagdoll* SpawnRagdoll();
+    /// The player feels a hit it survives, and harder the one that kills it; enemies' hits are not felt.
+    void Felt(bool dead) const;
 };

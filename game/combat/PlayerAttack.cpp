@@ -1,5 +1,6 @@
 #include "game/combat/PlayerAttack.h"
 
+#include "game/flow/GameFeedback.h"
 #include "game/flow/Game.h"
 #include "game/player/Player.h"
 
@@ -49,5 +50,6 @@ void PlayerAttack::OnUmbrellaModeChanged(UmbrellaMode mode) {
 }
 
 void PlayerAttack::ActivateUmbrella(bool activate) {
+    if (activate) GameFeedback::PlayEffect("SwordSwing", &transform());
     if (Umbrella* umbrella = PlayerUmbrella()) umbrella->EnableSwordCollider(activate);
 }

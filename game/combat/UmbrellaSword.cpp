@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/IDamageable.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 #include "game/flow/Map.h"
 #include "game/player/Player.h"
 
@@ -23,10 +24,16 @@ void UmbrellaSword::OnTriggerEnter(engine::Collider& other) {
     if (!damageable) return;  // levers answer the same contact on their side
     Player* player = PLAYER->get();
     damageable->Hit(player ? &player->gameObject() : nullptr, 1);
-    if (!swordHitPrefab) return;
+    // The ring sounds from the spark at the point struck; the struck body may be gone by the end of the frame.
+    engine::GameObject* spark = SpawnSpark(other);
+    GameFeedback::PlayEffect("SwordHit", spark ? &spark->transform() : &transform());
+}
+
+engine::GameObject* UmbrellaSword::SpawnSpark(engine::Collider& struck) {
+    if (!swordHitPrefab) return nullptr;
     Game* game = GAME->get();
     engine::Transform* parent = game && game->map() ? &game->map()->transform() : nullptr;
-    engine::Instantiate(*swordHitPrefab, other.ClosestPoint(transform().position()), engine::math::Identity(), parent);
+    return engine::Instantiate(*swordHitPrefab, struck.ClosestPoint(transform().position()), engine::math::Identity(), parent);
 }
 
 void UmbrellaSword::EnableCollider(bool enable) {

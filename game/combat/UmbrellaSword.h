@@ -24,4 +24,8 @@ class UmbrellaSword : public VNBehaviour {
     void OnTriggerEnter(engine::Collider& other) override;
     /// Opens or closes the hit window: the blade and its trail.
     void EnableCollider(bool enable);
+
+private:
+    /// The spark where the blade touched `struck`, under the map; null without a spark template.
+    engine::GameObject* SpawnSpark(engine::Collider& struck);
 };

@@ -5,6 +5,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/Bullet.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 #include "game/flow/Map.h"
 
 using engine::ContentProblem;
@@ -37,4 +38,5 @@ void WeaponGunClassic::Shoot(engine::Transform& origin) {
         }
     }
     if (gunMuzzle) gunMuzzle->Play();
+    GameFeedback::PlayEffect("Shot", &transform());
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "game/combat/Tevra_Laser.h"
+#include "game/flow/GameFeedback.h"
 
 void WeaponGunLaser::Reflect(engine::TypeBuilder<WeaponGunLaser>& type) {
     type.Field("duration", &WeaponGunLaser::duration)
@@ -29,6 +30,7 @@ void WeaponGunLaser::Shoot(engine::Transform& origin) {
     if (_laserVFX) _laserVFX->gameObject().SetActive(true);
     _origin = &origin;
     _shooting = true;
+    GameFeedback::PlayEffect("Laser", &transform());
 }
 
 void WeaponGunLaser::Stop() {

@@ -24,8 +24,7 @@ void GameFeedback::PlayMusic(const std::string& song) {
 }
 
 void GameFeedback::OnGameStateChange(States state) {
-    Varnel::Pubkit::VNManager* framework = vnManager();
-    Varnel::Pubkit::VibrationManager* haptics = framework ? framework->vibrationManager.get() : nullptr;
+    Varnel::Pubkit::VibrationManager* haptics = Haptics();
     switch (state) {
         case States::Home: PlayMusic(musicHome); break;
         case States::Playing: PlayMusic(musicGame); break;
@@ -44,6 +43,11 @@ void GameFeedback::OnGameStateChange(States state) {
 void GameFeedback::PlayEffect(const std::string& effect, engine::Transform* at, float volume) {
     Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance();
     if (!framework || !framework->soundManager) return;
-    if (at) framework->soundManager->PlayEffect(effect, volume, 1, at, 10);
+    if (at) framework->soundManager->PlayEffect(effect, volume, 1, at, hearingDistance);
     else framework->soundManager->PlayEffect(effect, volume);
+}
+
+Varnel::Pubkit::VibrationManager* GameFeedback::Haptics() {
+    Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance();
+    return framework ? framework->vibrationManager.get() : nullptr;
 }

@@ -8,6 +8,9 @@
 namespace engine {
 class Transform;
 }
+namespace Varnel::Pubkit {
+class VibrationManager;
+}
 
 /// What the player hears and feels around the game's states: the home and level music, the win
 /// and lose jingles with their haptics. Also the one way the game's behaviours play a sound
@@ -21,8 +24,16 @@ class GameFeedback : public VNBehaviour {
     void Awake() override;
     void OnGameStateChange(States state);
 
-    /// Plays the effect `effect` (plain stereo), or positioned on `at` when it is given.
+    /// Metres within which a positioned effect is heard. The listener rides on the camera, some 16 m
+    /// from the player, so this reaches across the screen; the template's roll-off keeps effects near
+    /// the player at full volume.
+    static constexpr float hearingDistance = 40;
+
+    /// Plays the effect `effect` (plain stereo), or positioned on `at` when it is given. Attached to
+    /// `at`, the effect ends when `at` is destroyed: give a place that outlives the clip.
     static void PlayEffect(const std::string& effect, engine::Transform* at = nullptr, float volume = 1);
+    /// The framework's haptics, or null when there is no framework.
+    static Varnel::Pubkit::VibrationManager* Haptics();
 
 private:
     void PlayMusic(const std::string& song);

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Tweens.h"
 #include "engine/core/Transform.h"
+#include "game/flow/GameFeedback.h"
 #include "game/flow/LevelTrace.h"
 #include "game/level/InputMechanism.h"
 
@@ -35,6 +36,7 @@ void Door::OnInputStateChange(bool) {
     bool wasOpen = _currentState;
     _currentState = wanted;
     LevelTrace::Record("door", {{"object", gameObject().name()}, {"open", _currentState}});
+    GameFeedback::PlayEffect("Door", &transform());
     if (wasOpen) Close();
     else Open();
 }

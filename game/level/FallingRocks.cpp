@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/KillDamageable.h"
+#include "game/flow/GameFeedback.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void FallingRocks::Update() {
     if (rock.localPosition().y <= 0) {
         meteor->SetActive(false);
         if (groundRockHitVFX) groundRockHitVFX->Play();
+        GameFeedback::PlayEffect("RockImpact", &transform());
         _timer = respawnDelay;
     }
 }

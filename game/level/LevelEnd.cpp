@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/combat/Umbrella.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 #include "game/flow/LevelTrace.h"
 #include "game/player/Player.h"
 
@@ -22,6 +23,7 @@ void LevelEnd::OnTriggerEnter(engine::Collider& other) {
     if (!player || other.GetComponent<Player>() != player || player->isDead()) return;
     LevelTrace::Record("goal");
     player->ReachGoal();
+    GameFeedback::PlayEffect("Goal", &transform());
     player->CanMove(false);
     if (player->umbrella) player->umbrella->SwapUmbrellaMode(UmbrellaMode::Sword);
     engine::Transform& body = player->transform();

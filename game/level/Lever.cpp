@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/UmbrellaSword.h"
+#include "game/flow/GameFeedback.h"
 
 void Lever::Reflect(engine::TypeBuilder<Lever>& type) {
     type.Field("lever", &Lever::lever)
@@ -25,6 +26,7 @@ void Lever::OnTriggerEnter(engine::Collider& other) {
 
 void Lever::SwitchState() {
     InputMechanism::SwitchState();
+    GameFeedback::PlayEffect("Lever", &transform());
     if (lever) {
         engine::Transform& handle = lever->transform();
         engine::Tweens::Kill(handle);

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 #include "game/flow/Map.h"
 
 void Target::Reflect(engine::TypeBuilder<Target>& type) {
@@ -25,6 +26,7 @@ void Target::Hit(engine::GameObject*, float damage) {
     _health -= damage;
     if (_health > 0) return;
     SwitchState();
+    GameFeedback::PlayEffect("Target", &transform());
     if (target) target->SetActive(false);
     if (pole)
         engine::Tweens::ShakeRotation(pole->transform(), 0.15f, engine::Vector3(45, 0, 45), 30, 60, true,

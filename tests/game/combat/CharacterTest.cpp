@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TemplateReader.h"
@@ -16,6 +19,7 @@
 #include "game/flow/LevelTrace.h"
 #include "game/flow/Map.h"
 #include "game/player/Player.h"
+#include "platform/haptics/Haptics.h"
 #include "tests/game/PlayFixture.h"
 
 using engine::Vector3;
@@ -43,6 +47,23 @@ engine::GameObject* SourceAt(PlayFixture& app, const Vector3& offset) {
     engine::GameObject* source = app.test().Create("Shooter");
     source->transform().setPosition(app.player().transform().position() + offset);
     return source;
+}
+
+// The presets felt so far, by name, in order.
+std::vector<std::string> Felt(PlayFixture& app) {
+    std::vector<std::string> names;
+    for (const auto& played : app.services().haptics().played()) names.push_back(platform::Haptics::Name(played.preset));
+    return names;
+}
+
+// The voices sounding a clip now.
+std::vector<engine::NullAudioBackend::Voice> Sounding(PlayFixture& app, const std::string& clip) {
+    const auto& backend =
+        static_cast<const engine::NullAudioBackend&>(app.test().world().GetSystem<engine::AudioSystem>().backend());
+    std::vector<engine::NullAudioBackend::Voice> found;
+    for (const auto& voice : backend.voices())
+        if (voice.clip && voice.clip->name() == clip) found.push_back(voice);
+    return found;
 }
 
 }  // namespace
@@ -202,4 +223,38 @@ TEST(CharacterTest, ARagdollTemplateWithoutADeadRagdollIsAContentError) {
     EXPECT_EQ(app.log().Count("Content error in Prefabs/OddEnemy.json at /components/0/ragdollPrefab: Prefabs/Block "
                               "is no ragdoll: a ragdoll template needs a DeadRagdoll on its root"),
               1);
+}
+
+TEST(CharacterTest, ThePlayerFeelsHitsItSurvivesAsPulsesAndTheLethalOneHarder) {
+    PlayFixture app;
+    // A beam's damage comes every frame; within a pulse only the first is felt.
+    for (int frame = 0; frame < 5; ++frame) {
+        app.player().Hit(nullptr, 0.05f);
+        app.Step();
+    }
+    EXPECT_EQ(Felt(app), (std::vector<std::string>{"MediumImpact"}));
+    app.StepSeconds(0.3);
+    app.player().Hit(nullptr, 0.05f);
+    app.player().Hit(nullptr, 1);
+    EXPECT_EQ(Felt(app), (std::vector<std::string>{"MediumImpact", "MediumImpact", "HeavyImpact"}));
+}
+
+TEST(CharacterTest, AnEnemysDeathIsHeardWhereItsRagdollLiesAndIsNotFelt) {
+    PlayFixture app;
+    engine::GameObject* object = app.test().Create("Enemy", &app.game().map()->gameObject());
+    object->SetActive(false);
+    object->transform().setPosition(app.player().transform().position() + Vector3(0, 0, 3));
+    auto* enemy = object->AddComponent<Enemy>();
+    enemy->setTeam(GameTeam::Enemy);
+    enemy->ragdollPrefab = engine::Resources::Load<engine::Template>("Prefabs/PlayerRagdoll");
+    object->SetActive(true);
+    enemy->Hit(nullptr, 1);
+    app.Step(3);  // the living body is gone; the cry goes on
+    ASSERT_EQ(Ragdolls(app).size(), 1u);
+    auto voices = Sounding(app, "Death");
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].settings.spatialBlend, 1.0f);
+    EXPECT_LT(engine::math::Distance(voices[0].settings.position, Ragdolls(app)[0]->transform().position()), 1e-3f);
+    EXPECT_GT(voices[0].settings.gain, 0.0f);  // within hearing of the camera
+    EXPECT_TRUE(Felt(app).empty());
 }
