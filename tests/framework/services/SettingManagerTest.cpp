@@ -87,7 +87,7 @@ TEST_F(SettingManagerTest, SwitchingToFrenchRewritesEveryVisibleTextAndShowsItsF
     EXPECT_EQ(flag->sprite->path(), "Sprites/I18n/FR");
     std::map<std::string, std::string> french = VisibleTexts();
     for (const auto& [path, text] : english) {
-        if (path.find("tVersion") != std::string::npos || text == "X") continue;  // not words
+        if (path.find("tVersion") != std::string::npos || text == "×") continue;  // not words
         EXPECT_NE(french[path], text) << path;
     }
     EXPECT_EQ(french["Canvas/HomeMenu/bPlay/Label/"], "Jouer");
