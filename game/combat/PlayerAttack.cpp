@@ -1,7 +1,7 @@
 #include "game/combat/PlayerAttack.h"
 
-#include "game/flow/GameFeedback.h"
 #include "game/flow/Game.h"
+#include "game/flow/GameFeedback.h"
 #include "game/player/Player.h"
 
 void PlayerAttack::Reflect(engine::TypeBuilder<PlayerAttack>&) {}
