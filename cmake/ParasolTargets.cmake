@@ -29,10 +29,10 @@ function(parasol_module name)
   target_link_libraries(${name} PUBLIC parasol_options ${ARG_DEPS})
 endfunction()
 
-# parasol_test(NAME SOURCES... [DEPS targets...]) — one GoogleTest executable, its cases
-# registered with ctest one by one.
+# parasol_test(NAME SOURCES... [DEPS targets...] [PROPERTIES ctest properties...]) — one GoogleTest
+# executable, its cases registered with ctest one by one.
 function(parasol_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE parasol_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   # GoogleTest's headers cost seconds per file; every test file includes them.
@@ -40,7 +40,7 @@ function(parasol_test name)
     target_precompile_headers(${name} REUSE_FROM parasol_test_pch)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PARASOL_CONTENT=${PROJECT_SOURCE_DIR}/content")
+    PROPERTIES ENVIRONMENT "PARASOL_CONTENT=${PROJECT_SOURCE_DIR}/content" ${ARG_PROPERTIES})
 endfunction()
 
 # parasol_benchmark(NAME SOURCES... [DEPS targets...]) — a Google Benchmark executable.

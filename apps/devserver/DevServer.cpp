@@ -4,7 +4,9 @@
 
 #include "apps/devserver/Campaigns.h"
 #include "apps/devserver/Dashboard.h"
+#include "apps/devserver/DeviceRateLimit.h"
 #include "apps/devserver/HttpServer.h"
+#include "apps/devserver/ReportBatcher.h"
 #include "apps/devserver/ReportCheck.h"
 #include "apps/devserver/ReportStore.h"
 #include "apps/devserver/WebFolder.h"
@@ -45,15 +47,21 @@ std::string CampaignOf(const HttpRequest& request) {
 
 DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {}
 
-DevServer::~DevServer() { Stop(); }
+DevServer::~DevServer() {
+    Stop();
+    _batcher.reset();  // answers what it still holds (to stopped connections) before the store goes
+}
 
 std::string DevServer::url(const std::string& path) const {
     return "http://" + _options.host + ":" + std::to_string(_port) + path;
 }
 
 std::string DevServer::Start() {
-    _store = std::make_unique<ReportStore>(_options.dbPath);
-    if (!_store->ok()) return _store->error();
+    std::string opening;
+    _store = ReportStore::Open(_options.dbPath, opening);
+    if (!_store) return opening;
+    _batcher = std::make_unique<ReportBatcher>(*_store);
+    _deviceLimit = std::make_unique<DeviceRateLimit>(_options.deviceReportsPerSecond, _options.deviceReportBurst);
     _campaigns = std::make_unique<Campaigns>();
     if (!_options.campaignsPath.empty()) {
         std::string problem = _campaigns->Load(_options.campaignsPath);
@@ -119,10 +127,24 @@ void DevServer::PostSession(const HttpRequest& request, HttpResponse& response) 
     std::string problem = ReportCheck::Parse(request.body, report);
     if (!problem.empty()) return Refuse(response, 400, problem);
     std::string key = report["session"]["key"].get<std::string>();
-    std::string failure;
-    bool stored = _store->AddReport(key, QueryJson(request), request.body, failure);
-    if (!failure.empty()) return Refuse(response, 503, "cannot store the report: " + failure);
-    Answer(response, {{"stored", stored}, {"key", key}});
+    const json& device = report["device_key"];
+    std::string deviceKey = device.is_string() ? device.get<std::string>() : "";
+    if (!_deviceLimit->Allow(deviceKey)) {
+        response.headers.emplace_back("Retry-After", std::to_string(_deviceLimit->RetryAfterSeconds()));
+        return Refuse(response, 429, "too many reports from this device; try again later");
+    }
+    // Answered once the report is committed with the others that came meanwhile; the event loop
+    // serves other connections in the meantime.
+    response.deferred = [this, entry = NewReport{key, deviceKey, QueryJson(request), request.body}](
+                            HttpResponse::Reply reply) mutable {
+        std::string key = entry.key;
+        _batcher->Add(std::move(entry), [reply = std::move(reply), key](const ReportBatcher::Outcome& outcome) {
+            HttpResponse answer;
+            if (!outcome.failure.empty()) Refuse(answer, 503, "cannot store the report: " + outcome.failure);
+            else Answer(answer, {{"stored", outcome.added}, {"key", key}});
+            reply(std::move(answer));
+        });
+    };
 }
 
 // Stored reports are written as they were stored; each passed the depth bound on its way in, or

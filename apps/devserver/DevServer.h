@@ -7,7 +7,9 @@
 namespace devserver {
 
 class Campaigns;
+class DeviceRateLimit;
 class HttpServer;
+class ReportBatcher;
 class ReportStore;
 class WebFolder;
 struct HttpRequest;
@@ -17,18 +19,24 @@ struct HttpResponse;
 struct DevServerOptions {
     std::string host = "127.0.0.1";  ///< loopback only unless asked otherwise
     int port = 8787;                 ///< 0: any free port
+    /// A SQLite file, or a PostgreSQL database (postgresql://USER@HOST:PORT/DB or libpq's key=value form).
     std::string dbPath = "devserver.db";
     std::string campaignsPath;       ///< empty: no cross-promotion campaign
     size_t maxBodyBytes = 1 << 20;   ///< larger request bodies, in any framing, are refused with 413
     int threads = 8;                 ///< of the event loop, which serves any number of connections
     std::chrono::milliseconds requestTimeout{10000};  ///< a request's headers and body must arrive within it (else 408)
     bool sharePort = false;          ///< listen on a port another backend listens on too (SO_REUSEPORT)
+    double deviceReportsPerSecond = 5;  ///< per device key, refilled continuously; 0: no limit
+    double deviceReportBurst = 10;      ///< reports a device may send at once before the limit
     std::string webDir;              ///< a browser build served at /play/ (empty: none)
 };
 
-/// The publisher's backend for development: takes the game's session reports (stored once per
-/// session key) and cross-promotion requests, and shows what it got on a dashboard.
-///   POST /v6/analytics/session   a session report → {"stored": true|false, "key": ...}
+/// The publisher's backend: takes the game's session reports (stored once per session key, in
+/// SQLite or PostgreSQL) and cross-promotion requests, and shows what it got on a dashboard. Any
+/// number of these processes may serve one PostgreSQL store; each answers a report only once it
+/// is durable, so a process that dies loses nothing it acknowledged.
+///   POST /v6/analytics/session   a session report → {"stored": true|false, "key": ...};
+///                                429 when its device sends faster than its limit
 ///   GET  /v6/ads/request         the next campaign {"data": {...}}; 404 when there is none
 ///   GET  /v6/ads/display, /click counted per campaign (ads_game_key or ads_game_id)
 ///   GET  /api/sessions           every report with its query fields, as JSON
@@ -58,6 +66,8 @@ private:
 
     DevServerOptions _options;
     std::unique_ptr<ReportStore> _store;
+    std::unique_ptr<ReportBatcher> _batcher;
+    std::unique_ptr<DeviceRateLimit> _deviceLimit;
     std::unique_ptr<Campaigns> _campaigns;
     std::unique_ptr<WebFolder> _web;
     std::unique_ptr<HttpServer> _http;

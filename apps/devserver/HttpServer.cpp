@@ -184,14 +184,23 @@ private:
         HttpResponse response;
         try {
             _loop.handler(request, response);
+            if (response.deferred) {
+                auto start = std::move(response.deferred);
+                bool keepAlive = message.keep_alive();
+                return start([self = shared_from_this(), keepAlive, headOnly](HttpResponse answer) {
+                    asio::post(self->_socket.get_executor(), [self, answer = std::move(answer), keepAlive, headOnly]() mutable {
+                        self->Send(std::move(answer), keepAlive, headOnly);
+                    });
+                });
+            }
         } catch (const std::exception& failure) {
-            response = HttpResponse{500, "application/json", ErrorJson(std::string("the server failed: ") + failure.what()), {}};
+            response = HttpResponse{500, "application/json", ErrorJson(std::string("the server failed: ") + failure.what()), {}, {}};
         }
         Send(std::move(response), message.keep_alive(), headOnly);
     }
 
     void Refuse(int status, const std::string& reason) {
-        Send(HttpResponse{status, "application/json", ErrorJson(reason), {}}, false);
+        Send(HttpResponse{status, "application/json", ErrorJson(reason), {}, {}}, false);
     }
 
     void Send(HttpResponse answer, bool keepAlive, bool headOnly = false) {

@@ -25,10 +25,16 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+    /// Sends the answer of a deferred request; call it once, from any thread.
+    using Reply = std::function<void(HttpResponse)>;
+
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  ///< beyond Content-Type and Content-Length
+    /// Set by a handler that answers later: called when the handler returns, with the Reply that
+    /// sends the answer. The connection waits for it; the loop serves the others meanwhile.
+    std::function<void(Reply)> deferred;
 };
 
 /// What one client may make the server hold, and for how long.

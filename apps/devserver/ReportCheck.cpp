@@ -100,6 +100,8 @@ std::string CheckSession(const json& session) {
     const json& key = session["key"];
     if (!key.is_string() || key.get_ref<const std::string&>().empty() || key.get_ref<const std::string&>().size() > 64)
         return "session.key must be a text of 1 to 64 characters";
+    for (unsigned char c : key.get_ref<const std::string&>())
+        if (c < 0x20 || c == 0x7F) return "session.key must not hold control characters";
     auto tenjin = session.find("tenjin");
     if (tenjin == session.end()) return "session.tenjin is missing";
     if (!tenjin->is_null() && !(problem = CheckMembers(*tenjin, "session.tenjin", kTenjin)).empty()) return problem;

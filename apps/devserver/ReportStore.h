@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 namespace devserver {
 
@@ -19,37 +17,47 @@ struct StoredReport {
     int deliveries = 1;      ///< times the game sent it
 };
 
-/// What the development backend keeps, in one SQLite file: every session report under its
-/// session key (a second delivery of a key is counted, never stored again) and the counts of
-/// cross-promotion displays and clicks. Safe to call from the server's worker threads.
+/// A report on its way into the store.
+struct NewReport {
+    std::string key;        ///< the session key: one stored report per key
+    std::string deviceKey;  ///< the device that sent it
+    std::string queryJson;
+    std::string body;
+};
+
+/// campaign → action → count.
+using AdActionCounts = std::map<std::string, std::map<std::string, int64_t>>;
+
+/// What the publisher's backend keeps: every session report under its session key (a second
+/// delivery of a key is counted, never stored again) and the counts of cross-promotion actions.
+/// One schema for every kind of store, created or brought up to date when the store opens.
+/// Safe to call from the server's worker threads, and from several processes on one database.
 class ReportStore {
 public:
-    /// Opens or creates the file; `error` says why when it cannot (then ok() is false).
-    explicit ReportStore(const std::string& path);
-    ~ReportStore();
-    ReportStore(const ReportStore&) = delete;
-    ReportStore& operator=(const ReportStore&) = delete;
+    /// Opens `db`: a PostgreSQL connection string (a postgresql:// URI or libpq's key=value
+    /// form) or else the path of a SQLite file. Null, with `error` saying why, when it cannot.
+    static std::unique_ptr<ReportStore> Open(const std::string& db, std::string& error);
+    /// Whether `db` names a PostgreSQL database rather than a SQLite file.
+    static bool IsPostgres(const std::string& db);
 
-    bool ok() const { return _db != nullptr; }
-    const std::string& error() const { return _error; }
+    virtual ~ReportStore() = default;
 
-    /// Stores a report; answers true when the key is new, false for a repeated delivery.
-    /// `failure` is set when it could not be stored at all.
-    bool AddReport(const std::string& key, const std::string& queryJson, const std::string& body,
-                   std::string& failure);
-    /// Every report, oldest first.
-    std::vector<StoredReport> Reports() const;
-    int ReportCount() const;
+    /// Stores `reports` in one transaction, durably before it returns. `added[i]` says whether
+    /// reports[i] was the first delivery of its key. Answers "" or why nothing was stored.
+    virtual std::string AddReports(const std::vector<NewReport>& reports, std::vector<bool>& added) = 0;
+    /// Every report, oldest first; a body nesting deeper than a report may is withheld
+    /// (ReportCheck::Servable).
+    virtual std::vector<StoredReport> Reports() = 0;
+    virtual int64_t ReportCount() = 0;
+    /// Counts one cross-promotion `action` ("request", "display", "click") of a campaign.
+    virtual void CountAdAction(const std::string& campaign, const std::string& action) = 0;
+    virtual AdActionCounts AdActions() = 0;
+    /// Where the reports are kept, fit to be shown (no password).
+    virtual std::string Describe() const = 0;
 
-    /// Counts one cross-promotion `action` ("display", "click") of a campaign.
-    void CountAdAction(const std::string& campaign, const std::string& action);
-    /// campaign → action → count.
-    std::map<std::string, std::map<std::string, int64_t>> AdActions() const;
-
-private:
-    mutable std::mutex _mutex;
-    sqlite3* _db = nullptr;
-    std::string _error;
+    /// One report in a transaction of its own; answers whether its key was new. `failure` is set
+    /// when it could not be stored.
+    bool AddReport(const NewReport& report, std::string& failure);
 };
 
 }  // namespace devserver

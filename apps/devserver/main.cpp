@@ -1,5 +1,6 @@
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -7,13 +8,18 @@
 #include <string>
 
 #include "apps/devserver/DevServer.h"
+#include "apps/devserver/ReportStore.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: devserver [--port N] [--db FILE] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
-    "                 [--request-timeout SECONDS] [--share-port] [--web DIR]\n"
+    "usage: devserver [--port N] [--db FILE|CONNINFO] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
+    "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
+    "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
+    "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
+    "  --threads N                threads of the event loop (default 8)\n"
+    "  --device-rate N            session reports a second one device key may send (default 5; 0: no limit)\n"
     "  --max-body BYTES           larger request bodies, in any framing, are refused (default 1048576)\n"
     "  --request-timeout SECONDS  a request's headers and body must arrive within it (default 10)\n"
     "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n";
@@ -49,6 +55,11 @@ int main(int argc, char** argv) {
         else if (arg == "--request-timeout" && ParsePositive(value, 3600, number) && number > 0)
             options.requestTimeout = std::chrono::seconds(number);
         else if (arg == "--db") options.dbPath = value;
+        else if (arg == "--threads" && ParsePositive(value, 256, number) && number > 0) options.threads = static_cast<int>(number);
+        else if (arg == "--device-rate" && ParsePositive(value, 1000000, number)) {
+            options.deviceReportsPerSecond = static_cast<double>(number);
+            options.deviceReportBurst = std::max(options.deviceReportBurst, 2.0 * static_cast<double>(number));
+        }
         else if (arg == "--host") options.host = value;
         else if (arg == "--campaigns") options.campaignsPath = value;
         else if (arg == "--web") options.webDir = value;
@@ -70,7 +81,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "devserver: %s\n", problem.c_str());
         return 1;
     }
-    std::printf("devserver: listening on %s (database %s)\n", server.url("/").c_str(), options.dbPath.c_str());
+    std::printf("devserver: listening on %s (database %s)\n", server.url("/").c_str(),
+                server.store().Describe().c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

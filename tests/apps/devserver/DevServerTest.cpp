@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "apps/devserver/ReportStore.h"
+#include "tests/apps/devserver/PostgresTestDatabase.h"
 #include "tests/apps/devserver/RawConnection.h"
 
 using devserver::DevServer;
@@ -221,7 +223,7 @@ TEST_F(DevServerTest, DeepStructureIsRefusedAtIntakeAndWhatAnOlderVersionStoredI
 
     // An older backend checked members only and stored such reports as they came.
     std::string failure;
-    server->store().AddReport("old-deep", "{}", DeepReport("old-deep", 100000), failure);
+    server->store().AddReport({"old-deep", "d1", "{}", DeepReport("old-deep", 100000)}, failure);
     ASSERT_EQ(failure, "");
     for (int round = 0; round < 2; ++round) {
         auto sessions = client->Get("/api/sessions");
@@ -393,4 +395,67 @@ TEST_F(DevServerTest, SlowClientsAreDroppedAtTheRequestDeadlineAndBlockNoOne) {
     }
     trickling = false;
     trickle.join();
+}
+
+TEST_F(DevServerTest, AFloodFromOneDeviceIsRefusedWhileOtherDevicesAreServed) {
+    DevServerOptions options;
+    options.port = 0;
+    options.dbPath = dir + "/limited.db";
+    options.deviceReportsPerSecond = 0.5;
+    options.deviceReportBurst = 3;
+    DevServer limited(options);
+    ASSERT_EQ(limited.Start(), "");
+    httplib::Client to("127.0.0.1", limited.port());
+    auto post = [&](const std::string& key, const std::string& device) {
+        json report = Report(key);
+        report["device_key"] = device;
+        return to.Post("/v6/analytics/session", report.dump(), "application/json");
+    };
+    std::vector<int> flood;
+    for (int i = 0; i < 6; ++i) flood.push_back(post("flood-" + std::to_string(i), "noisy")->status);
+    EXPECT_EQ(flood, (std::vector<int>{200, 200, 200, 429, 429, 429}));
+    auto refused = post("flood-9", "noisy");
+    EXPECT_EQ(json::parse(refused->body)["error"], "too many reports from this device; try again later");
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "2");
+    EXPECT_EQ(post("calm-1", "quiet")->status, 200);
+    EXPECT_EQ(limited.store().ReportCount(), 4);
+}
+
+TEST(DevServerOnPostgres, ProcessesSharingOneStoreKeepOneReportPerSessionKeyAndCountEveryDelivery) {
+    devserver_testing::PostgresTestDatabase database;
+    ASSERT_EQ(database.error(), "");
+    std::vector<std::unique_ptr<DevServer>> intakes;
+    for (int i = 0; i < 2; ++i) {
+        DevServerOptions options;
+        options.port = 0;
+        options.dbPath = database.conninfo();
+        intakes.push_back(std::make_unique<DevServer>(options));
+        ASSERT_EQ(intakes.back()->Start(), "");
+    }
+    // Every key goes to both intakes at once, as a retry after a lost answer may.
+    const int keys = 20;
+    std::vector<std::thread> senders;
+    std::vector<int> firsts(2, 0);
+    for (int i = 0; i < 2; ++i) {
+        senders.emplace_back([&, i] {
+            httplib::Client to("127.0.0.1", intakes[static_cast<size_t>(i)]->port());
+            for (int k = 0; k < keys; ++k) {
+                json report = Report("shared-" + std::to_string(k));
+                report["device_key"] = "device-" + std::to_string(k);
+                auto answer = to.Post("/v6/analytics/session", report.dump(), "application/json");
+                ASSERT_TRUE(answer);
+                ASSERT_EQ(answer->status, 200) << answer->body;
+                if (json::parse(answer->body)["stored"] == true) ++firsts[static_cast<size_t>(i)];
+            }
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(firsts[0] + firsts[1], keys);
+    httplib::Client reader("127.0.0.1", intakes[1]->port());
+    json sessions = json::parse(reader.Get("/api/sessions")->body);
+    ASSERT_EQ(sessions.size(), static_cast<size_t>(keys));
+    for (const json& session : sessions) {
+        EXPECT_EQ(session["deliveries"], 2) << session["key"];
+        EXPECT_EQ(session["report"]["session"]["key"], session["key"]);
+    }
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "apps/devserver/ReportStore.h"
+
+namespace devserver {
+
+class PostgresConnection;
+
+/// The report store in a PostgreSQL database, shared by any number of backend processes. Each
+/// report is written with one INSERT … ON CONFLICT, so that two processes taking the same session
+/// key at once store it once and count both deliveries; a batch of reports is one statement and
+/// one commit, with synchronous_commit on. Writes and reads have a connection each, so that
+/// drawing the dashboard does not hold up the intake; a lost connection is made again at the
+/// next call.
+class PostgresReportStore : public ReportStore {
+public:
+    static std::unique_ptr<ReportStore> Open(const std::string& conninfo, std::string& error);
+    ~PostgresReportStore() override;
+
+    std::string AddReports(const std::vector<NewReport>& reports, std::vector<bool>& added) override;
+    std::vector<StoredReport> Reports() override;
+    int64_t ReportCount() override;
+    void CountAdAction(const std::string& campaign, const std::string& action) override;
+    AdActionCounts AdActions() override;
+    std::string Describe() const override { return _shown; }
+
+    /// `conninfo` with any password replaced by "***".
+    static std::string Redacted(const std::string& conninfo);
+
+private:
+    PostgresReportStore(std::string conninfo);
+    std::string Migrate();
+
+    std::string _shown;
+    std::mutex _writeMutex, _readMutex;
+    std::unique_ptr<PostgresConnection> _write, _read;
+};
+
+}  // namespace devserver
