@@ -123,6 +123,7 @@ TEST_F(DevServerTest, BadInputIsRefusedWithAReasonStoresNothingAndTheServerServe
         {withMember("/device_platform", "2"), 400, "device_platform must be an integer"},
         {withMember("/session/nb_win", 1.5), 400, "session.nb_win must be an integer"},
         {withMember("/session/key", ""), 400, "session.key must be a text of 1 to 64 characters"},
+        {withMember("/session/key", std::string("k\0x", 3)), 400, "session.key must not hold control characters"},
         {withMember("/session/games/1/level", nullptr), 400, "session.games[1].level must be an integer"},
         {withMember("/session/ads_interstitial/0/revenue", "0.01"), 400,
          "session.ads_interstitial[0].revenue must be a number"},
