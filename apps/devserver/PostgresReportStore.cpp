@@ -73,16 +73,28 @@ std::string PostgresReportStore::Redacted(const std::string& conninfo) {
     return shown;
 }
 
-PostgresReportStore::PostgresReportStore(std::string conninfo)
-    : _shown(Redacted(conninfo)),
-      _write(std::make_unique<PostgresConnection>(conninfo)),
-      _read(std::make_unique<PostgresConnection>(conninfo)) {}
+PostgresReportStore::PostgresReportStore(const std::string& conninfo)
+    : _shown(Redacted(conninfo)), _read(std::make_unique<PostgresConnection>(conninfo)) {
+    for (Writer& writer : _writers) writer.connection = std::make_unique<PostgresConnection>(conninfo);
+}
+
+PostgresReportStore::Writer& PostgresReportStore::TakeWriter(std::unique_lock<std::mutex>& lock) {
+    unsigned start = _nextWriter++;
+    for (unsigned i = 0; i < kWriters; ++i) {
+        Writer& writer = _writers[(start + i) % kWriters];
+        lock = std::unique_lock<std::mutex>(writer.mutex, std::try_to_lock);
+        if (lock.owns_lock()) return writer;
+    }
+    Writer& writer = _writers[start % kWriters];
+    lock = std::unique_lock<std::mutex>(writer.mutex);
+    return writer;
+}
 
 PostgresReportStore::~PostgresReportStore() = default;
 
 std::unique_ptr<ReportStore> PostgresReportStore::Open(const std::string& conninfo, std::string& error) {
     std::unique_ptr<PostgresReportStore> store(new PostgresReportStore(conninfo));
-    std::string why = store->_write->Connect();
+    std::string why = store->_writers[0].connection->Connect();
     if (!why.empty()) {
         error = "cannot connect to PostgreSQL at " + store->_shown + ": " + why;
         return nullptr;
@@ -93,7 +105,8 @@ std::unique_ptr<ReportStore> PostgresReportStore::Open(const std::string& connin
 }
 
 std::string PostgresReportStore::Migrate() {
-    PostgresConnection& db = *_write;
+    std::lock_guard<std::mutex> lock(_writers[0].mutex);
+    PostgresConnection& db = *_writers[0].connection;
     auto fail = [&](const std::string& what, const PostgresResult& result) {
         db.Exec("ROLLBACK;");
         return what + " in " + _shown + ": " + result.error();
@@ -148,14 +161,15 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
     for (const auto& entry : rows) counts.push_back(std::to_string(entry.second.deliveries));
 
     std::map<std::string, int64_t> stored;
-    std::lock_guard<std::mutex> lock(_writeMutex);
+    std::unique_lock<std::mutex> lock;
+    PostgresConnection& db = *TakeWriter(lock).connection;
     bool chunked = rows.size() > kRowsPerStatement;
     std::string failure;
     for (int attempt = 0; attempt < 2; ++attempt) {
         stored.clear();
         failure.clear();
         if (chunked) {
-            PostgresResult begun = _write->Exec("BEGIN;");
+            PostgresResult begun = db.Exec("BEGIN;");
             if (!begun.ok()) return begun.error();
         }
         auto row = rows.begin();
@@ -174,7 +188,7 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
                     lengths.push_back(static_cast<int>(text->size()));
                 }
             }
-            PostgresResult result = _write->Exec(InsertSql(count), values, lengths);
+            PostgresResult result = db.Exec(InsertSql(count), values, lengths);
             if (!result.ok()) {
                 failure = result.error();
                 // A deadlock or serialization failure is worth one more try; anything else is not.
@@ -183,7 +197,7 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
             }
             for (int r = 0; r < result.rows(); ++r) stored[result.Text(r, 0)] = result.Int(r, 1);
         }
-        if (chunked) _write->Exec(failure.empty() ? "COMMIT;" : "ROLLBACK;");
+        if (chunked) db.Exec(failure.empty() ? "COMMIT;" : "ROLLBACK;");
         if (failure.empty()) break;
     }
     if (!failure.empty()) return failure;
@@ -219,8 +233,8 @@ int64_t PostgresReportStore::ReportCount() {
 }
 
 void PostgresReportStore::CountAdAction(const std::string& campaign, const std::string& action) {
-    std::lock_guard<std::mutex> lock(_writeMutex);
-    _write->Exec("INSERT INTO ad_actions (campaign, action, count) VALUES ($1, $2, 1) "
+    std::unique_lock<std::mutex> lock;
+    TakeWriter(lock).connection->Exec("INSERT INTO ad_actions (campaign, action, count) VALUES ($1, $2, 1) "
                  "ON CONFLICT (campaign, action) DO UPDATE SET count = ad_actions.count + 1;",
                  {campaign.c_str(), action.c_str()}, {static_cast<int>(campaign.size()), static_cast<int>(action.size())});
 }

@@ -1,9 +1,12 @@
 #include "apps/devserver/ReportBatcher.h"
 
+#include <algorithm>
+
 namespace devserver {
 
-ReportBatcher::ReportBatcher(ReportStore& store, size_t maxBatch)
-    : _store(store), _maxBatch(maxBatch ? maxBatch : 1), _writer([this] { Write(); }) {}
+ReportBatcher::ReportBatcher(ReportStore& store, size_t maxBatch) : _store(store), _maxBatch(maxBatch ? maxBatch : 1) {
+    for (int i = 0; i < std::max(1, store.ParallelWrites()); ++i) _writers.emplace_back([this] { Write(); });
+}
 
 ReportBatcher::~ReportBatcher() {
     {
@@ -11,7 +14,7 @@ ReportBatcher::~ReportBatcher() {
         _stopping = true;
     }
     _wake.notify_all();
-    _writer.join();
+    for (std::thread& writer : _writers) writer.join();
 }
 
 void ReportBatcher::Add(NewReport report, Done done) {

@@ -13,9 +13,9 @@
 
 namespace devserver {
 
-/// Group commit in front of a report store: the server hands it reports as they come, and one
+/// Group commit in front of a report store: the server hands it reports as they come, and a
 /// writer thread stores whatever has gathered as one batch (one transaction, one sync) and then
-/// answers each. Nobody waits for a batch to fill: a lone report is written at
+/// answers each. A store that takes several writes at once (ParallelWrites) gets that many writers. Nobody waits for a batch to fill: a lone report is written at
 /// once, and under load the batches grow by themselves while the previous one commits.
 class ReportBatcher {
 public:
@@ -50,7 +50,7 @@ private:
     std::condition_variable _wake;
     std::deque<Pending> _queue;
     bool _stopping = false;
-    std::thread _writer;
+    std::vector<std::thread> _writers;
 };
 
 }  // namespace devserver

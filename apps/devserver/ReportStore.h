@@ -52,6 +52,9 @@ public:
     /// Counts one cross-promotion `action` ("request", "display", "click") of a campaign.
     virtual void CountAdAction(const std::string& campaign, const std::string& action) = 0;
     virtual AdActionCounts AdActions() = 0;
+    /// How many AddReports calls may usefully run at once (each commit waits for the disk, and a
+    /// server store takes several commits in one flush).
+    virtual int ParallelWrites() const { return 1; }
     /// Where the reports are kept, fit to be shown (no password).
     virtual std::string Describe() const = 0;
 
