@@ -1,11 +1,15 @@
 #include "apps/devserver/Dashboard.h"
 
+#include "apps/devserver/ReportFacts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace devserver {
@@ -14,13 +18,12 @@ namespace {
 using nlohmann::json;
 
 struct Series {
+    Series(std::string nameGiven, std::string colourGiven, std::vector<double> valuesGiven = {})
+        : name(std::move(nameGiven)), colour(std::move(colourGiven)), values(std::move(valuesGiven)) {}
     std::string name;
     std::string colour;
     std::vector<double> values;
-};
-
-struct LevelGames {
-    int games = 0, wins = 0, losses = 0, unfinished = 0;
+    std::vector<double> low, high;  ///< a confidence interval per value, drawn as a whisker (optional)
 };
 
 struct AdFormat {
@@ -79,9 +82,12 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
                       Dashboard::Escape(title) + "\"><text x=\"10\" y=\"18\" class=\"title\">" +
                       Dashboard::Escape(title) + "</text>";
     double highest = 0;
-    for (const Series& s : series)
+    for (const Series& s : series) {
         for (double v : s.values)
             if (std::isfinite(v)) highest = std::max(highest, v);
+        for (double v : s.high)
+            if (std::isfinite(v)) highest = std::max(highest, v);
+    }
     if (labels.empty() || highest <= 0) return svg + "<text x=\"50\" y=\"130\">nothing yet</text></svg>";
     double plotWidth = width - left - 10, plotHeight = height - top - bottom;
     double groupWidth = plotWidth / static_cast<double>(labels.size());
@@ -99,6 +105,14 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
                    Number(height - bottom - h, 1) + "\" width=\"" + Number(barWidth, 1) + "\" height=\"" +
                    Number(h, 1) + "\" fill=\"" + series[s].colour + "\"><title>" + Dashboard::Escape(series[s].name) +
                    " " + Dashboard::Escape(labels[g]) + ": " + Number(value, decimals) + "</title></rect>";
+            if (g < series[s].low.size() && g < series[s].high.size()) {
+                auto y = [&](double v) {
+                    return height - bottom - (std::isfinite(v) ? plotHeight * std::clamp(v / highest, 0.0, 1.0) : 0);
+                };
+                std::string x = Number(x0 + barWidth * (static_cast<double>(s) + 0.5), 1);
+                svg += "<line class=\"interval\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(y(series[s].low[g]), 1) +
+                       "\" y2=\"" + Number(y(series[s].high[g]), 1) + "\" stroke=\"#222\" stroke-width=\"1.5\"/>";
+            }
         }
         if (labels.size() <= 24 || g % (labels.size() / 12 + 1) == 0)
             svg += "<text x=\"" + Number(x0, 1) + "\" y=\"" + Number(height - bottom + 16) + "\" class=\"axis\">" +
@@ -127,28 +141,6 @@ std::string Table(const std::vector<std::string>& headings, const std::vector<st
     return html + "</table>";
 }
 
-// Sessions per minute, hour or day, whichever gives a readable number of bars.
-std::string SessionsOverTime(const std::vector<StoredReport>& reports) {
-    std::vector<std::string> labels;
-    Series counts{"sessions", "#3b7dd8", {}};
-    if (!reports.empty()) {
-        int64_t first = reports.front().receivedMs, last = reports.back().receivedMs;
-        int64_t span = last - first;
-        int64_t bucket = span <= 2 * 3600 * 1000LL ? 60 * 1000LL : span <= 3 * 86400 * 1000LL ? 3600 * 1000LL : 86400 * 1000LL;
-        const char* format = bucket < 3600 * 1000LL ? "%H:%M" : bucket < 86400 * 1000LL ? "%d %Hh" : "%m-%d";
-        int64_t start = first / bucket * bucket;
-        size_t count = static_cast<size_t>((last / bucket * bucket - start) / bucket + 1);
-        count = std::min<size_t>(count, 500);
-        counts.values.assign(count, 0);
-        for (size_t i = 0; i < count; ++i) labels.push_back(UtcTime(start + static_cast<int64_t>(i) * bucket, format));
-        for (const StoredReport& report : reports) {
-            size_t index = static_cast<size_t>((report.receivedMs - start) / bucket);
-            if (index < count) counts.values[index] += 1;
-        }
-    }
-    return BarChart("Sessions over time (UTC)", labels, {counts});
-}
-
 }  // namespace
 
 std::string Dashboard::Escape(const std::string& text) {
@@ -167,81 +159,197 @@ std::string Dashboard::Escape(const std::string& text) {
     return escaped;
 }
 
-std::string Dashboard::Render(const std::vector<StoredReport>& reports,
-                              const std::map<std::string, std::map<std::string, int64_t>>& adActions) {
-    std::map<int64_t, LevelGames> levels;
+namespace {
+
+std::string DayLabel(int64_t day) { return UtcTime(day * 86400000LL, "%Y-%m-%d"); }
+
+std::string Percent(double share) { return Number(share * 100, 1) + " %"; }
+
+std::string WithInterval(const Analyses::Estimate& e, int decimals, bool percent) {
+    if (e.of == 0) return "–";
+    auto shown = [&](double v) { return percent ? Number(v * 100, 1) : Number(v, decimals); };
+    return shown(e.value) + " [" + shown(e.low) + " – " + shown(e.high) + "]" + (percent ? " %" : "");
+}
+
+// The latest days with data, at most this many, for the charts and tables per day.
+constexpr size_t kDays = 60;
+
+template <class T>
+std::vector<T> LastOf(const std::vector<T>& list, size_t count) {
+    return list.size() <= count ? list : std::vector<T>(list.end() - static_cast<std::ptrdiff_t>(count), list.end());
+}
+
+std::string Funnel(const Analyses& figures) {
+    std::vector<std::string> labels;
+    Series reached{"players who reached it", "#3b7dd8", {}}, stops{"players who stop there", "#d9534f", {}};
+    std::vector<std::vector<std::string>> rows;
+    for (const Analyses::Level& l : figures.levels) {
+        labels.push_back(std::to_string(l.level));
+        reached.values.push_back(static_cast<double>(l.players));
+        stops.values.push_back(static_cast<double>(l.stops));
+        double winRate = l.attempts ? static_cast<double>(l.wins) / static_cast<double>(l.attempts) : 0;
+        rows.push_back({std::to_string(l.level), std::to_string(l.players), std::to_string(l.attempts),
+                        std::to_string(l.wins), std::to_string(l.losses), Percent(winRate),
+                        l.wins ? Number(static_cast<double>(l.attempts) / static_cast<double>(l.wins), 2) : "–",
+                        std::to_string(l.stops)});
+    }
+    return "<section id=\"funnel\"><h2>Level funnel</h2>" +
+           BarChart("Players per level: reached, and stopped there", labels, {reached, stops}) +
+           Table({"level", "players who reached it", "attempts", "wins", "losses", "win rate", "attempts per win",
+                  "players who stop there"},
+                 rows) +
+           "</section>";
+}
+
+std::string Retention(const Analyses& figures) {
+    std::vector<std::string> labels;
+    std::vector<Series> series{{"day 1", "#3b7dd8", {}}, {"day 7", "#5bb35b", {}}, {"day 30", "#e0863a", {}}};
+    std::vector<std::vector<std::string>> rows;
+    for (const Analyses::Cohort& c : LastOf(figures.cohorts, kDays)) {
+        labels.push_back(UtcTime(c.installDay * 86400000LL, "%m-%d"));
+        std::vector<std::string> row{DayLabel(c.installDay), std::to_string(c.players)};
+        for (size_t k = 0; k < Analyses::kReturnDays.size(); ++k) {
+            double rate = c.players ? static_cast<double>(c.returned[k]) / static_cast<double>(c.players) : 0;
+            series[k].values.push_back(c.due[k] ? rate * 100 : 0);
+            row.push_back(c.due[k] ? Percent(rate) : "not yet");
+        }
+        rows.push_back(row);
+    }
+    std::reverse(rows.begin(), rows.end());
+    return "<section id=\"retention\"><h2>Retention</h2>" +
+           BarChart("Players back on day 1, 7 and 30, by install day (UTC), %", labels, series, 1) +
+           Table({"install day", "players", "day 1", "day 7", "day 30"}, rows) + "</section>";
+}
+
+std::string Samples(const Analyses& figures) {
+    std::vector<std::string> labels;
+    for (const Analyses::Sample& s : figures.samples) labels.push_back(s.name.empty() ? "(none)" : s.name);
+    struct Measure {
+        const char* title;
+        std::function<Analyses::Estimate(const Analyses::Sample&)> of;
+        double scale;
+        int decimals;
+    };
+    const Measure measures[] = {
+        {"Day-1 retention, %", [](const Analyses::Sample& s) { return s.retention[0]; }, 100, 1},
+        {"Day-7 retention, %", [](const Analyses::Sample& s) { return s.retention[1]; }, 100, 1},
+        {"Day-30 retention, %", [](const Analyses::Sample& s) { return s.retention[2]; }, 100, 1},
+        {"Sessions per player", [](const Analyses::Sample& s) { return s.sessions; }, 1, 2},
+        {"Ads per player", [](const Analyses::Sample& s) { return s.ads; }, 1, 2},
+        {"Revenue per player (USD)", [](const Analyses::Sample& s) { return s.revenue; }, 1, 4},
+    };
+    std::string charts = "<div class=\"small-charts\">";
+    for (const Measure& m : measures) {
+        Series series{"value with its 95 % interval", "#7a5bd8", {}};
+        for (const Analyses::Sample& s : figures.samples) {
+            Analyses::Estimate e = m.of(s);
+            series.values.push_back(e.value * m.scale);
+            series.low.push_back(e.low * m.scale);
+            series.high.push_back(e.high * m.scale);
+        }
+        charts += BarChart(m.title, labels, {series}, m.decimals);
+    }
+    charts += "</div>";
+    std::vector<std::vector<std::string>> rows;
+    for (const Analyses::Sample& s : figures.samples)
+        rows.push_back({s.name.empty() ? "(none)" : s.name, std::to_string(s.players), WithInterval(s.retention[0], 1, true),
+                        WithInterval(s.retention[1], 1, true), WithInterval(s.retention[2], 1, true),
+                        WithInterval(s.sessions, 2, false), WithInterval(s.ads, 2, false), WithInterval(s.revenue, 4, false)});
+    return "<section id=\"ab\"><h2>A/B samples</h2>" + charts +
+           Table({"sample", "players", "day-1 retention", "day-7 retention", "day-30 retention", "sessions per player",
+                  "ads per player", "revenue per player (USD)"},
+                 rows) +
+           "<p class=\"note\">Each figure with its 95 % confidence interval; intervals that do not overlap mark a "
+           "difference that is unlikely to be chance.</p></section>";
+}
+
+std::string AdsPerDay(const Analyses& figures) {
+    std::map<int64_t, std::map<std::string, const Analyses::DayAds*>> byDay;
+    for (const Analyses::DayAds& a : figures.dayAds) byDay[a.day][a.format] = &a;
+    std::vector<int64_t> days;
+    for (const auto& entry : byDay) days.push_back(entry.first);
+    days = LastOf(days, kDays);
+    const char* colours[] = {"#3b7dd8", "#5bb35b", "#e0863a"};
+    std::vector<Series> shown, revenue;
+    for (size_t f = 0; f < ReportFacts::kFormats.size(); ++f) {
+        shown.push_back({ReportFacts::kFormats[f], colours[f], {}});
+        revenue.push_back({ReportFacts::kFormats[f], colours[f], {}});
+    }
+    std::vector<std::string> labels;
+    std::vector<std::vector<std::string>> rows;
+    for (int64_t day : days) {
+        labels.push_back(UtcTime(day * 86400000LL, "%m-%d"));
+        std::vector<std::string> row{DayLabel(day)};
+        for (size_t f = 0; f < ReportFacts::kFormats.size(); ++f) {
+            auto found = byDay[day].find(ReportFacts::kFormats[f]);
+            const Analyses::DayAds* a = found == byDay[day].end() ? nullptr : found->second;
+            shown[f].values.push_back(a ? static_cast<double>(a->shown) : 0);
+            revenue[f].values.push_back(a ? a->revenue : 0);
+            row.push_back(a ? std::to_string(a->shown) : "0");
+            row.push_back(Number(a ? a->revenue : 0, 4));
+        }
+        rows.push_back(row);
+    }
+    std::reverse(rows.begin(), rows.end());
+    return "<section id=\"ads-per-day\"><h2>Ads and revenue per day</h2>" +
+           BarChart("Ads shown per day and format (UTC)", labels, shown) +
+           BarChart("Revenue per day and format (USD)", labels, revenue, 4) +
+           Table({"day", "interstitials shown", "interstitial revenue", "rewarded shown", "rewarded revenue",
+                  "banners shown", "banner revenue"},
+                 rows) +
+           "</section>";
+}
+
+}  // namespace
+
+std::string Dashboard::Render(const DashboardData& data) {
+    const Analyses& figures = data.figures;
+    int64_t games = 0, wins = 0, losses = 0;
+    for (const Analyses::Day& d : figures.days) games += d.games, wins += d.wins, losses += d.losses;
     std::map<std::string, AdFormat> ads{{"interstitial", {}}, {"rewarded", {}}, {"banner", {}}};
+    for (const Analyses::DayAds& a : figures.dayAds) {
+        AdFormat& totals = ads[a.format];
+        totals.shown += a.shown, totals.clicked += a.clicks, totals.impressions += a.impressions;
+        totals.revenue = Saturated(totals.revenue + a.revenue);
+    }
+
+    // The latest sessions, oldest first for the frame-rate chart.
     std::vector<std::vector<std::string>> latest;
     Series fps{"fps", "#3b7dd8", {}}, fpsNoAds{"fps without ads", "#5bb35b", {}}, fpsAds{"fps with ads", "#e0863a", {}};
     std::vector<std::string> fpsLabels;
-    int64_t games = 0, wins = 0, losses = 0;
-    for (size_t i = 0; i < reports.size(); ++i) {
-        const StoredReport& report = reports[i];
+    for (size_t i = data.latest.size(); i-- > 0;) {
+        const StoredReport& report = data.latest[i];
         json app = json::parse(report.body, nullptr, false);
         if (!app.is_object() || !app.contains("session") || !app["session"].is_object()) continue;
         const json& session = app["session"];
-        for (const json& game : session.value("games", json::array())) {
-            LevelGames& level = levels[IntOf(game, "level")];
-            ++level.games;
-            ++games;
-            std::string status = TextOf(game, "status");
-            if (status == "WIN") ++level.wins, ++wins;
-            else if (status == "LOSE") ++level.losses, ++losses;
-            else ++level.unfinished;
-        }
-        const json events = session.value("events", json::object());
-        for (auto& [format, totals] : ads) {
-            totals.shown += IntOf(events, (format + "_show").c_str());
-            totals.clicked += IntOf(events, (format + "_click").c_str());
-            for (const json& ad : session.value("ads_" + format, json::array())) {
-                ++totals.impressions;
-                if (ad.is_object() && ad.contains("revenue") && ad["revenue"].is_number())
-                    totals.revenue = Saturated(totals.revenue + ad["revenue"].get<double>());
-            }
-        }
         fps.values.push_back(static_cast<double>(IntOf(session, "fps")));
         fpsNoAds.values.push_back(static_cast<double>(IntOf(session, "fps_no_ads")));
         fpsAds.values.push_back(static_cast<double>(IntOf(session, "fps_ads")));
-        fpsLabels.push_back("#" + std::to_string(i + 1));
+        fpsLabels.push_back("#" + std::to_string(data.reportCount - static_cast<int64_t>(i)));
         latest.push_back({TextOf(session, "key"), UtcTime(report.receivedMs), TextOf(app, "device_model"),
-                          TextOf(app, "game_version"), std::to_string(session.value("games", json::array()).size()),
+                          TextOf(app, "game_version"), TextOf(app, "game_ab_testing"),
+                          std::to_string(session.value("games", json::array()).size()),
                           std::to_string(IntOf(session, "nb_win")), std::to_string(IntOf(session, "nb_lose")),
                           Number(static_cast<double>(IntOf(session, "playtime")) / 1000.0, 1),
                           std::to_string(IntOf(session, "fps")), std::to_string(report.deliveries)});
     }
-    // The frame-rate chart and the table show the latest sessions only.
-    const size_t kLatest = 30;
-    auto keepLast = [&](auto& list) {
-        if (list.size() > kLatest) list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(kLatest));
-    };
-    keepLast(fps.values), keepLast(fpsNoAds.values), keepLast(fpsAds.values), keepLast(fpsLabels), keepLast(latest);
     std::reverse(latest.begin(), latest.end());
 
-    std::vector<std::string> levelLabels;
-    Series levelWins{"wins", "#5bb35b", {}}, levelLosses{"losses", "#d9534f", {}}, levelOpen{"unfinished", "#999", {}};
-    std::vector<std::vector<std::string>> levelRows;
-    for (const auto& [level, totals] : levels) {
-        levelLabels.push_back(std::to_string(level));
-        levelWins.values.push_back(totals.wins);
-        levelLosses.values.push_back(totals.losses);
-        levelOpen.values.push_back(totals.unfinished);
-        levelRows.push_back({std::to_string(level), std::to_string(totals.games), std::to_string(totals.wins),
-                             std::to_string(totals.losses), std::to_string(totals.unfinished)});
+    std::vector<std::string> dayLabels;
+    Series sessions{"sessions", "#3b7dd8", {}};
+    for (const Analyses::Day& d : LastOf(figures.days, kDays)) {
+        dayLabels.push_back(UtcTime(d.day * 86400000LL, "%m-%d"));
+        sessions.values.push_back(static_cast<double>(d.sessions));
     }
-    std::vector<std::string> adLabels;
-    Series shown{"shown", "#3b7dd8", {}}, revenue{"revenue (USD)", "#e0863a", {}};
     std::vector<std::vector<std::string>> adRows;
     double totalRevenue = 0;
     for (const auto& [format, totals] : ads) {
-        adLabels.push_back(format);
-        shown.values.push_back(static_cast<double>(totals.shown));
-        revenue.values.push_back(totals.revenue);
         totalRevenue = Saturated(totalRevenue + totals.revenue);
         adRows.push_back({format, std::to_string(totals.shown), std::to_string(totals.clicked),
                           std::to_string(totals.impressions), Number(totals.revenue, 4)});
     }
     std::vector<std::vector<std::string>> promoRows;
-    for (const auto& entry : adActions) {
+    for (const auto& entry : data.adActions) {
         const auto& actions = entry.second;
         auto count = [&actions](const char* action) {
             auto found = actions.find(action);
@@ -252,26 +360,25 @@ std::string Dashboard::Render(const std::vector<StoredReport>& reports,
 
     std::string html =
         "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Parasol development backend</title>"
-        "<meta http-equiv=\"refresh\" content=\"10\"><style>"
+        "<meta http-equiv=\"refresh\" content=\"30\"><style>"
         "body{font-family:sans-serif;margin:24px;color:#222}h1{font-size:22px}h2{font-size:17px;margin-top:28px}"
         "table{border-collapse:collapse;margin:8px 0}td,th{border:1px solid #ccc;padding:3px 8px;font-size:13px}"
         "th{background:#f0f0f0}.chart{border:1px solid #ddd;background:#fafafa}.title{font-size:13px;font-weight:bold}"
-        ".axis{font-size:10px;fill:#555}.figures span{margin-right:24px}</style></head><body>"
-        "<h1>Parasol development backend</h1><p class=\"figures\"><span id=\"session-count\">" +
-        std::to_string(reports.size()) + " sessions</span><span>" + std::to_string(games) + " games (" +
-        std::to_string(wins) + " won, " + std::to_string(losses) + " lost)</span><span>revenue " +
-        Number(totalRevenue, 4) + " USD</span></p>";
-    html += "<h2>Sessions</h2>" + SessionsOverTime(reports);
-    html += "<h2>Games per level</h2>" + BarChart("Games per level", levelLabels, {levelWins, levelLosses, levelOpen}) +
-            Table({"level", "games", "wins", "losses", "unfinished"}, levelRows);
-    html += "<h2>Ads</h2>" + BarChart("Ads shown", adLabels, {shown}) +
-            BarChart("Ad revenue (USD)", adLabels, {revenue}, 4) +
-            Table({"format", "shown", "clicked", "paid impressions", "revenue (USD)"}, adRows);
+        ".axis{font-size:10px;fill:#555}.figures span{margin-right:24px}.note{font-size:12px;color:#555}"
+        ".small-charts .chart{width:360px;height:180px}</style></head><body>"
+        "<h1>Parasol development backend</h1>";
+    if (!data.problem.empty()) html += "<p class=\"problem\">The figures cannot be read: " + Escape(data.problem) + "</p>";
+    html += "<p class=\"figures\"><span id=\"session-count\">" + std::to_string(data.reportCount) +
+            " sessions</span><span>" + std::to_string(games) + " games (" + std::to_string(wins) + " won, " +
+            std::to_string(losses) + " lost)</span><span>revenue " + Number(totalRevenue, 4) + " USD</span></p>";
+    html += Funnel(figures) + Retention(figures) + Samples(figures) + AdsPerDay(figures);
+    html += "<h2>Sessions per day</h2>" + BarChart("Sessions per day (UTC)", dayLabels, {sessions});
+    html += "<h2>Ads</h2>" + Table({"format", "shown", "clicked", "paid impressions", "revenue (USD)"}, adRows);
     html += "<h2>Cross-promotion</h2>" + Table({"campaign", "requests", "displays", "clicks"}, promoRows);
     html += "<h2>Frame rates</h2>" + BarChart("Frame rate of the latest sessions", fpsLabels, {fps, fpsNoAds, fpsAds});
     html += "<h2>Latest sessions</h2>" +
-            Table({"session key", "received (UTC)", "device", "version", "games", "wins", "losses", "playtime (s)", "fps",
-                   "deliveries"},
+            Table({"session key", "received (UTC)", "device", "version", "sample", "games", "wins", "losses",
+                   "playtime (s)", "fps", "deliveries"},
                   latest);
     return html + "</body></html>";
 }

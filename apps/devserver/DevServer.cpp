@@ -2,6 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "apps/devserver/Analyses.h"
 #include "apps/devserver/Campaigns.h"
 #include "apps/devserver/Dashboard.h"
 #include "apps/devserver/DeviceRateLimit.h"
@@ -10,6 +16,7 @@
 #include "apps/devserver/ReportCheck.h"
 #include "apps/devserver/ReportStore.h"
 #include "apps/devserver/WebFolder.h"
+#include "framework/core/VNConfigRules.h"
 
 namespace devserver {
 namespace {
@@ -43,6 +50,26 @@ std::string CampaignOf(const HttpRequest& request) {
     return name.empty() ? "(no campaign)" : name.substr(0, 64);
 }
 
+// Equal texts, in a time that does not tell how much of a guess was right.
+bool SameSecret(const std::string& given, const std::string& secret) {
+    unsigned char difference = given.size() == secret.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ (secret.empty() ? 0 : secret[i % secret.size()]));
+    return difference == 0;
+}
+
+std::string ReadToken(const std::string& path, std::string& token) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "cannot read the admin token file " + path;
+    std::stringstream text;
+    text << file.rdbuf();
+    token = text.str();
+    while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back()))) token.pop_back();
+    if (token.empty()) return "the admin token file " + path + " is empty";
+    if (token.find_first_of(" \t\r\n") != std::string::npos) return "the admin token in " + path + " holds white space";
+    return "";
+}
+
 }  // namespace
 
 DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {}
@@ -60,6 +87,10 @@ std::string DevServer::Start() {
     std::string opening;
     _store = ReportStore::Open(_options.dbPath, opening);
     if (!_store) return opening;
+    if (!_options.adminTokenFile.empty()) {
+        std::string problem = ReadToken(_options.adminTokenFile, _adminToken);
+        if (!problem.empty()) return problem;
+    }
     _batcher = std::make_unique<ReportBatcher>(*_store);
     _deviceLimit = std::make_unique<DeviceRateLimit>(_options.deviceReportsPerSecond, _options.deviceReportBurst);
     _campaigns = std::make_unique<Campaigns>();
@@ -106,12 +137,23 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
                 return Answer(response, {{"counted", action}});
             }
         }
+        if (path == "/v6/config") return GetConfig(response);
         if (path == "/api/sessions") return GetSessions(response);
-        if (path == "/") {
-            response.contentType = "text/html; charset=utf-8";
-            response.body = Dashboard::Render(_store->Reports(), _store->AdActions());
+        if (path == "/api/analyses") {
+            std::string problem;
+            Analyses figures = _store->ReadAnalyses(problem);
+            if (!problem.empty()) return Refuse(response, 503, "cannot read the figures: " + problem);
+            response.body = figures.Json();
             return;
         }
+        if (path == "/api/config") return Admitted(request, response) ? GetConfig(response) : void();
+        if (path == "/") return GetDashboard(response);
+    }
+    if (request.method == "PUT" && path == "/api/config") {
+        if (Admitted(request, response)) PutConfig(request, response);
+        return;
+    }
+    if (request.method == "GET") {
         if (_web && (path == "/play" || path == "/play/")) {
             response.status = 302;
             response.headers.emplace_back("Location", "/play/parasol.html");
@@ -145,6 +187,57 @@ void DevServer::PostSession(const HttpRequest& request, HttpResponse& response) 
             reply(std::move(answer));
         });
     };
+}
+
+bool DevServer::Admitted(const HttpRequest& request, HttpResponse& response) const {
+    if (_adminToken.empty()) {
+        Refuse(response, 404, "the admin endpoints are off (start the devserver with --admin-token-file FILE)");
+        return false;
+    }
+    std::string authorization = request.Header("Authorization");
+    const std::string scheme = "Bearer ";
+    bool bearer = authorization.size() > scheme.size() && authorization.compare(0, scheme.size(), scheme) == 0;
+    if (bearer && SameSecret(authorization.substr(scheme.size()), _adminToken)) return true;
+    response.headers.emplace_back("WWW-Authenticate", "Bearer");
+    Refuse(response, 401, "the admin endpoints need the header Authorization: Bearer TOKEN with the admin token");
+    return false;
+}
+
+void DevServer::GetConfig(HttpResponse& response) {
+    std::string problem;
+    std::string config = _store->Config(problem);
+    if (!problem.empty()) return Refuse(response, 503, "cannot read the configuration: " + problem);
+    response.body = config;
+}
+
+// All fields or none: a change with one bad field changes nothing, and says which.
+void DevServer::PutConfig(const HttpRequest& request, HttpResponse& response) {
+    json changes = json::parse(request.body, nullptr, false);
+    if (!changes.is_object()) return Refuse(response, 400, "the body must be a JSON object of configuration fields");
+    std::map<std::string, std::string> stored;
+    for (const auto& [name, value] : changes.items()) {
+        // null takes a field back to the value each game ships with.
+        const auto& fields = Varnel::Pubkit::VNConfigRules::RemoteFields();
+        std::string problem = !value.is_null() ? Varnel::Pubkit::VNConfigRules::Problem(name, value)
+                              : std::find(fields.begin(), fields.end(), name) == fields.end()
+                                  ? "is not a field the backend may change"
+                                  : "";
+        if (!problem.empty()) return Refuse(response, 400, name + " " + problem);
+        stored[name] = value.dump();
+    }
+    std::string failure = _store->ChangeConfig(stored);
+    if (!failure.empty()) return Refuse(response, 503, "cannot store the configuration: " + failure);
+    GetConfig(response);
+}
+
+void DevServer::GetDashboard(HttpResponse& response) {
+    DashboardData data;
+    data.figures = _store->ReadAnalyses(data.problem);
+    data.reportCount = _store->ReportCount();
+    data.latest = _store->LatestReports(30);
+    data.adActions = _store->AdActions();
+    response.contentType = "text/html; charset=utf-8";
+    response.body = Dashboard::Render(data);
 }
 
 // Stored reports are written as they were stored; each passed the depth bound on its way in, or

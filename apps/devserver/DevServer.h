@@ -29,6 +29,8 @@ struct DevServerOptions {
     double deviceReportsPerSecond = 5;  ///< per device key, refilled continuously; 0: no limit
     double deviceReportBurst = 10;      ///< reports a device may send at once before the limit
     std::string webDir;              ///< a browser build served at /play/ (empty: none)
+    /// A file holding the token of the admin endpoints (empty: they are off).
+    std::string adminTokenFile;
 };
 
 /// The publisher's backend: takes the game's session reports (stored once per session key, in
@@ -39,7 +41,11 @@ struct DevServerOptions {
 ///                                429 when its device sends faster than its limit
 ///   GET  /v6/ads/request         the next campaign {"data": {...}}; 404 when there is none
 ///   GET  /v6/ads/display, /click counted per campaign (ads_game_key or ads_game_id)
+///   GET  /v6/config              the configuration served to the games: {"InterstitialInterval": 30, …}
 ///   GET  /api/sessions           every report with its query fields, as JSON
+///   GET  /api/analyses           the dashboard's figures, as JSON
+///   GET  /api/config             what /v6/config serves      } with "Authorization: Bearer TOKEN"
+///   PUT  /api/config             changes the fields given    } (--admin-token-file), else 401
 ///   GET  /                       the dashboard
 ///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin
 /// Refusals are 4xx with {"error": reason}; nothing is stored for them. Requests are bounded in
@@ -63,6 +69,11 @@ private:
     void Route(const HttpRequest& request, HttpResponse& response);
     void PostSession(const HttpRequest& request, HttpResponse& response);
     void GetSessions(HttpResponse& response);
+    void GetConfig(HttpResponse& response);
+    void PutConfig(const HttpRequest& request, HttpResponse& response);
+    void GetDashboard(HttpResponse& response);
+    /// Whether the request may use the admin endpoints; answers the refusal when not.
+    bool Admitted(const HttpRequest& request, HttpResponse& response) const;
 
     DevServerOptions _options;
     std::unique_ptr<ReportStore> _store;
@@ -71,6 +82,7 @@ private:
     std::unique_ptr<Campaigns> _campaigns;
     std::unique_ptr<WebFolder> _web;
     std::unique_ptr<HttpServer> _http;
+    std::string _adminToken;  ///< never logged nor shown
     int _port = 0;
 };
 

@@ -77,6 +77,12 @@ bool HttpRequest::HasParam(const std::string& name) const {
     return false;
 }
 
+std::string HttpRequest::Header(const std::string& name) const {
+    for (const auto& [field, value] : headers)
+        if (boost::beast::iequals(field, name)) return value;
+    return "";
+}
+
 std::string HttpRequest::Param(const std::string& name) const {
     for (const auto& field : query)
         if (field.first == name) return field.second;
@@ -180,6 +186,7 @@ private:
         size_t question = target.find('?');
         request.path = PercentDecoded(target.substr(0, question), false);
         if (question != std::string_view::npos) request.query = QueryFields(target.substr(question + 1));
+        for (const auto& field : message) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         request.body = std::move(message.body());
         HttpResponse response;
         try {

@@ -17,11 +17,14 @@ struct HttpRequest {
     std::string method;
     std::string path;
     std::vector<std::pair<std::string, std::string>> query;  ///< in the order they came
+    std::vector<std::pair<std::string, std::string>> headers;  ///< the header fields, in the order they came
     std::string body;
 
     bool HasParam(const std::string& name) const;
     /// The first value of `name`, "" when there is none.
     std::string Param(const std::string& name) const;
+    /// The first header field called `name` (in any case), "" when there is none.
+    std::string Header(const std::string& name) const;
 };
 
 struct HttpResponse {

@@ -38,6 +38,8 @@ std::string PostgresResult::state() const {
 
 int PostgresResult::rows() const { return _result ? PQntuples(_result) : 0; }
 
+int PostgresResult::columns() const { return _result ? PQnfields(_result) : 0; }
+
 std::string PostgresResult::Text(int row, int column) const {
     return std::string(PQgetvalue(_result, row, column), static_cast<size_t>(PQgetlength(_result, row, column)));
 }

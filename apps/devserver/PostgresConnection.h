@@ -27,6 +27,7 @@ public:
     /// The SQLSTATE code of the failure ("40P01"), or "".
     std::string state() const;
     int rows() const;
+    int columns() const;
     std::string Text(int row, int column) const;
     int64_t Int(int row, int column) const;
 

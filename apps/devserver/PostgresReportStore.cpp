@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "apps/devserver/PostgresConnection.h"
 #include "apps/devserver/ReportCheck.h"
+#include "apps/devserver/ReportFacts.h"
+#include "apps/devserver/ReportSummary.h"
+#include "apps/devserver/SqlRunner.h"
 #include "apps/devserver/StoreSchema.h"
 
 namespace devserver {
@@ -36,6 +40,38 @@ std::string InsertSql(size_t rows) {
     return sql + " ON CONFLICT (session_key) DO UPDATE SET deliveries = reports.deliveries + EXCLUDED.deliveries"
                  " RETURNING session_key, deliveries";
 }
+
+class PostgresRunner : public SqlRunner {
+public:
+    explicit PostgresRunner(PostgresConnection& db) : _db(db) {}
+    std::string Run(const std::string& sql, const std::vector<SqlValue>& params, SqlRows* rows) override {
+        std::vector<std::string> texts;
+        texts.reserve(params.size());
+        for (const SqlValue& param : params) {
+            if (auto* number = std::get_if<int64_t>(&param)) texts.push_back(std::to_string(*number));
+            else if (auto* real = std::get_if<double>(&param)) {
+                char text[40];
+                std::snprintf(text, sizeof text, "%.17g", *real);
+                texts.push_back(text);
+            } else texts.push_back(std::get<std::string>(param));
+        }
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const std::string& text : texts) values.push_back(text.c_str()), lengths.push_back(static_cast<int>(text.size()));
+        PostgresResult result = _db.Exec(sql, values, lengths);
+        if (!result.ok()) return result.error();
+        if (rows)
+            for (int r = 0; r < result.rows(); ++r) {
+                std::vector<std::string>& row = rows->emplace_back();
+                for (int c = 0; c < result.columns(); ++c) row.push_back(result.Text(r, c));
+            }
+        return "";
+    }
+    StoreSchema::Dialect dialect() const override { return StoreSchema::Dialect::Postgres; }
+
+private:
+    PostgresConnection& _db;
+};
 
 }  // namespace
 
@@ -136,6 +172,14 @@ std::string PostgresReportStore::Migrate() {
         PostgresResult done = db.Exec(StoreSchema::Step(step, StoreSchema::Dialect::Postgres));
         if (!done.ok()) return fail("cannot reach schema version " + std::to_string(step), done);
     }
+    if (version < 3) {
+        PostgresRunner runner(db);
+        std::string error = ReportSummary::Rebuild(runner);
+        if (!error.empty()) {
+            db.Exec("ROLLBACK;");
+            return "cannot count the stored reports of " + _shown + " into the analyses: " + error;
+        }
+    }
     if (version < StoreSchema::kVersion) {
         PostgresResult recorded = db.Exec(StoreSchema::Record(StoreSchema::kVersion));
         if (!recorded.ok()) return fail("cannot record the schema version", recorded);
@@ -155,23 +199,25 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
         auto [row, fresh] = rows.try_emplace(report.key, Row{&report, 0});
         ++row->second.deliveries;
     }
-    std::string now = std::to_string(NowMs());
-    std::vector<std::string> counts;
+    int64_t nowMs = NowMs();
+    std::vector<std::string> counts, received;
     counts.reserve(rows.size());
-    for (const auto& entry : rows) counts.push_back(std::to_string(entry.second.deliveries));
+    received.reserve(rows.size());
+    for (const auto& entry : rows) {
+        counts.push_back(std::to_string(entry.second.deliveries));
+        int64_t at = entry.second.first->receivedMs;
+        received.push_back(std::to_string(at ? at : nowMs));
+    }
 
     std::map<std::string, int64_t> stored;
     std::unique_lock<std::mutex> lock;
     PostgresConnection& db = *TakeWriter(lock).connection;
-    bool chunked = rows.size() > kRowsPerStatement;
     std::string failure;
     for (int attempt = 0; attempt < 2; ++attempt) {
         stored.clear();
         failure.clear();
-        if (chunked) {
-            PostgresResult begun = db.Exec("BEGIN;");
-            if (!begun.ok()) return begun.error();
-        }
+        PostgresResult begun = db.Exec("BEGIN;");
+        if (!begun.ok()) return begun.error();
         auto row = rows.begin();
         size_t index = 0;
         while (row != rows.end() && failure.empty()) {
@@ -181,7 +227,7 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
             values.reserve(count * 6);
             for (size_t i = 0; i < count; ++i, ++row, ++index) {
                 const NewReport& report = *row->second.first;
-                const std::string* texts[] = {&report.key, &report.deviceKey, &now, &report.queryJson, &report.body,
+                const std::string* texts[] = {&report.key, &report.deviceKey, &received[index], &report.queryJson, &report.body,
                                               &counts[index]};
                 for (const std::string* text : texts) {
                     values.push_back(text->c_str());
@@ -197,21 +243,58 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
             }
             for (int r = 0; r < result.rows(); ++r) stored[result.Text(r, 0)] = result.Int(r, 1);
         }
-        if (chunked) db.Exec(failure.empty() ? "COMMIT;" : "ROLLBACK;");
+        if (failure.empty()) {
+            // A key is new when its count in the store is exactly the deliveries of this batch:
+            // the first of them is the one that added it.
+            std::map<std::string, bool> firstSeen;
+            std::vector<ReportFacts> facts;
+            added.assign(reports.size(), false);
+            for (size_t i = 0; i < reports.size(); ++i) {
+                const NewReport& report = reports[i];
+                if (firstSeen.count(report.key)) continue;
+                firstSeen[report.key] = true;
+                auto found = stored.find(report.key);
+                added[i] = found != stored.end() && found->second == rows[report.key].deliveries;
+                if (added[i])
+                    facts.push_back(ReportFacts::Of(report.body, report.deviceKey,
+                                                    report.receivedMs ? report.receivedMs : nowMs));
+            }
+            PostgresRunner runner(db);
+            std::string summary = ReportSummary::Add(facts, runner);
+            if (!summary.empty()) failure = summary;
+        }
+        if (failure.empty()) {
+            PostgresResult committed = db.Exec("COMMIT;");
+            if (!committed.ok()) failure = committed.error();
+        } else {
+            db.Exec("ROLLBACK;");
+        }
         if (failure.empty()) break;
     }
-    if (!failure.empty()) return failure;
-    // A key is new when its count in the store is exactly the deliveries of this batch: the
-    // first of them is the one that added it.
-    std::map<std::string, bool> firstSeen;
-    for (size_t i = 0; i < reports.size(); ++i) {
-        const std::string& key = reports[i].key;
-        if (firstSeen.count(key)) continue;
-        firstSeen[key] = true;
-        auto found = stored.find(key);
-        added[i] = found != stored.end() && found->second == rows[key].deliveries;
+    if (!failure.empty()) added.assign(reports.size(), false);
+    return failure;
+}
+
+std::string PostgresReportStore::WithReader(const std::function<std::string(SqlRunner&)>& work) {
+    std::lock_guard<std::mutex> lock(_readMutex);
+    PostgresRunner runner(*_read);
+    return work(runner);
+}
+
+std::string PostgresReportStore::WithWriter(const std::function<std::string(SqlRunner&)>& work) {
+    std::unique_lock<std::mutex> lock;
+    PostgresConnection& db = *TakeWriter(lock).connection;
+    PostgresResult begun = db.Exec("BEGIN;");
+    if (!begun.ok()) return begun.error();
+    PostgresRunner runner(db);
+    std::string error = work(runner);
+    if (error.empty()) {
+        PostgresResult committed = db.Exec("COMMIT;");
+        if (committed.ok()) return "";
+        error = committed.error();
     }
-    return "";
+    db.Exec("ROLLBACK;");
+    return error;
 }
 
 std::vector<StoredReport> PostgresReportStore::Reports() {

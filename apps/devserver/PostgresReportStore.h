@@ -32,6 +32,10 @@ public:
     /// `conninfo` with any password replaced by "***".
     static std::string Redacted(const std::string& conninfo);
 
+protected:
+    std::string WithReader(const std::function<std::string(SqlRunner&)>& work) override;
+    std::string WithWriter(const std::function<std::string(SqlRunner&)>& work) override;
+
 private:
     static constexpr int kWriters = 4;
 

@@ -2,10 +2,22 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "apps/devserver/Analyses.h"
 #include "apps/devserver/PostgresReportStore.h"
+#include "apps/devserver/ReportCheck.h"
+#include "apps/devserver/ReportFacts.h"
+#include "apps/devserver/SqlRunner.h"
 #include "apps/devserver/SqliteReportStore.h"
 
 namespace devserver {
+namespace {
+
+int64_t Int(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
+
+}  // namespace
 
 bool ReportStore::IsPostgres(const std::string& db) {
     if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0) return true;
@@ -27,6 +39,61 @@ bool ReportStore::AddReport(const NewReport& report, std::string& failure) {
     std::vector<bool> added;
     failure = AddReports({report}, added);
     return failure.empty() && !added.empty() && added[0];
+}
+
+std::vector<StoredReport> ReportStore::LatestReports(size_t count) {
+    std::vector<StoredReport> reports;
+    WithReader([&](SqlRunner& sql) {
+        SqlRows rows;
+        std::string error = sql.Run("SELECT session_key, received_ms, query, body, deliveries FROM reports ORDER BY id DESC LIMIT $1",
+                                    {static_cast<int64_t>(count)}, &rows);
+        for (const auto& row : rows)
+            reports.push_back({row[0], Int(row[1]), row[2], ReportCheck::Servable(row[3]), static_cast<int>(Int(row[4]))});
+        return error;
+    });
+    return reports;
+}
+
+Analyses ReportStore::ReadAnalyses(std::string& error) {
+    using namespace std::chrono;
+    int64_t today = ReportFacts::DayOf(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    Analyses figures;
+    error = WithReader([&](SqlRunner& sql) {
+        std::string failure;
+        figures = Analyses::Read(sql, today, failure);
+        return failure;
+    });
+    return figures;
+}
+
+std::string ReportStore::Config(std::string& error) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    error = WithReader([&](SqlRunner& sql) {
+        SqlRows rows;
+        std::string failure = sql.Run("SELECT name, value FROM config ORDER BY name", {}, &rows);
+        // Values were checked before they were stored; one that is no JSON at all is left out
+        // rather than making the whole answer unreadable.
+        for (const auto& row : rows) {
+            auto value = nlohmann::ordered_json::parse(row[1], nullptr, false);
+            if (!value.is_discarded()) object[row[0]] = value;
+        }
+        return failure;
+    });
+    return error.empty() ? object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) : "";
+}
+
+std::string ReportStore::ChangeConfig(const std::map<std::string, std::string>& changes) {
+    return WithWriter([&](SqlRunner& sql) {
+        for (const auto& [name, value] : changes) {
+            std::string error =
+                value == "null" ? sql.Run("DELETE FROM config WHERE name = $1", {name})
+                                : sql.Run("INSERT INTO config (name, value) VALUES ($1, $2) "
+                                          "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+                                          {name, value});
+            if (!error.empty()) return error;
+        }
+        return std::string();
+    });
 }
 
 }  // namespace devserver

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace devserver {
+
+struct Analyses;
+class SqlRunner;
 
 /// One stored session report.
 struct StoredReport {
@@ -23,6 +27,7 @@ struct NewReport {
     std::string deviceKey;  ///< the device that sent it
     std::string queryJson;
     std::string body;
+    int64_t receivedMs = 0;  ///< when it arrived, in Unix milliseconds; 0: now
 };
 
 /// campaign → action → count.
@@ -48,6 +53,8 @@ public:
     /// Every report, oldest first; a body nesting deeper than a report may is withheld
     /// (ReportCheck::Servable).
     virtual std::vector<StoredReport> Reports() = 0;
+    /// The `count` latest reports, newest first (withheld as Reports() does).
+    std::vector<StoredReport> LatestReports(size_t count);
     virtual int64_t ReportCount() = 0;
     /// Counts one cross-promotion `action` ("request", "display", "click") of a campaign.
     virtual void CountAdAction(const std::string& campaign, const std::string& action) = 0;
@@ -58,9 +65,27 @@ public:
     /// Where the reports are kept, fit to be shown (no password).
     virtual std::string Describe() const = 0;
 
+    /// The analyses' figures, from the tables kept up to date at intake; `error` says why when
+    /// they cannot be read.
+    Analyses ReadAnalyses(std::string& error);
+    /// The configuration served to the games: a JSON object of the fields set, by the
+    /// configuration record's member names. "" with `error` set when it cannot be read.
+    std::string Config(std::string& error);
+    /// Sets each field of `changes` (name → JSON text of its value; "null" removes the field) in
+    /// one transaction; answers "" or why nothing was changed. The caller checks the values.
+    std::string ChangeConfig(const std::map<std::string, std::string>& changes);
+
     /// One report in a transaction of its own; answers whether its key was new. `failure` is set
     /// when it could not be stored.
     bool AddReport(const NewReport& report, std::string& failure);
+
+protected:
+    /// Runs `work` on the connection that reads, under its lock; answers what `work` answers, or
+    /// why it could not run.
+    virtual std::string WithReader(const std::function<std::string(SqlRunner&)>& work) = 0;
+    /// Runs `work` in a transaction on the connection that writes, committed when `work` answers ""
+    /// and rolled back otherwise.
+    virtual std::string WithWriter(const std::function<std::string(SqlRunner&)>& work) = 0;
 };
 
 }  // namespace devserver

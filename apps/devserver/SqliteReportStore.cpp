@@ -2,10 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <set>
 
 #include "apps/devserver/ReportCheck.h"
+#include "apps/devserver/ReportFacts.h"
+#include "apps/devserver/ReportSummary.h"
+#include "apps/devserver/SqlRunner.h"
 #include "apps/devserver/StoreSchema.h"
 
 namespace devserver {
@@ -44,6 +48,50 @@ public:
 
 private:
     sqlite3_stmt* _statement = nullptr;
+};
+
+// Statements written with PostgreSQL's $1, $2, …: SQLite reads the same numbers as ?1, ?2, ….
+class SqliteRunner : public SqlRunner {
+public:
+    explicit SqliteRunner(sqlite3* db) : _db(db) {}
+    std::string Run(const std::string& sql, const std::vector<SqlValue>& params, SqlRows* rows) override {
+        std::string text = sql;
+        for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1))
+            if (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]))) text[at] = '?';
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(_db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            std::string error = sqlite3_errmsg(_db);
+            sqlite3_finalize(statement);
+            return error;
+        }
+        for (size_t i = 0; i < params.size(); ++i) {
+            int index = static_cast<int>(i + 1);
+            if (auto* number = std::get_if<int64_t>(&params[i])) sqlite3_bind_int64(statement, index, *number);
+            else if (auto* real = std::get_if<double>(&params[i])) sqlite3_bind_double(statement, index, *real);
+            else {
+                const std::string& value = std::get<std::string>(params[i]);
+                sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            }
+        }
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (!rows) continue;
+            std::vector<std::string>& row = rows->emplace_back();
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* value = sqlite3_column_text(statement, c);
+                row.emplace_back(value ? std::string(reinterpret_cast<const char*>(value),
+                                                     static_cast<size_t>(sqlite3_column_bytes(statement, c)))
+                                       : "");
+            }
+        }
+        std::string error = step == SQLITE_DONE ? "" : sqlite3_errmsg(_db);
+        sqlite3_finalize(statement);
+        return error;
+    }
+    StoreSchema::Dialect dialect() const override { return StoreSchema::Dialect::Sqlite; }
+
+private:
+    sqlite3* _db;
 };
 
 }  // namespace
@@ -108,6 +156,15 @@ std::string SqliteReportStore::Migrate() {
             return "cannot bring " + _path + " to schema version " + std::to_string(step) + ": " + error;
         }
     }
+    if (version < 3) {
+        SqliteRunner runner(_db);
+        error = ReportSummary::Rebuild(runner);
+        if (!error.empty()) {
+            std::string ignored;
+            Exec("ROLLBACK;", ignored);
+            return "cannot count the stored reports of " + _path + " into the analyses: " + error;
+        }
+    }
     if ((version < StoreSchema::kVersion && !Exec(StoreSchema::Record(StoreSchema::kVersion), error)) ||
         !Exec("COMMIT;", error))
         return "cannot bring " + _path + " up to date: " + error;
@@ -123,9 +180,10 @@ std::string SqliteReportStore::AddReports(const std::vector<NewReport>& reports,
                      "INSERT INTO reports (session_key, device_key, received_ms, query, body) VALUES (?1, ?2, ?3, ?4, ?5) "
                      "ON CONFLICT(session_key) DO UPDATE SET deliveries = deliveries + 1 RETURNING deliveries;");
     int64_t now = NowMs();
+    std::vector<ReportFacts> facts;
     for (size_t i = 0; i < reports.size(); ++i) {
         const NewReport& report = reports[i];
-        insert.Bind(1, report.key).Bind(2, report.deviceKey).Bind(3, now).Bind(4, report.queryJson).Bind(5, report.body);
+        insert.Bind(1, report.key).Bind(2, report.deviceKey).Bind(3, report.receivedMs ? report.receivedMs : now).Bind(4, report.queryJson).Bind(5, report.body);
         if (insert.Step() != SQLITE_ROW) {
             error = sqlite3_errmsg(_db);
             std::string ignored;
@@ -136,8 +194,11 @@ std::string SqliteReportStore::AddReports(const std::vector<NewReport>& reports,
         added[i] = insert.Int(0) == 1;
         while (insert.Step() == SQLITE_ROW) {}
         insert.Reset();
+        if (added[i]) facts.push_back(ReportFacts::Of(report.body, report.deviceKey, report.receivedMs ? report.receivedMs : now));
     }
-    if (!Exec("COMMIT;", error)) {
+    SqliteRunner runner(_db);
+    error = ReportSummary::Add(facts, runner);
+    if (!error.empty() || !Exec("COMMIT;", error)) {
         std::string ignored;
         Exec("ROLLBACK;", ignored);
         added.assign(reports.size(), false);
@@ -154,6 +215,24 @@ std::vector<StoredReport> SqliteReportStore::Reports() {
         reports.push_back({select.Text(0), select.Int(1), select.Text(2), ReportCheck::Servable(select.Text(3)),
                            static_cast<int>(select.Int(4))});
     return reports;
+}
+
+std::string SqliteReportStore::WithReader(const std::function<std::string(SqlRunner&)>& work) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    SqliteRunner runner(_db);
+    return work(runner);
+}
+
+std::string SqliteReportStore::WithWriter(const std::function<std::string(SqlRunner&)>& work) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::string error;
+    if (!Exec("BEGIN IMMEDIATE;", error)) return error;
+    SqliteRunner runner(_db);
+    error = work(runner);
+    if (error.empty() && Exec("COMMIT;", error)) return "";
+    std::string ignored;
+    Exec("ROLLBACK;", ignored);
+    return error;
 }
 
 int64_t SqliteReportStore::ReportCount() {

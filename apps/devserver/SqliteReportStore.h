@@ -22,6 +22,10 @@ public:
     AdActionCounts AdActions() override;
     std::string Describe() const override { return _path; }
 
+protected:
+    std::string WithReader(const std::function<std::string(SqlRunner&)>& work) override;
+    std::string WithWriter(const std::function<std::string(SqlRunner&)>& work) override;
+
 private:
     SqliteReportStore(sqlite3* db, std::string path) : _db(db), _path(std::move(path)) {}
     std::string Migrate();

@@ -13,6 +13,7 @@ std::string Spelled(std::string sql, StoreSchema::Dialect dialect) {
     };
     replace("{id}", sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
     replace("{int}", sqlite ? "INTEGER" : "BIGINT");
+    replace("{real}", sqlite ? "REAL" : "DOUBLE PRECISION");
     replace("{strict}", sqlite ? " STRICT" : "");
     replace("{device_of_body}",
             sqlite ? "coalesce(CASE WHEN json_valid(body) THEN json_extract(body, '$.device_key') END, '')"
@@ -46,6 +47,32 @@ std::string StoreSchema::Step(int version, Dialect dialect) {
                 "UPDATE reports SET device_key = {device_of_body};"
                 "CREATE INDEX reports_by_device ON reports (device_key);"
                 "CREATE INDEX reports_by_time ON reports (received_ms);",
+                dialect);
+        case 3:
+            // The analyses' figures, kept up to date as reports come in (ReportSummary), so that
+            // drawing them reads a few small tables however many reports are stored; and the
+            // configuration served to the games.
+            return Spelled(
+                "CREATE TABLE config (name TEXT PRIMARY KEY, value TEXT NOT NULL){strict};"
+                "CREATE TABLE devices (device_key TEXT PRIMARY KEY, sample TEXT NOT NULL, install_day {int} NOT NULL,"
+                " top_level {int} NOT NULL, sessions {int} NOT NULL, ads {int} NOT NULL, revenue {real} NOT NULL){strict};"
+                "CREATE INDEX devices_by_top_level ON devices (top_level);"
+                "CREATE TABLE device_days (device_key TEXT NOT NULL, day {int} NOT NULL,"
+                " PRIMARY KEY (device_key, day)){strict};"
+                "CREATE TABLE device_levels (device_key TEXT NOT NULL, level {int} NOT NULL,"
+                " PRIMARY KEY (device_key, level)){strict};"
+                "CREATE TABLE level_totals (level {int} PRIMARY KEY, players {int} NOT NULL, attempts {int} NOT NULL,"
+                " wins {int} NOT NULL, losses {int} NOT NULL){strict};"
+                "CREATE TABLE day_totals (day {int} PRIMARY KEY, sessions {int} NOT NULL, games {int} NOT NULL,"
+                " wins {int} NOT NULL, losses {int} NOT NULL){strict};"
+                "CREATE TABLE day_ads (day {int} NOT NULL, format TEXT NOT NULL, shown {int} NOT NULL,"
+                " clicks {int} NOT NULL, impressions {int} NOT NULL, revenue {real} NOT NULL,"
+                " PRIMARY KEY (day, format)){strict};"
+                "CREATE TABLE cohorts (install_day {int} NOT NULL, sample TEXT NOT NULL, age {int} NOT NULL,"
+                " players {int} NOT NULL, PRIMARY KEY (install_day, sample, age)){strict};"
+                "CREATE TABLE sample_totals (sample TEXT PRIMARY KEY, players {int} NOT NULL,"
+                " sessions {real} NOT NULL, sessions_sq {real} NOT NULL, ads {real} NOT NULL, ads_sq {real} NOT NULL,"
+                " revenue {real} NOT NULL, revenue_sq {real} NOT NULL){strict};",
                 dialect);
         default: return "";
     }

@@ -15,6 +15,7 @@ namespace {
 const char* kUsage =
     "usage: devserver [--port N] [--db FILE|CONNINFO] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
     "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
+    "                 [--admin-token-file FILE]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
@@ -22,7 +23,9 @@ const char* kUsage =
     "  --device-rate N            session reports a second one device key may send (default 5; 0: no limit)\n"
     "  --max-body BYTES           larger request bodies, in any framing, are refused (default 1048576)\n"
     "  --request-timeout SECONDS  a request's headers and body must arrive within it (default 10)\n"
-    "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n";
+    "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n"
+    "  --admin-token-file FILE    turns on the admin endpoints (PUT /api/config), for requests that carry\n"
+    "                             Authorization: Bearer and the token this file holds\n";
 
 bool ParsePositive(const std::string& text, long max, long& value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
         else if (arg == "--host") options.host = value;
         else if (arg == "--campaigns") options.campaignsPath = value;
         else if (arg == "--web") options.webDir = value;
+        else if (arg == "--admin-token-file") options.adminTokenFile = value;
         else {
             std::fprintf(stderr, "devserver: bad option %s %s\n%s", arg.c_str(), value.c_str(), kUsage);
             return 2;

@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
+#include "framework/core/VNRemoteConfig.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LevelTrace.h"
@@ -145,7 +146,17 @@ void HeadlessRunner::OpenTrace() {
     Game* game = VNBehaviour::GAME->get();
     if (game) game->onStateChange.Add([this](States state) { TraceStateChange(static_cast<int>(state)); });
     LevelTrace::SetWriter([this](const std::string& members) { _pendingTrace.push_back({_clock->Now(), -1, members}); });
+    TraceConfig();
     TraceAds();
+}
+
+// The configuration this launch runs on, first: whatever follows happened under it.
+void HeadlessRunner::TraceConfig() {
+    Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance();
+    if (!framework || !framework->vnConfig) return;
+    _pendingTrace.push_back({_clock->Now(), -1,
+                             "\"event\": \"config\", \"source\": " + JsonString(framework->configSource) +
+                                 ", \"config\": " + Varnel::Pubkit::VNRemoteConfig::InForce(*framework->vnConfig)});
 }
 
 // Full-screen ads as they show and close, with the game clock, which must stand still between.

@@ -75,6 +75,7 @@ private:
     std::string UnwritableOutput() const;
     void OpenTrace();
     void TraceStateChange(int state);
+    void TraceConfig();
     void TraceAds();
     void TraceAd(const char* format, const char* state);
     void FlushTrace();

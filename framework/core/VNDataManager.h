@@ -32,6 +32,8 @@ class VNDataManager : public ADataManager {
     static inline const std::string TIMESTAMP = "TIMESTAMP";
     static inline const std::string LEVEL_PLAYED = "LEVEL_PLAYED";
     static inline const std::string LEVEL_WON = "LEVEL_WON";
+    /// The last good copy of the configuration the backend served (JSON object text).
+    static inline const std::string REMOTE_CONFIG = "VN_REMOTE_CONFIG";
     static constexpr int DEFAULT_VIBRATION = 1;
     static constexpr int DEFAULT_SOUNDEFFECT = 1;
     static constexpr int DEFAULT_SOUNDMUSIC = 1;
@@ -81,6 +83,9 @@ class VNDataManager : public ADataManager {
     std::string GetLanguage() const { return GetString(LANGUAGE, "EN"); }
     void SetLanguage(const std::string& lang) { SetString(LANGUAGE, lang); }
     bool HasLanguage() const { return HasKey(LANGUAGE); }
+    std::string GetRemoteConfig() const { return GetObjectJson(REMOTE_CONFIG, ""); }
+    void SetRemoteConfig(const std::string& json) { SetObjectJson(REMOTE_CONFIG, json); }
+
     bool GetGdprAds() const { return GetBool(GDPR_ADS, true); }
     void SetGdprAds(bool consent) { SetBool(GDPR_ADS, consent); }
     bool GetGdprAnalytics() const { return GetBool(GDPR_ANALYTICS, true); }

@@ -9,6 +9,7 @@
 #include "framework/backend/RequestManager.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
+#include "framework/core/VNRemoteConfig.h"
 #include "framework/services/SettingManager.h"
 #include "game/base/FrameworkInstance.h"
 #include "game/base/VNBehaviour.h"
@@ -94,6 +95,7 @@ void VNManager::Awake() {
         engine::Log::Error("[Pubkit] VNManager has no configuration record");
         vnConfig = std::make_shared<VNConfig>();
     }
+    ApplyRemoteConfig();
     if (!IsTestBuild()) {
         vnConfig->activeLogs = 0;
         vnConfig->ABDebugLog = false;
@@ -103,9 +105,38 @@ void VNManager::Awake() {
 }
 
 void VNManager::Start() {
+    FetchRemoteConfig();
     if (!dataManager) return;
     dataManager->IncrementPlayerLaunchCount();
     CheckMmpLaunchCountEvent();
+}
+
+// Before any manager reads the record: the whole launch runs on one configuration. The template's
+// record is shared by every launch of the process, so the launch gets a copy of its own.
+void VNManager::ApplyRemoteConfig() {
+    VNDataManager* data = gameObject().GetComponent<VNDataManager>();
+    std::string kept = data ? data->GetRemoteConfig() : "";
+    if (!kept.empty()) {
+        auto config = std::make_shared<VNConfig>(*vnConfig);
+        if (VNRemoteConfig::Apply(kept, *config) > 0) {
+            vnConfig = config;
+            configSource = "backend";
+        }
+    }
+    engine::Log::Info("[Pubkit][CONFIG] in force (" + configSource + "): " + VNRemoteConfig::InForce(*vnConfig));
+}
+
+// What the backend serves now is kept for the next launch; this one keeps what it started with.
+void VNManager::FetchRemoteConfig() {
+    if (!requestManager) return;
+    RequestManager* requests = requestManager.get();
+    requests->SendGet(requests->GetUrl(VNRemoteConfig::PATH), [this](std::optional<std::string> served) {
+        if (!served) return;  // offline or refused: the last good copy stays
+        VNDataManager* data = dataManager.get();
+        if (!data) return;
+        std::string merged = VNRemoteConfig::Merged(*served, data->GetRemoteConfig());
+        if (!merged.empty()) data->SetRemoteConfig(merged);
+    });
 }
 
 int VNManager::GetPlayerLaunchCount() const {

@@ -37,6 +37,9 @@ class VNManager : public BaseManager {
     static VNManager* instance();
 
     bool HasGameStarted = false;
+    /// Where this launch's configuration comes from: "shipped" (the record alone) or "backend"
+    /// (the record with the last good copy the backend served).
+    std::string configSource = "shipped";
     std::shared_ptr<VNConfig> vnConfig;
     engine::Ref<ABTestingManager> abTestingManager;
     engine::Ref<AdsManager> adsManager;
@@ -72,6 +75,8 @@ class VNManager : public BaseManager {
     void OnGameAbandoned();
 
 private:
+    void ApplyRemoteConfig();
+    void FetchRemoteConfig();
     static void CheckManagerOrder(const VNManager& framework, std::vector<engine::ContentProblem>& problems);
 };
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+/// What the analyses take from one session report: who sent it, when, the games and the ads.
+struct ReportFacts {
+    struct Game {
+        int64_t level = 0;
+        bool won = false, lost = false;
+    };
+    struct Format {
+        int64_t shown = 0, clicks = 0, impressions = 0;
+        double revenue = 0;  ///< always finite
+    };
+    static constexpr std::array<const char*, 3> kFormats{"interstitial", "rewarded", "banner"};
+
+    std::string deviceKey;
+    std::string sample;  ///< the A/B sample the report names
+    int64_t day = 0;     ///< UTC day of its arrival, in days since 1970-01-01
+    std::vector<Game> games;
+    std::array<Format, 3> formats{};  ///< in kFormats' order
+    int64_t fullscreenAds = 0;        ///< interstitials and rewarded ads shown
+
+    double revenue() const;
+    /// The facts of a stored report `body` that arrived at `receivedMs`; a body that is no report
+    /// (or nests too deep to be read) still counts as a session of its device.
+    static ReportFacts Of(const std::string& body, const std::string& deviceKey, int64_t receivedMs);
+    static int64_t DayOf(int64_t unixMs);
+};
+
+}  // namespace devserver
