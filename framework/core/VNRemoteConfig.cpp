@@ -59,7 +59,8 @@ std::string VNRemoteConfig::Merged(const std::string& served, const std::string&
 
 int VNRemoteConfig::Apply(const std::string& stored, VNConfig& config) {
     int applied = 0;
-    for (const auto& [name, value] : ObjectOf(stored, "the kept copy").items()) {
+    json kept = ObjectOf(stored, "the kept copy");
+    for (const auto& [name, value] : kept.items()) {
         if (!Good(name, value, "kept")) continue;
         Set(config, name, value);
         ++applied;

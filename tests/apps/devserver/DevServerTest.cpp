@@ -215,6 +215,81 @@ std::string DeepReport(const std::string& key, size_t depth) {
     return text.insert(text.find(at) + at.size(), "\"extra\":" + std::string(depth, '[') + std::string(depth, ']') + ",");
 }
 
+TEST_F(DevServerTest, TheConfigurationChangesOnlyWithTheAdminTokenAndOnlyByTheRecordsRules) {
+    const std::string token = "s3cret-token-of-the-admin";
+    std::ofstream(dir + "/token") << token << "\n";
+    auto put = [&](const std::string& body, const std::string& authorization) {
+        httplib::Headers headers;
+        if (!authorization.empty()) headers.emplace("Authorization", authorization);
+        return client->Put("/api/config", headers, body, "application/json");
+    };
+    // Without the option the admin endpoints are off, whatever a request carries.
+    auto off = put(R"({"InterstitialInterval": 30})", "Bearer " + token);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->status, 404);
+
+    DevServerOptions options = Options();
+    options.adminTokenFile = dir + "/token";
+    Start(options);
+    struct Case {
+        std::string body, authorization;
+        int status;
+        std::string answer;  ///< the body, or the error's reason
+    } cases[] = {
+        {R"({"InterstitialInterval": 30})", "", 401, ""},
+        {R"({"InterstitialInterval": 30})", "Bearer " + token + "x", 401, ""},
+        {R"({"InterstitialInterval": 30})", "Bearer " + token.substr(1), 401, ""},
+        {R"({"InterstitialInterval": 30})", "Basic " + token, 401, ""},
+        {R"({"InterstitialInterval": 30})", token, 401, ""},
+        {"[1]", "Bearer " + token, 400, "the body must be a JSON object of configuration fields"},
+        {R"({"InterstitialInterval": 30, "ABVersion": -1})", "Bearer " + token, 400,
+         "ABVersion must be a whole number from 0 to 2147483647"},
+        {R"({"ABSamples": ["fast", " fast "]})", "Bearer " + token, 400, "ABSamples names the sample fast twice"},
+        {R"({"AndroidInterstitial": "other-unit"})", "Bearer " + token, 400,
+         "AndroidInterstitial is not a field the backend may change"},
+        {R"({"InterstitialInterval": 30, "ABSamples": ["fast"]})", "Bearer " + token, 200,
+         R"({"ABSamples":["fast"],"InterstitialInterval":30})"},
+        {R"({"ABSamples": null, "activeLogs": 2})", "Bearer " + token, 200, R"({"InterstitialInterval":30,"activeLogs":2})"},
+    };
+    for (const Case& c : cases) {
+        auto answer = put(c.body, c.authorization);
+        ASSERT_TRUE(answer) << c.body;
+        EXPECT_EQ(answer->status, c.status) << c.body << " with " << c.authorization;
+        if (c.status == 200) {
+            EXPECT_EQ(answer->body, c.answer);
+        } else if (!c.answer.empty()) {
+            EXPECT_EQ(json::parse(answer->body)["error"], c.answer);
+        }
+        EXPECT_EQ(answer->body.find(token), std::string::npos);
+    }
+    // What the games are served, and what the admin sees, is the last accepted change.
+    EXPECT_EQ(client->Get("/v6/config?game_key=parasol&device_key=d1")->body, R"({"InterstitialInterval":30,"activeLogs":2})");
+    EXPECT_EQ(client->Get("/api/config")->status, 401);
+    auto shown = client->Get("/api/config", httplib::Headers{{"Authorization", "Bearer " + token}});
+    EXPECT_EQ(shown->body, R"({"InterstitialInterval":30,"activeLogs":2})");
+
+    std::ofstream(dir + "/empty") << "\n";
+    options.adminTokenFile = dir + "/empty";
+    DevServer refused(options);
+    EXPECT_EQ(refused.Start(), "the admin token file " + dir + "/empty is empty");
+}
+
+TEST_F(DevServerTest, TheAnalysesAreServedAsJson) {
+    Post(Report("k-1").dump());
+    auto answer = client->Get("/api/analyses");
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    json figures = json::parse(answer->body);
+    ASSERT_EQ(figures["funnel"].size(), 2u);
+    EXPECT_EQ(figures["funnel"][0], json::parse(R"({"level":3,"players":1,"attempts":1,"wins":1,"losses":0,"stops":0,
+        "win_rate":1.0,"attempts_per_win":1.0})"));
+    EXPECT_EQ(figures["funnel"][1]["stops"], 1);
+    EXPECT_EQ(figures["retention"][0]["players"], 1);
+    EXPECT_EQ(figures["ab"][0]["sample"], "");
+    EXPECT_EQ(figures["ab"][0]["sessions_per_player"]["value"], 1.0);
+    EXPECT_EQ(figures["ads"].size(), 3u);
+}
+
 TEST_F(DevServerTest, DeepStructureIsRefusedAtIntakeAndWhatAnOlderVersionStoredIsServedBounded) {
     EXPECT_EQ(Post(DeepReport("at-bound", 32 - 4))->status, 200);  // the game record is 4 levels down
     auto deep = Post(DeepReport("deep", 100000));

@@ -4,15 +4,20 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "apps/devserver/Analyses.h"
 #include "apps/devserver/PostgresReportStore.h"
+#include "apps/devserver/ReportFacts.h"
 #include "apps/devserver/StoreSchema.h"
 #include "tests/apps/devserver/PostgresTestDatabase.h"
 
+using devserver::Analyses;
 using devserver::NewReport;
 using devserver::ReportStore;
 using devserver::StoredReport;
@@ -24,6 +29,30 @@ enum class Kind { Sqlite, Postgres };
 
 NewReport Report(const std::string& key, const std::string& device = "d1") {
     return {key, device, R"({"game_key":"parasol"})", R"({"device_key":")" + device + R"(","session":{"key":")" + key + "\"}}"};
+}
+
+const int64_t kDayMs = 86400000;
+
+int64_t Today() {
+    using namespace std::chrono;
+    return devserver::ReportFacts::DayOf(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+// A session report of `device` in `sample` that arrived `daysAgo` days ago, with its games
+// ("2W": level 2 won, "3L": level 3 lost) and `interstitials` shown, each earning 0.01.
+NewReport Played(const std::string& key, const std::string& device, const std::string& sample, int daysAgo,
+                 const std::vector<std::string>& games, int interstitials = 0) {
+    std::string list, ads;
+    for (const std::string& game : games)
+        list += std::string(list.empty() ? "" : ",") + R"({"level":)" + game.substr(0, game.size() - 1) +
+                R"(,"score":0.0,"status":")" + (game.back() == 'W' ? "WIN" : "LOSE") + R"(","playtime":1000})";
+    for (int i = 0; i < interstitials; ++i) ads += std::string(ads.empty() ? "" : ",") + R"({"revenue":0.01})";
+    NewReport report{key, device, "{}",
+                     R"({"device_key":")" + device + R"(","game_ab_testing":")" + sample + R"(","session":{"key":")" + key +
+                         R"(","events":{"interstitial_show":)" + std::to_string(interstitials) + R"(},"games":[)" + list +
+                         R"(],"ads_interstitial":[)" + ads + R"(],"ads_rewarded":[],"ads_banner":[]}})"};
+    report.receivedMs = (Today() - daysAgo) * kDayMs + 3600000;
+    return report;
 }
 
 // The same tests on a SQLite file and on a database of the private PostgreSQL cluster.
@@ -183,6 +212,114 @@ TEST_P(ReportStoreTest, ADatabaseFromBeforeTheVersionTableIsBroughtUpToDateWithI
     auto reopened = Open();  // already up to date: opens as it is
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->ReportCount(), 2);
+}
+
+// Three players: a plays on its install day and the day after, b on its install day and a week
+// later, c installed two days ago and played once. A second delivery counts nothing again, and
+// reports stored by separate batches count as one store.
+TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<bool> added;
+    ASSERT_EQ(store->AddReports({Played("a1", "a", "1-control", 10, {"1W", "2L"}, 2),
+                                 Played("b1", "b", "1-fast", 10, {"1L", "1W"})},
+                                added),
+              "");
+    ASSERT_EQ(store->AddReports({Played("a1", "a", "1-control", 10, {"1W", "2L"}, 2),
+                                 Played("a2", "a", "1-control", 9, {"2W", "3L"}), Played("b2", "b", "1-fast", 3, {"2L"})},
+                                added),
+              "");
+    std::string failure;
+    store->AddReport(Played("c1", "c", "1-fast", 2, {"1L"}), failure);
+    ASSERT_EQ(failure, "");
+
+    std::string error;
+    Analyses figures = store->ReadAnalyses(error);
+    ASSERT_EQ(error, "");
+    struct LevelRow {
+        int64_t level, players, attempts, wins, losses, stops;
+    };
+    std::vector<LevelRow> levels;
+    for (const Analyses::Level& l : figures.levels) levels.push_back({l.level, l.players, l.attempts, l.wins, l.losses, l.stops});
+    std::vector<LevelRow> expected{{1, 3, 4, 2, 2, 1}, {2, 2, 3, 1, 2, 1}, {3, 1, 1, 0, 1, 1}};
+    ASSERT_EQ(levels.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(levels[i].level, expected[i].level);
+        EXPECT_EQ(levels[i].players, expected[i].players) << "level " << expected[i].level;
+        EXPECT_EQ(levels[i].attempts, expected[i].attempts) << "level " << expected[i].level;
+        EXPECT_EQ(levels[i].wins, expected[i].wins) << "level " << expected[i].level;
+        EXPECT_EQ(levels[i].losses, expected[i].losses) << "level " << expected[i].level;
+        EXPECT_EQ(levels[i].stops, expected[i].stops) << "level " << expected[i].level;
+    }
+
+    ASSERT_EQ(figures.cohorts.size(), 2u);
+    const Analyses::Cohort& early = figures.cohorts[0];
+    EXPECT_EQ(early.installDay, Today() - 10);
+    EXPECT_EQ(early.players, 2);
+    EXPECT_EQ(early.returned, (std::array<int64_t, 3>{1, 1, 0}));
+    EXPECT_EQ(early.due, (std::array<bool, 3>{true, true, false}));
+    EXPECT_EQ(figures.cohorts[1].players, 1);
+    EXPECT_EQ(figures.cohorts[1].due, (std::array<bool, 3>{true, false, false}));
+
+    ASSERT_EQ(figures.samples.size(), 2u);
+    const Analyses::Sample& control = figures.samples[0];
+    const Analyses::Sample& fast = figures.samples[1];
+    EXPECT_EQ(control.name, "1-control");
+    EXPECT_EQ(control.players, 1);
+    EXPECT_DOUBLE_EQ(control.sessions.value, 2);
+    EXPECT_DOUBLE_EQ(control.ads.value, 2);
+    EXPECT_NEAR(control.revenue.value, 0.02, 1e-12);
+    EXPECT_DOUBLE_EQ(control.retention[0].value, 1);
+    EXPECT_EQ(fast.name, "1-fast");
+    EXPECT_EQ(fast.players, 2);
+    // Sessions 2 and 1: a mean of 1.5 with a standard error of 0.5.
+    EXPECT_DOUBLE_EQ(fast.sessions.value, 1.5);
+    EXPECT_NEAR(fast.sessions.low, 1.5 - 1.959964 * 0.5, 1e-6);
+    EXPECT_NEAR(fast.sessions.high, 1.5 + 1.959964 * 0.5, 1e-6);
+    // Day 1: neither b nor c came back; day 7: only b's week has passed, and b came back.
+    EXPECT_EQ(fast.retention[0].of, 2);
+    EXPECT_DOUBLE_EQ(fast.retention[0].value, 0);
+    EXPECT_GT(fast.retention[0].high, 0);
+    EXPECT_EQ(fast.retention[1].of, 1);
+    EXPECT_DOUBLE_EQ(fast.retention[1].value, 1);
+    EXPECT_EQ(fast.retention[2].of, 0);
+
+    ASSERT_EQ(figures.days.size(), 4u);
+    EXPECT_EQ(figures.days[0].sessions, 2);
+    EXPECT_EQ(figures.days[0].games, 4);
+    EXPECT_EQ(figures.days[0].wins, 2);
+    int64_t interstitialsShown = 0;
+    double revenue = 0;
+    for (const Analyses::DayAds& day : figures.dayAds)
+        if (day.format == "interstitial") interstitialsShown += day.shown, revenue += day.revenue;
+    EXPECT_EQ(interstitialsShown, 2);
+    EXPECT_NEAR(revenue, 0.02, 1e-12);
+
+    // A store opened again reads the same figures; so does one counted afresh from its reports.
+    std::string before = figures.Json();
+    store.reset();
+    Raw("UPDATE schema_version SET version = 2;");
+    Raw("DROP TABLE devices; DROP TABLE device_days; DROP TABLE device_levels; DROP TABLE level_totals;"
+        "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals; DROP TABLE config;");
+    auto rebuilt = Open();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->ReadAnalyses(error).Json(), before);
+}
+
+TEST_P(ReportStoreTest, TheConfigurationKeepsEachFieldAsSetUntilItIsTakenBack) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::string error;
+    EXPECT_EQ(store->Config(error), "{}");
+    EXPECT_EQ(store->ChangeConfig({{"InterstitialInterval", "30"}, {"ABSamples", R"(["fast","slow"])"}}), "");
+    EXPECT_EQ(store->ChangeConfig({{"InterstitialInterval", "45.5"}, {"RateBoxShow", "true"}}), "");
+    EXPECT_EQ(store->Config(error), R"({"ABSamples":["fast","slow"],"InterstitialInterval":45.5,"RateBoxShow":true})");
+    EXPECT_EQ(store->ChangeConfig({{"ABSamples", "null"}}), "");
+    store.reset();
+    auto reopened = Open();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Config(error), R"({"InterstitialInterval":45.5,"RateBoxShow":true})");
+    EXPECT_EQ(error, "");
 }
 
 TEST_P(ReportStoreTest, ANewerSchemaIsRefusedAndSaysWhichVersions) {
