@@ -78,7 +78,8 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
                      int decimals = 0) {
     const int width = 720, height = 260, left = 50, bottom = 40, top = 30;
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" width=\"" + std::to_string(width) +
-                      "\" height=\"" + std::to_string(height) + "\" role=\"img\" aria-label=\"" +
+                      "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
+                      std::to_string(height) + "\" role=\"img\" aria-label=\"" +
                       Dashboard::Escape(title) + "\"><text x=\"10\" y=\"18\" class=\"title\">" +
                       Dashboard::Escape(title) + "</text>";
     double highest = 0;
@@ -161,6 +162,19 @@ std::string Dashboard::Escape(const std::string& text) {
 
 namespace {
 
+// Each analysis draws in colours of its own, so that a picture of the page shows which were drawn.
+struct Colours {
+    const char* reached = "#1f77b4";
+    const char* stops = "#d62728";
+    const char* day1 = "#2ca02c";
+    const char* day7 = "#17becf";
+    const char* day30 = "#bcbd22";
+    const char* sample = "#9467bd";
+    const char* interstitial = "#ff7f0e";
+    const char* rewarded = "#8c564b";
+    const char* banner = "#e377c2";
+} const kColours;
+
 std::string DayLabel(int64_t day) { return UtcTime(day * 86400000LL, "%Y-%m-%d"); }
 
 std::string Percent(double share) { return Number(share * 100, 1) + " %"; }
@@ -181,7 +195,7 @@ std::vector<T> LastOf(const std::vector<T>& list, size_t count) {
 
 std::string Funnel(const Analyses& figures) {
     std::vector<std::string> labels;
-    Series reached{"players who reached it", "#3b7dd8", {}}, stops{"players who stop there", "#d9534f", {}};
+    Series reached{"players who reached it", kColours.reached}, stops{"players who stop there", kColours.stops};
     std::vector<std::vector<std::string>> rows;
     for (const Analyses::Level& l : figures.levels) {
         labels.push_back(std::to_string(l.level));
@@ -203,7 +217,7 @@ std::string Funnel(const Analyses& figures) {
 
 std::string Retention(const Analyses& figures) {
     std::vector<std::string> labels;
-    std::vector<Series> series{{"day 1", "#3b7dd8", {}}, {"day 7", "#5bb35b", {}}, {"day 30", "#e0863a", {}}};
+    std::vector<Series> series{{"day 1", kColours.day1}, {"day 7", kColours.day7}, {"day 30", kColours.day30}};
     std::vector<std::vector<std::string>> rows;
     for (const Analyses::Cohort& c : LastOf(figures.cohorts, kDays)) {
         labels.push_back(UtcTime(c.installDay * 86400000LL, "%m-%d"));
@@ -240,7 +254,7 @@ std::string Samples(const Analyses& figures) {
     };
     std::string charts = "<div class=\"small-charts\">";
     for (const Measure& m : measures) {
-        Series series{"value with its 95 % interval", "#7a5bd8", {}};
+        Series series{"value with its 95 % interval", kColours.sample};
         for (const Analyses::Sample& s : figures.samples) {
             Analyses::Estimate e = m.of(s);
             series.values.push_back(e.value * m.scale);
@@ -269,7 +283,7 @@ std::string AdsPerDay(const Analyses& figures) {
     std::vector<int64_t> days;
     for (const auto& entry : byDay) days.push_back(entry.first);
     days = LastOf(days, kDays);
-    const char* colours[] = {"#3b7dd8", "#5bb35b", "#e0863a"};
+    const char* colours[] = {kColours.interstitial, kColours.rewarded, kColours.banner};
     std::vector<Series> shown, revenue;
     for (size_t f = 0; f < ReportFacts::kFormats.size(); ++f) {
         shown.push_back({ReportFacts::kFormats[f], colours[f], {}});

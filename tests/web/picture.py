@@ -71,4 +71,5 @@ def main():
         print(f"at {point} {mean[0]} {mean[1]} {mean[2]}")
 
 
-main()
+if __name__ == "__main__":
+    main()

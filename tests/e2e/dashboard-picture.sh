@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The dashboard, drawn by headless Chromium on a store of made-up players over 40 days: the level
+# funnel, retention, the A/B samples and the ads per day each draw their bars (counted by their
+# colours in the picture) and each has its table with rows of figures.
+set -euo pipefail
+devserver=$1 fill=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$*"; exit 1; }
+
+"$fill" --db "$work/devserver.db" --reports 4000 --days 40 --seed 3 >/dev/null || fail "the store could not be filled"
+"$devserver" --port 0 --db "$work/devserver.db" >"$work/devserver.out" 2>&1 &
+server=$!
+for _ in $(seq 100); do grep -q 'listening on' "$work/devserver.out" && break; sleep 0.05; done
+base=$(sed -n 's|.*listening on \(http://127.0.0.1:[0-9]*\)/.*|\1|p' "$work/devserver.out")
+[ -n "$base" ] || fail "the devserver did not start: $(cat "$work/devserver.out")"
+
+chromium=$(command -v chromium || command -v chromium-browser || true)
+[ -n "$chromium" ] || fail "chromium is not installed (scripts/setup installs it)"
+flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
+       --disable-sync --hide-scrollbars --user-data-dir="$work/chromium")
+[ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
+timeout 60 "$chromium" "${flags[@]}" --window-size=1280,7000 --screenshot="$work/dashboard.png" "$base/" \
+  >"$work/chromium.log" 2>&1 || fail "chromium could not draw the dashboard: $(tail -5 "$work/chromium.log")"
+[ -s "$work/dashboard.png" ] || fail "chromium wrote no picture"
+page=$(timeout 60 "$chromium" "${flags[@]}" --dump-dom "$base/" 2>>"$work/chromium.log") || fail "chromium could not load the page"
+
+python3 - "$work/dashboard.png" "$here/../web" <<'PY' || fail "an analysis is not drawn"
+import sys
+sys.path.insert(0, sys.argv[2])
+from picture import read_png
+width, height, channels, rows = read_png(sys.argv[1])
+counts = {}
+for row in rows:
+    for i in range(0, len(row), channels):
+        key = bytes(row[i:i + 3])
+        counts[key] = counts.get(key, 0) + 1
+analyses = {
+    "level funnel": ["1f77b4", "d62728"],
+    "retention": ["2ca02c", "17becf", "bcbd22"],
+    "A/B samples": ["9467bd"],
+    "ads and revenue per day": ["ff7f0e", "8c564b", "e377c2"],
+}
+bad = 0
+for name, colours in analyses.items():
+    drawn = {c: counts.get(bytes.fromhex(c), 0) for c in colours}
+    print(name, drawn)
+    # A bar is a few pixels wide at the least, and every series has data here.
+    if any(n < 40 for n in drawn.values()):
+        print(f"  {name}: a series is not drawn")
+        bad += 1
+sys.exit(bad)
+PY
+for section in funnel retention ab ads-per-day; do
+  rows=$(python3 -c 'import re,sys
+page, section = sys.stdin.read(), sys.argv[1]
+part = re.search(r"<section id=\"%s\">(.*?)</section>" % section, page, re.S)
+print(len(re.findall(r"<tr><td>[^<]", part.group(1))) if part else -1)' "$section" <<<"$page")
+  [ "$rows" -ge 2 ] || fail "the $section table has $rows rows of figures"
+done
+grep -q '<span id="session-count">4000 sessions</span>' <<<"$page" || fail "the dashboard does not count 4000 sessions"
+echo "the four analyses are drawn with data"
