@@ -233,7 +233,9 @@ void DevServer::PutConfig(const HttpRequest& request, HttpResponse& response) {
 void DevServer::GetDashboard(HttpResponse& response) {
     DashboardData data;
     data.figures = _store->ReadAnalyses(data.problem);
-    data.reportCount = _store->ReportCount();
+    // Every stored report is counted into its day as it is stored: no count of the reports table,
+    // which PostgreSQL makes by reading all of it.
+    for (const Analyses::Day& day : data.figures.days) data.reportCount += day.sessions;
     data.latest = _store->LatestReports(30);
     data.adActions = _store->AdActions();
     response.contentType = "text/html; charset=utf-8";
