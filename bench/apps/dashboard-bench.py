@@ -95,7 +95,8 @@ def record(args, results):
                    "analyses_median_ms": (result["analyses"]["median_ms"], "ms", "lower"),
                    "fill_s": (result["fill_s"], "s", "lower")}
         for name, (value, unit, better) in entries.items():
-            baselines["figures"][prefix + name] = {"value": round(value, 2), "unit": unit, "better": better, "run": note}
+            baselines["figures"][prefix + name] = {"value": round(value, 2), "unit": unit, "better": better,
+                                                   "tolerance": 0.35, "run": note}
     with open(path, "w") as out:
         json.dump(baselines, out, indent=2)
         out.write("\n")
