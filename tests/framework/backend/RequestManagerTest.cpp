@@ -21,6 +21,9 @@ protected:
             response.set_content("answer " + std::string(request.matches[1]), "text/plain");
         });
         server.server().Get("/v6/empty", [](const httplib::Request&, httplib::Response&) {});
+        server.server().Get("/v6/config", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("{}", "application/json");
+        });
         server.server().Get("/v6/broken", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content("server error page", "text/plain");
@@ -30,6 +33,14 @@ protected:
         });
         server.Start();
         UseBackend(server.url("/v"));
+    }
+
+    // The framework's first frame asks the backend for the configuration; tests that count the
+    // requests in flight or their log lines let that one finish first.
+    void StartUp() {
+        test->StepFrame();
+        ASSERT_TRUE(FramesUntil([&] { return requests->pendingCount() == 0; }));
+        log.Clear();
     }
 
     testing_support::LocalHttpServer server;
@@ -92,6 +103,7 @@ TEST_F(RequestManagerTest, AnEmptyAdvertisingIdAnswerKeepsTheStoredOne) {
 }
 
 TEST_F(RequestManagerTest, TwoResponsesFinishedInOneFrameAreDeliveredInTwoFrames) {
+    StartUp();
     std::vector<std::string> answers;
     requests->SendGet(server.url("/v6/ok/first"), [&](std::optional<std::string> body) { answers.push_back(*body); });
     requests->SendGet(server.url("/v6/ok/second"), [&](std::optional<std::string> body) { answers.push_back(*body); });
@@ -159,6 +171,7 @@ TEST_F(RequestManagerTest, AnEmptySuccessPassesEmptyTextAndAPostSendsJson) {
 }
 
 TEST_F(RequestManagerTest, ARequestWithoutCallbackIsNeverTrackedNorLoggedAfterItsSendLine) {
+    StartUp();
     requests->SendGet(server.url("/v6/broken"));
     EXPECT_EQ(requests->pendingCount(), 0u);
     ASSERT_TRUE(services->http().Drain(10));
