@@ -81,11 +81,14 @@ public:
 
 protected:
     /// Runs `work` on the connection that reads, under its lock; answers what `work` answers, or
-    /// why it could not run.
-    virtual std::string WithReader(const std::function<std::string(SqlRunner&)>& work) = 0;
+    /// why it could not run. A store without SQL of its own (one wrapping another) has none.
+    virtual std::string WithReader(const std::function<std::string(SqlRunner&)>&) { return kNoSql; }
     /// Runs `work` in a transaction on the connection that writes, committed when `work` answers ""
     /// and rolled back otherwise.
-    virtual std::string WithWriter(const std::function<std::string(SqlRunner&)>& work) = 0;
+    virtual std::string WithWriter(const std::function<std::string(SqlRunner&)>&) { return kNoSql; }
+
+private:
+    static inline const std::string kNoSql = "this store keeps no analyses nor configuration";
 };
 
 }  // namespace devserver
