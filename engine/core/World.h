@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/ServiceTable.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -35,7 +36,8 @@ public:
 };
 
 /// The scene and its main loop. One World is current at a time; making one resets every
-/// registered static and the shared Random.
+/// registered static and the shared Random. Its scene-wide objects are provided to it by type
+/// (Provide/Get) and go with it.
 ///
 /// Frame order: advance clocks → pending Starts → fixed steps (each: FixedUpdates, systems'
 /// FixedStep) → systems' ProcessInput → main-thread deliveries → Updates → routines → systems'
@@ -102,6 +104,14 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopRoutines(Behaviour& owner);
     size_t routineCount() const;
+
+    // Scene-wide objects, one per type.
+
+    template <class T> void Provide(T& service) { _services.Provide(service); }
+    /// The live `T`, or null.
+    template <class T> T* Find() const { return _services.Find<T>(); }
+    /// The live `T`; throws, naming the type, when there is none.
+    template <class T> T& Get() const { return _services.Get<T>(); }
 
     // Systems.
 
@@ -173,6 +183,7 @@ private:
         double time;
     };
     std::vector<TimedDestroy> _timedDestroy;
+    ServiceTable _services;  // still answers while the destructor tears the scene down
     std::vector<std::unique_ptr<WorldSystem>> _systems;       // in order of creation
     std::vector<WorldSystem*> _systemsById;
     bool _quitting = false;

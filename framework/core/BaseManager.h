@@ -2,8 +2,7 @@
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Statics.h"
+#include "engine/core/WorldService.h"
 
 namespace Varnel::Pubkit {
 
@@ -15,12 +14,15 @@ class Ads;
 class BaseManager : public engine::Behaviour {
     ENGINE_REFLECT(BaseManager, engine::Behaviour)
 
-    static inline engine::Static<engine::Ref<VNManager>> VNMANAGER;
-    static inline engine::Static<engine::Ref<Ads>> CROSSPROMO;
+    // Read-only names for the World's framework object and cross-promotion box.
+    static constexpr engine::WorldService<VNManager> VNMANAGER{};
+    static constexpr engine::WorldService<Ads> CROSSPROMO{};
 
     VNManager* vnManager() const;
+    /// Makes `manager` the World's framework object.
     void setVnManager(VNManager* manager);
     Ads* crossPromo() const;
+    /// Makes `box` the World's cross-promotion box.
     void setCrossPromo(Ads* box);
 
     bool isQuitting = false;

@@ -78,7 +78,7 @@ void VNManager::CheckManagerOrder(const VNManager& framework, std::vector<engine
     }
 }
 
-VNManager* VNManager::instance() { return FrameworkInstance::instance->get(); }
+VNManager* VNManager::instance() { return VNMANAGER->get(); }
 
 bool VNManager::IsTestBuild() { return VNBehaviour::IsTestBuild(); }
 
@@ -88,7 +88,6 @@ void VNManager::Awake() {
         engine::DestroyImmediate(&gameObject());
         return;
     }
-    FrameworkInstance::instance = this;
     setVnManager(this);
     engine::DontDestroyOnLoad(&gameObject());
     if (!vnConfig) {

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "engine/core/Ref.h"
 #include "engine/core/Statics.h"
 
 namespace Varnel::Pubkit {
 
-class VNManager;
-
 /// Log categories of the framework configuration (flags).
 enum class VNLogCategories : int { None = 0, PKResourceLoad = 1, PKRequests = 2, ApplovinMax = 4 };
 
-/// Where the live framework object and the log categories in force are kept. It sits below both
-/// the framework and the game's behaviour base, so that the base (the resource loader's logging,
-/// the creation step that finds the framework object) does not depend on the framework.
+/// Where the log categories in force are kept. It sits below both the framework and the game's
+/// behaviour base, so that the base (the resource loader's logging) does not depend on the
+/// framework.
 struct FrameworkInstance {
-    static inline engine::Static<engine::Ref<VNManager>> instance;
     /// The configuration's activeLogs after the start-up switch-off; set by VNManager.
     static inline engine::Static<int> activeLogs{0};
 

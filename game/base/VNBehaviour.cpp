@@ -3,16 +3,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "game/base/FrameworkInstance.h"
 #include "platform/core/Services.h"
 
 using namespace engine;
 
 void VNBehaviour::Reflect(TypeBuilder<VNBehaviour>&) {}
-
-void VNBehaviour::Awake() {
-    if (!VNMANAGER.get()) VNMANAGER = Varnel::Pubkit::FrameworkInstance::instance.get();  // a copy of the reference
-}
 
 void VNBehaviour::OnApplicationQuit() { isQuitting = true; }
 

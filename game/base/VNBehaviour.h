@@ -7,7 +7,7 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Statics.h"
+#include "engine/core/WorldService.h"
 
 class Game;
 class DataManager;
@@ -21,24 +21,25 @@ namespace Varnel::Pubkit {
 class VNManager;
 }
 
-/// The base of the game's behaviours: the registry of the six scene-wide objects, quit-aware
+/// The base of the game's behaviours: names for the six scene-wide objects, quit-aware
 /// destruction, show and hide, delayed and repeating callbacks, logging that is silent outside
 /// test builds, screen scale factors and an on-screen keyboard prompt.
 class VNBehaviour : public engine::Behaviour {
     ENGINE_REFLECT(VNBehaviour, engine::Behaviour)
 
-    // The registry: written at creation, never cleared; a slot may outlive its holder, so users
-    // test it for a live object where that matters.
-    static inline engine::Static<engine::Ref<Game>> GAME;
-    static inline engine::Static<engine::Ref<DataManager>> DATAMANAGER;
-    static inline engine::Static<engine::Ref<ResourcesManager>> RESOURCESMANAGER;
-    static inline engine::Static<engine::Ref<Varnel::Pubkit::VNManager>> VNMANAGER;
-    static inline engine::Static<engine::Ref<Player>> PLAYER;
-    static inline engine::Static<engine::Ref<Cam>> CAM;
+    // The six scene-wide objects by their names: each is provided to the World by its own
+    // creation step and read here. A name may outlive its object, so users test it for a live
+    // object where that matters.
+    static constexpr engine::WorldService<Game> GAME{};
+    static constexpr engine::WorldService<DataManager> DATAMANAGER{};
+    static constexpr engine::WorldService<ResourcesManager> RESOURCESMANAGER{};
+    static constexpr engine::WorldService<Varnel::Pubkit::VNManager> VNMANAGER{};
+    static constexpr engine::WorldService<Player> PLAYER{};
+    static constexpr engine::WorldService<Cam> CAM{};
 
-    /// The framework object; writing it through this property does nothing (the creation step
-    /// alone fills the slot). A template so that it is compiled where it is used, beside
-    /// VNManager's definition, which this base cannot see: the base stays below the framework.
+    /// The framework object; writing it through this property does nothing (the framework object
+    /// provides itself). A template so that it is compiled where it is used, beside VNManager's
+    /// definition, which this base cannot see: the base stays below the framework.
     template <class Framework = Varnel::Pubkit::VNManager>
     Framework* vnManager() const {
         return VNMANAGER->get();
@@ -47,7 +48,6 @@ class VNBehaviour : public engine::Behaviour {
 
     bool isQuitting = false;
 
-    void Awake() override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
     /// Clean-up that must not run while the application shuts down.

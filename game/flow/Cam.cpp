@@ -1,5 +1,6 @@
 #include "game/flow/Cam.h"
 
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "game/player/Player.h"
@@ -10,7 +11,7 @@ void Cam::Reflect(engine::TypeBuilder<Cam>& type) {
 
 void Cam::Awake() {
     VNBehaviour::Awake();
-    CAM = this;
+    gameObject().world()->Provide<Cam>(*this);
 }
 
 void Cam::SetCameraPlayerTarget() {

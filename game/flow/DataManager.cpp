@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 void DataManager::Reflect(engine::TypeBuilder<DataManager>&) {}
 
 void DataManager::Awake() {
     VNBehaviour::Awake();
-    DATAMANAGER = this;
+    gameObject().world()->Provide<DataManager>(*this);
 }
 
 void DataManager::OnApplicationPause(bool pauseStatus) {

@@ -40,17 +40,19 @@ Map* Game::map() const { return _map.get(); }
 
 void Game::Awake() {
     VNBehaviour::Awake();
-    if (instance.get()) {
-        // A second Game must not take the registry: it is gone at the end of the frame, and the
-        // first Game's first frame would then find no state machine to enter Home with.
+    engine::World& world = *gameObject().world();
+    if (world.Find<Game>()) {
+        // A second Game must not take the World's slot: it is gone at the end of the frame, and
+        // the first Game's first frame would then find no state machine to enter Home with.
         engine::Destroy(this);
         return;
     }
-    instance = this;
-    GAME = this;
+    world.Provide<Game>(*this);
 }
 
-void Game::Start() { GAME->get()->setState(States::Home); }
+void Game::Start() {
+    if (gameObject().world()->Find<Game>() == this) setState(States::Home);  // a second Game is on its way out
+}
 
 void Game::setState(States value) {
     if (value == _state) return;
@@ -91,11 +93,11 @@ void Game::setState(States value) {
 }
 
 void Game::Win() {
-    if (GAME->get() && GAME->get()->state() == States::Playing) GAME->get()->setState(States::Win);
+    if (_state == States::Playing) setState(States::Win);
 }
 
 void Game::Lose() {
-    if (GAME->get() && GAME->get()->state() == States::Playing) GAME->get()->setState(States::Lose);
+    if (_state == States::Playing) setState(States::Lose);
 }
 
 void Game::LoseAfter(float delay) {

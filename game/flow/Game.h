@@ -18,8 +18,6 @@ class Game : public VNBehaviour {
     ENGINE_REFLECT(Game, VNBehaviour)
     using States = ::States;
 
-    static inline engine::Static<engine::Ref<Game>> instance;
-
     engine::Ref<MenuGame> menuGame;
     engine::Ref<MenuHome> menuHome;
     engine::Ref<MenuLose> menuLose;

@@ -26,8 +26,8 @@ void PlayerSpawner::SpawnPlayer() {
     Player* player = created ? created->GetComponent<Player>() : nullptr;
     if (!player) {
         engine::Log::Error("The player template has no Player", this);
-        return;  // registry slots are never cleared
+        return;  // the World keeps the last player it was given
     }
-    PLAYER = player;
+    gameObject().world()->Provide<Player>(*player);
     if (Cam* cam = CAM->get()) cam->SetCameraPlayerTarget();
 }

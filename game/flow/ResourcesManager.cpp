@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "game/flow/DataManager.h"
 
 void ResourcesManager::Reflect(engine::TypeBuilder<ResourcesManager>& type) {
@@ -11,7 +12,7 @@ void ResourcesManager::Reflect(engine::TypeBuilder<ResourcesManager>& type) {
 
 void ResourcesManager::Awake() {
     VNBehaviour::Awake();
-    RESOURCESMANAGER = this;
+    gameObject().world()->Provide<ResourcesManager>(*this);
     if (numberMaps < 1 || ignoreFirstMapRandom < 0 || ignoreFirstMapRandom >= numberMaps)
         engine::Log::Error("ResourcesManager needs 0 <= ignoreFirstMapRandom < numberMaps (" +
                                std::to_string(ignoreFirstMapRandom) + ", " + std::to_string(numberMaps) + ")",

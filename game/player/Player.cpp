@@ -1,5 +1,6 @@
 #include "game/player/Player.h"
 
+#include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
 #include "game/flow/Game.h"
 #include "game/flow/MenuGame.h"
@@ -20,7 +21,7 @@ void Player::Reflect(engine::TypeBuilder<Player>& type) {
 
 void Player::Awake() {
     Character::Awake();
-    PLAYER = this;
+    gameObject().world()->Provide<Player>(*this);
     umbrella = GetComponentInChildren<Umbrella>(true);
     _playerMovement = GetComponent<PlayerMovement>();
     // A touch held over from the last level must not steer the new player.

@@ -6,6 +6,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/Umbrella.h"
@@ -107,7 +108,7 @@ TEST_F(LevelEndTest, APlayerThatIsNoLongerThePlayerSetsNothingOff) {
     ASSERT_TRUE(template_);
     Player* registered = VNBehaviour::PLAYER->get();
     engine::Instantiate(*template_, PlayFixture::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
-    VNBehaviour::PLAYER = registered;
+    engine::World::Current()->Provide<Player>(*registered);
     play.StepSeconds(1);
     EXPECT_EQ(play.game().state(), States::Playing);
     EXPECT_EQ(play.player().umbrella->umbrellaMode(), UmbrellaMode::Shield);
