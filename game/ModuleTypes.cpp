@@ -7,7 +7,10 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/core/FrameworkTypes.h"
+#include "game/combat/CombatTypes.h"
 #include "game/flow/GameTypes.h"
+#include "game/level/LevelTypes.h"
+#include "game/player/PlayerTypes.h"
 
 void RegisterModuleTypes() {
     engine::RegisterContentTypes();
@@ -18,4 +21,7 @@ void RegisterModuleTypes() {
     engine::RegisterUiTypes();
     Varnel::Pubkit::RegisterFrameworkTypes();
     RegisterGameTypes();
+    RegisterPlayerTypes();
+    RegisterCombatTypes();
+    RegisterLevelTypes();
 }

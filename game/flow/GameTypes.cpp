@@ -1,7 +1,6 @@
 #include "game/flow/GameTypes.h"
 
 #include "engine/core/Application.h"
-#include "game/combat/ShooterTypes.h"
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
@@ -16,23 +15,6 @@
 #include "game/flow/ResourcesManager.h"
 #include "game/flow/Tutorial.h"
 #include "game/flow/VNBootstrapper.h"
-#include "game/level/LevelTypes.h"
-#include "game/player/Player.h"
-#include "game/combat/Character.h"
-#include "game/combat/CopyBones.h"
-#include "game/combat/DeadRagdoll.h"
-#include "game/combat/Enemy.h"
-#include "game/combat/KillDamageable.h"
-#include "game/combat/PlayerAnimatorListener.h"
-#include "game/combat/PlayerAttack.h"
-#include "game/combat/Umbrella.h"
-#include "game/combat/UmbrellaGlider.h"
-#include "game/combat/UmbrellaShield.h"
-#include "game/combat/UmbrellaSwapButton.h"
-#include "game/combat/UmbrellaSword.h"
-#include "game/player/FastClickDetector.h"
-#include "game/player/PlayerBorders.h"
-#include "game/player/PlayerMovement.h"
 
 void RegisterGameTypes() {
     using engine::TypeRegistry;
@@ -49,24 +31,6 @@ void RegisterGameTypes() {
     TypeRegistry::Register<GameFeedback>();
     TypeRegistry::Register<Map>();
     TypeRegistry::Register<PlayerSpawner>();
-    TypeRegistry::Register<Player>();
-    TypeRegistry::Register<Character>();
-    TypeRegistry::Register<Enemy>();
-    TypeRegistry::Register<CopyBones>();
-    TypeRegistry::Register<DeadRagdoll>();
-    TypeRegistry::Register<KillDamageable>();
-    TypeRegistry::Register<Umbrella>();
-    TypeRegistry::Register<UmbrellaSword>();
-    TypeRegistry::Register<UmbrellaShield>();
-    TypeRegistry::Register<UmbrellaGlider>();
-    TypeRegistry::Register<UmbrellaSwapButton>();
-    TypeRegistry::Register<PlayerAttack>();
-    TypeRegistry::Register<PlayerAnimatorListener>();
-    TypeRegistry::Register<PlayerMovement>();
-    TypeRegistry::Register<PlayerBorders>();
-    TypeRegistry::Register<FastClickDetector>();
-    RegisterShooterTypes();
-    RegisterLevelTypes();
     engine::Application::ClearBeforeSceneLoad();
     engine::Application::AddBeforeSceneLoad(&VNBootstrapper::ExecuteVNManager);
 }

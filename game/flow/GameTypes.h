@@ -1,4 +1,5 @@
 #pragma once
 
-/// Registers the game's reflected types and its start-up hook with the application.
+/// Registers the reflected types of the game's flow (state machine, menus, map, camera, data)
+/// and its start-up hook with the application.
 void RegisterGameTypes();
