@@ -52,11 +52,11 @@ void Character::Awake() {
     VNBehaviour::Awake();
     _copyBones = GetComponent<CopyBones>();
     animator = GetComponentInChildren<engine::Animator>(true);
+    _play.Bind(GAME->get(), *this);
 }
 
 void Character::Hit(engine::GameObject* source, float damage) {
-    Game* game = GAME->get();
-    if (_dead || !game || game->state() != States::Playing) return;
+    if (_dead || !_play.playing()) return;
     _health -= damage;
     if (_health > 0) {
         Felt(false);

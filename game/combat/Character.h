@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "game/base/VNBehaviour.h"
 #include "game/combat/IDamageable.h"
+#include "game/flow/PlayWatch.h"
 
 namespace engine {
 class Animator;
@@ -31,6 +32,8 @@ class Character : public VNBehaviour, public IDamageable {
     bool _dead = false;
     /// The first animator in the character's hierarchy.
     engine::Ref<engine::Animator> animator;
+    /// Whether the level is in play, told by the World's Game.
+    PlayWatch _play;
 
     GameTeam team() const override { return _team; }
     void setTeam(GameTeam team) override { _team = team; }

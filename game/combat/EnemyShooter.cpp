@@ -35,8 +35,7 @@ void EnemyShooter::Awake() {
 }
 
 void EnemyShooter::Update() {
-    Game* game = GAME->get();
-    if (_refused || !game || game->state() != States::Playing) return;
+    if (_refused || !_play.playing()) return;
     bool inRange = PlayerInRange();
     if (animator) animator->SetBool(AIM, inRange);
     if (_gunLine) _gunLine->gameObject().SetActive(inRange);

@@ -18,6 +18,7 @@ Umbrella* PlayerUmbrella() {
 void PlayerAttack::Awake() {
     VNBehaviour::Awake();
     _animator = GetComponentInChildren<engine::Animator>(true);
+    _play.Bind(GAME->get(), *this);
     Umbrella::OnUmbrellaModeChange.Add(this, &PlayerAttack::OnUmbrellaModeChanged);
 }
 
@@ -33,8 +34,7 @@ void PlayerAttack::OnDestroy() {
 }
 
 void PlayerAttack::OnFastClickDetected(FastClickDetector::FastClick click) {
-    Game* game = GAME->get();
-    if (click != FastClickDetector::FastClick::OverUi && game && game->state() == States::Playing) Attack();
+    if (click != FastClickDetector::FastClick::OverUi && _play.playing()) Attack();
 }
 
 void PlayerAttack::Attack() {

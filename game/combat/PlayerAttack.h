@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "game/base/VNBehaviour.h"
 #include "game/combat/Umbrella.h"
+#include "game/flow/PlayWatch.h"
 #include "game/player/FastClickDetector.h"
 
 /// On the player: a tap outside the interface during play swings the sword, and the shield mode
@@ -16,6 +17,7 @@ class PlayerAttack : public VNBehaviour {
     static inline const int BLOCK = engine::Animator::StringToHash("Block");
 
     engine::Ref<engine::Animator> _animator;
+    PlayWatch _play;
 
     void Awake() override;
     void Start() override;

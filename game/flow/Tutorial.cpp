@@ -15,13 +15,8 @@ void Tutorial::Awake() {
         return;
     }
     if (!game) return;
-    gameObject().SetActive(game->state() == States::Playing);
-    game->onStateChange.Add(this, &Tutorial::OnGameStateChange);
-}
-
-void Tutorial::OnDestroy() {
-    VNBehaviour::OnDestroy();
-    if (Game* game = GAME->get()) game->onStateChange.Remove(this, &Tutorial::OnGameStateChange);
+    _play.Bind(game, *this, [this](States state) { OnGameStateChange(state); });
+    gameObject().SetActive(_play.playing());
 }
 
 void Tutorial::OnGameStateChange(States state) { gameObject().SetActive(state == States::Playing); }

@@ -9,9 +9,10 @@ void FastClickDetector::Reflect(engine::TypeBuilder<FastClickDetector>& type) {
     type.Field("maxClickDuration", &FastClickDetector::maxClickDuration);
 }
 
+void FastClickDetector::Awake() { _play.Bind(GAME->get(), *this); }
+
 void FastClickDetector::Update() {
-    Game* game = GAME->get();
-    if (!game || game->state() != States::Playing) return;
+    if (!_play.playing()) return;
     float now = static_cast<float>(engine::Time::time());
     if (engine::Input::GetMouseButtonDown(0)) {
         _timeWhenClicked = now;

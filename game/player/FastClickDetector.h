@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "game/base/VNBehaviour.h"
+#include "game/flow/PlayWatch.h"
 
 /// Tells a tap from a hold during play: a press released within `maxClickDuration` seconds of
 /// game time raises OnFastClick once, at the release, saying whether it landed on the interface.
@@ -21,6 +22,8 @@ class FastClickDetector : public VNBehaviour {
     float maxClickDuration = 0.15f;
     /// Game time of the last press seen during play; none yet at first, so no release can pass.
     float _timeWhenClicked = -std::numeric_limits<float>::infinity();
+    PlayWatch _play;
 
+    void Awake() override;
     void Update() override;
 };

@@ -17,6 +17,7 @@ void PlayerMovement::Awake() {
     _animator = GetComponentInChildren<engine::Animator>(true);
     Game* game = GAME->get();
     if (game && game->menuGame) _joystick = game->menuGame->joystick;
+    _play.Bind(game, *this);
     Umbrella::OnUmbrellaModeChange.Add(this, &PlayerMovement::OnUmbrellaModChange);
 }
 
@@ -44,9 +45,8 @@ void PlayerMovement::CanMove(bool canMove) {
 }
 
 void PlayerMovement::FixedUpdate() {
-    Game* game = GAME->get();
     Player* player = PLAYER->get();
-    if (!_canMove || !game || game->state() != States::Playing || !player || !_rb) return;
+    if (!_canMove || !_play.playing() || !player || !_rb) return;
     engine::Vector2 input = _joystick ? _joystick->Direction() : engine::Vector2(0, 0);
     // The size of the deflection is not used: any input runs at full speed.
     engine::Vector3 direction = engine::math::Normalize(engine::Vector3(input.x, 0, input.y));

@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 #include "game/base/VNBehaviour.h"
 #include "game/combat/Umbrella.h"
+#include "game/flow/PlayWatch.h"
 
 namespace engine {
 class Joystick;
@@ -30,6 +31,7 @@ class PlayerMovement : public VNBehaviour {
     engine::Ref<engine::Rigidbody> _rb;
     /// The last direction of travel; zero before the first input.
     engine::Vector3 _targetForward{0, 0, 0};
+    PlayWatch _play;
 
     void Awake() override;
     void FixedUpdate() override;
