@@ -4,7 +4,8 @@
 #include "game/player/Player.h"
 
 void UmbrellaSwapButton::Reflect(engine::TypeBuilder<UmbrellaSwapButton>& type) {
-    type.Field("button", &UmbrellaSwapButton::button).Field("umbrellaMode", &UmbrellaSwapButton::umbrellaMode);
+    type.Field("button", &UmbrellaSwapButton::button).Field("umbrellaMode", &UmbrellaSwapButton::umbrellaMode)
+        .Field("selectedMark", &UmbrellaSwapButton::selectedMark);
 }
 
 void UmbrellaSwapButton::Awake() {
@@ -21,6 +22,7 @@ void UmbrellaSwapButton::OnDestroy() {
 
 void UmbrellaSwapButton::OnUmbrellaModeChange(UmbrellaMode mode) {
     if (button) button->setInteractable(mode != umbrellaMode);
+    if (engine::GameObject* mark = selectedMark.get()) mark->SetActive(mode == umbrellaMode);
 }
 
 void UmbrellaSwapButton::OnClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "game/base/VNBehaviour.h"
 #include "game/combat/Umbrella.h"
@@ -9,12 +10,14 @@ class Button;
 }
 
 /// One on-screen button per umbrella mode: a click switches the player's umbrella to its mode,
-/// and it is greyed out while its mode is the current one.
+/// and it cannot be pressed while its mode is the current one. `selectedMark` (a ring behind the
+/// button, say) shows exactly then, so the current mode reads as chosen rather than unavailable.
 class UmbrellaSwapButton : public VNBehaviour {
     ENGINE_REFLECT(UmbrellaSwapButton, VNBehaviour)
 
     engine::Ref<engine::Button> button;
     UmbrellaMode umbrellaMode = UmbrellaMode::Sword;
+    engine::Ref<engine::GameObject> selectedMark;
 
     void Awake() override;
     void OnDestroy() override;
