@@ -1,8 +1,10 @@
 #include "apps/parasol/HeadlessRunner.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "apps/parasol/JournalingAudioBackend.h"
 #include "apps/parasol/ScriptRunner.h"
@@ -77,11 +79,25 @@ int HeadlessRunner::FrameLimit() const {
 
 double HeadlessRunner::realSeconds() const { return _clock->Now(); }
 
+namespace {
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void HeadlessRunner::StepFrame() {
     if (_view) _view->BeforeFrame();
+    if (_recordedBackground) {
+        // As a replay's background step: no frame runs until the window comes back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return;
+    }
     _clock->Advance(_view ? _view->NextFrameSeconds() : kFrameSeconds);
+    if (_recorder) _recorder->SetInFrame(true);
     _world->Frame();
+    if (_recorder) _recorder->SetInFrame(false);
     ++_frames;
+    if (_recorder) _recorder->AfterFrame(_frames);
     FlushTrace();
     if (_view) _view->AfterFrame(*_world);
     if (onFrame) onFrame(_frames);
@@ -97,6 +113,16 @@ void HeadlessRunner::AdvanceRealTime(double seconds) {
 void HeadlessRunner::PollNetwork() { _services->http().Poll(); }
 
 void HeadlessRunner::SetBackground(bool background) {
+    if (_recorder && background != _recordedBackground) {
+        // Recorded as the script's background step, whose time passes between two frames.
+        _recordedBackground = background;
+        if (background) _backgroundSince = SteadySeconds();
+        if (!background) {
+            const double seconds = std::round((SteadySeconds() - _backgroundSince) * 1000) / 1000;
+            _recorder->Background(_frames, seconds);
+            _clock->Advance(seconds);
+        }
+    }
     engine::Application::SetPaused(*_world, background);
     _services->OnApplicationPause(background);
 }
@@ -107,6 +133,7 @@ std::string HeadlessRunner::Screenshot(const std::string& file) {
 }
 
 void HeadlessRunner::Background(double seconds) {
+    if (_recorder) _recorder->Background(_frames, seconds);
     engine::Application::SetPaused(*_world, true);
     _services->OnApplicationPause(true);
     _clock->Advance(seconds);
@@ -121,7 +148,9 @@ bool HeadlessRunner::StartServices() {
     services.settingsPath = _options.simulationFile;
     // A player at the window closes a full-screen test ad with its button; runs without one
     // (headless, or scripted) let it close by itself. The command line still has the last word.
-    if (_view && _options.scriptFile.empty()) services.overrides.push_back("ads.displayDuration=-1");
+    // A recorded run behaves as its replay will: its ads close by themselves too.
+    if (_view && _options.scriptFile.empty() && _options.recordFile.empty())
+        services.overrides.push_back("ads.displayDuration=-1");
     services.overrides.insert(services.overrides.end(), _options.simulation.begin(), _options.simulation.end());
     services.seed = _options.seed ? *_options.seed : 1;
     _services = std::make_unique<platform::Services>(services);
@@ -131,7 +160,8 @@ bool HeadlessRunner::StartServices() {
 // The trace and the journal are what a run is for: one that cannot be written is refused before
 // the run rather than found empty after it.
 std::string HeadlessRunner::UnwritableOutput() const {
-    for (const auto& [what, path] : {std::pair{"trace", _options.traceFile}, std::pair{"journal", _options.journalFile}}) {
+    for (const auto& [what, path] : {std::pair{"trace", _options.traceFile}, std::pair{"journal", _options.journalFile},
+                                     std::pair{"recording", _options.recordFile}}) {
         if (path.empty()) continue;
         std::ofstream probe(path, std::ios::trunc);
         if (!probe) return std::string("cannot write the ") + what + " file " + path;
@@ -239,6 +269,10 @@ int HeadlessRunner::Run() {
     }
     if (failure.empty()) {
         OpenTrace();
+        if (!_options.recordFile.empty()) {
+            _recorder = std::make_unique<InputRecorder>();
+            _recorder->Start();
+        }
         if (!_options.scriptFile.empty()) {
             failure = script.Run(*this);
         } else {
@@ -247,6 +281,11 @@ int HeadlessRunner::Run() {
         }
     }
     FlushTrace();
+    if (_recorder) {
+        std::string problem = _recorder->Write(_options.recordFile);
+        if (!problem.empty() && failure.empty()) failure = problem;
+        _recorder.reset();
+    }
     if (failure.empty() && !_options.screenshotFile.empty()) {
         std::string problem = Screenshot(_options.screenshotFile);
         if (!problem.empty()) failure = problem;

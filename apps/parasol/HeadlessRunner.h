@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/parasol/InputRecorder.h"
 #include "apps/parasol/LaunchOptions.h"
 
 namespace engine {
@@ -86,6 +87,9 @@ private:
     std::unique_ptr<platform::Services> _services;
     std::unique_ptr<engine::World> _world;
     std::ofstream _trace;
+    std::unique_ptr<InputRecorder> _recorder;  // with --record
+    bool _recordedBackground = false;           // a recorded run in the background runs no frames
+    double _backgroundSince = 0;                // steady seconds when it went there
     struct TraceLine {
         double time;
         int state;           // a state change, or -1 for a level event

@@ -49,7 +49,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 const char* LaunchOptions::Usage() {
     return "usage: parasol [--headless] [--frames N | --seconds S] [--seed N] [--level N] [--content DIR]\n"
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
-           "               [--journal FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
+           "               [--journal FILE] [--record FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
            "               [--window WxH] [--screenshot FILE] [--validate-content [DIR]]\n"
            "               [--dev-backend [URL]]\n";
 }
@@ -110,6 +110,7 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
         else if (arg == "--script") { if (!value(scriptFile)) return false; }
         else if (arg == "--trace") { if (!value(traceFile)) return false; }
         else if (arg == "--journal") { if (!value(journalFile)) return false; }
+        else if (arg == "--record") { if (!value(recordFile)) return false; }
         else if (arg == "--sim-settings") { if (!value(simulationFile)) return false; }
         else if (arg == "--screenshot") { if (!value(screenshotFile)) return false; }
         else if (arg == "--window") {

@@ -21,6 +21,7 @@ struct LaunchOptions {
     std::string scriptFile;
     std::string traceFile;
     std::string journalFile;
+    std::string recordFile;               ///< --record: the script of what the player did, written at exit
     std::string simulationFile;           ///< JSON settings file for the simulated services
     std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
     bool devBackend = false;              ///< --dev-backend: requests go to the development backend

@@ -23,9 +23,9 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kSteps[] = {"wait",    "press",  "waitState",  "joystick", "tap",    "background",
-                                  "network", "exists", "absent",     "screenshot", "closeAd", "waitAd",
-                                  "quit"};
+constexpr const char* kSteps[] = {"wait",    "press",  "waitState",  "joystick", "stick",   "tap",
+                                  "background", "network", "exists", "absent", "screenshot", "closeAd",
+                                  "waitAd",  "quit"};
 
 // The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
@@ -109,6 +109,7 @@ std::string SecondsRule(const std::string& member) {
 constexpr const char* kPressRule = "\"press\" needs a button name";
 constexpr const char* kStateRule = "\"waitState\" needs one of None, Home, Playing, Lose, Win";
 constexpr const char* kJoystickRule = "\"joystick\" needs [x, y], each from -1 to 1";
+constexpr const char* kStickRule = "\"stick\" needs [x, y], each from -1 to 1";
 constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or \"local\"";
 constexpr const char* kCloseAdRule = "\"closeAd\" needs true";
 constexpr const char* kWaitAdRule = "\"waitAd\" needs \"interstitial\" or \"rewarded\"";
@@ -139,7 +140,11 @@ public:
             if (!ReadDeflection(_step["joystick"], point)) return Fail(kJoystickRule);
             if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
         }
-        if (kind == "tap" && !ReadScreenPoint(_step["tap"], point)) return Fail(kTapRule);
+        if (kind == "stick" && !ReadDeflection(_step["stick"], point)) return Fail(kStickRule);
+        if (kind == "tap") {
+            if (!ReadScreenPoint(_step["tap"], point)) return Fail(kTapRule);
+            if (_step.contains("for") && !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
+        }
         if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
         if (kind == "network" && !ReadNetwork(_step["network"], reachability)) return Fail(kNetworkRule);
         if (kind == "closeAd" && _step["closeAd"] != true) return Fail(kCloseAdRule);
@@ -160,6 +165,7 @@ public:
         if (kind == "press") return Press();
         if (kind == "waitState") return WaitState();
         if (kind == "joystick") return HoldJoystick();
+        if (kind == "stick") return SetStick();
         if (kind == "tap") return Tap();
         if (kind == "background") return Background();
         if (kind == "network") return Network();
@@ -196,7 +202,7 @@ private:
         // A switch (the consent screen's, say) is pressed the same way: it flips.
         engine::Toggle* toggle = FindActive<engine::Toggle>(_runner->world(), name);
         if (toggle && toggle->IsInteractable()) {
-            toggle->setIsOn(!toggle->isOn());
+            toggle->Press();
             return "";
         }
         return Fail("no active, interactable button or toggle named \"" + name + "\"");
@@ -238,15 +244,28 @@ private:
         return "";
     }
 
+    // The stick's reading, exactly, until the next "stick" step: what a recording writes.
+    std::string SetStick() {
+        engine::Vector2 direction;
+        ReadDeflection(_step["stick"], direction);
+        engine::Joystick* joystick = FindActive<engine::Joystick>(_runner->world());
+        if (joystick) joystick->SetDirection(direction);
+        else if (direction != engine::Vector2(0, 0)) return Fail("no active joystick on screen");
+        return "";
+    }
+
     std::string Tap() {
         engine::Vector2 point;
         ReadScreenPoint(_step["tap"], point);
+        double held = 0;
+        if (_step.contains("for")) ReadSeconds(_step["for"], held);
         // Scripts are written for the 1080 × 1920 reference screen; a window of another size
         // gets the same place on its own pixels.
         point *= engine::Vector2(static_cast<float>(engine::Screen::width()) / kReferenceWidth,
                                  static_cast<float>(engine::Screen::height()) / kReferenceHeight);
         engine::Input::InjectPointerDown(point);
         _runner->StepFrame();
+        RunSeconds(held);
         engine::Input::InjectPointerUp(point);
         _runner->StepFrame();
         return "";

@@ -10,7 +10,9 @@ class HeadlessRunner;
 ///   {"press": NAME}                           click the active, interactable button (or flip the toggle) named NAME
 ///   {"waitState": STATE, "timeout": S}        run frames until the game is in STATE, fail after S
 ///   {"joystick": [X, Y], "for": S}            hold the on-screen joystick at (X, Y) for S seconds
-///   {"tap": [X, Y]}                           tap the screen at pixel (X, Y)
+///   {"stick": [X, Y]}                         set the joystick's reading to exactly (X, Y) until the next
+///                                             "stick" step (what a recording writes); [0, 0] lets go
+///   {"tap": [X, Y], "for": S}                 tap the screen at pixel (X, Y), held S seconds (default: a frame)
 ///   {"background": S}                         go to the background for S seconds of real time
 ///   {"network": "none" | "mobile" | "local"}  set what the device reports
 ///   {"closeAd": true}                         close the full-screen ad on screen (fails if none)

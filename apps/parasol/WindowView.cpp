@@ -32,6 +32,7 @@ std::unique_ptr<WindowView> WindowView::Open(const LaunchOptions& options, std::
         return nullptr;
     }
     view->_realTime = options.scriptFile.empty() && !options.frames && !options.seconds;
+    view->_fixedStep = !options.recordFile.empty();
     engine::Log::Info("Window " + std::to_string(options.windowWidth) + " x " + std::to_string(options.windowHeight) + ", " +
                       view->_window->glDescription());
     return view;
@@ -63,7 +64,7 @@ std::string WindowView::Screenshot(engine::World& world, const std::string& file
 }
 
 double WindowView::NextFrameSeconds() {
-    if (!_realTime) return HeadlessRunner::kFrameSeconds;
+    if (!_realTime || _fixedStep) return HeadlessRunner::kFrameSeconds;
     const Clock::time_point now = Clock::now();
     double seconds = _started ? std::chrono::duration<double>(now - _lastFrame).count() : HeadlessRunner::kFrameSeconds;
     _started = true;

@@ -39,6 +39,7 @@ private:
     std::unique_ptr<engine::Window> _window;
     std::unique_ptr<engine::gl::GlRenderer> _renderer;
     bool _realTime = false;
+    bool _fixedStep = false;  // a recorded run: paced by the display, but 1/60 s a frame as its replay
     Clock::time_point _lastFrame;
     bool _started = false;
     double _drawSeconds = 0;

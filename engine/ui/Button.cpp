@@ -5,7 +5,9 @@ namespace engine {
 void Button::Reflect(TypeBuilder<Button>& type) { type.Method("Press", &Button::Press); }
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    OnAnyPress.Invoke(*this);
+    onClick.Invoke();
 }
 
 void Button::OnPointerClick(const PointerEventData&) { Press(); }

@@ -28,6 +28,16 @@ void Joystick::Reset() {
     if (RectTransform* knob = handle.get()) knob->anchoredPosition = {0, 0};
 }
 
+void Joystick::SetDirection(Vector2 direction) {
+    const float length = glm::length(direction);
+    if (!std::isfinite(length)) direction = {0, 0};
+    else if (length > 1) direction /= length;
+    _input = direction;
+    if (RectTransform* knob = handle.get()) {
+        if (const RectTransform* rect = area()) knob->anchoredPosition = _input * (rect->rect().size() * 0.5f) * handleRange;
+    }
+}
+
 void Joystick::OnDisable() { Reset(); }
 
 void Joystick::OnPointerDown(const PointerEventData& event) {

@@ -41,6 +41,9 @@ public:
     /// Centres the handle, zeroes the direction and lets go of the pointer holding it: a pointer
     /// still down from before must be lifted and put down again to move it.
     void Reset();
+    /// Sets the reading as a finger held there would, without a pointer (replays set what a
+    /// recording read, exactly); a direction longer than 1 is shortened to 1.
+    void SetDirection(Vector2 direction);
 
     void OnDisable() override;
     void OnPointerDown(const PointerEventData& event) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/TypeInfo.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIBehaviour.h"
@@ -29,6 +30,10 @@ public:
     /// Interactable, enabled and on an active object.
     bool IsInteractable() const;
     bool isPressed() const { return _pressed; }
+
+    /// Every press of a button and flip of a toggle (by a pointer or by a script), as it happens:
+    /// what a recording of the player's input listens to.
+    static inline StaticEvent<Selectable&> OnAnyPress;
 
     void Awake() override;
     void OnEnable() override;

@@ -22,9 +22,13 @@ void Toggle::OnEnable() {
     ShowGraphic();
 }
 
-void Toggle::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) setIsOn(!_isOn);
+void Toggle::Press() {
+    if (!IsInteractable()) return;
+    OnAnyPress.Invoke(*this);
+    setIsOn(!_isOn);
 }
+
+void Toggle::OnPointerClick(const PointerEventData&) { Press(); }
 
 void Toggle::ShowGraphic() {
     if (Graphic* mark = graphic.get()) mark->setEnabled(_isOn);

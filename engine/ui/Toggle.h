@@ -18,6 +18,9 @@ public:
     /// Raises onValueChanged when the value changes.
     void setIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
+    /// Flips it as a click does, without the event system: for scripts. Does nothing when it is
+    /// not interactable.
+    void Press();
 
     void OnEnable() override;
     void OnPointerClick(const PointerEventData& event) override;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+class Selectable;
+}
+
+/// Writes what the player did as a script that plays it back: waits, the stick's reading, taps
+/// on the screen away from the controls, presses of buttons and toggles by name, and times in
+/// the background. Played back with the same seed and level, the script gives the same trace.
+///
+/// Frame-exact: each thing is placed at the frame boundary where a replay must do it. The
+/// stick is written as its reading ("stick" steps, exact to the bit), not as the finger that
+/// moved it; a press is written after the frame in which it happened (between frames for a
+/// script's press, at the end of the click's frame for a pointer's).
+class InputRecorder {
+public:
+    InputRecorder();
+    ~InputRecorder();
+
+    /// Listens to the presses of the World that now runs (call after it is created).
+    void Start();
+    /// Whether a frame is running now: a press during one belongs after it.
+    void SetInFrame(bool inFrame) { _inFrame = inFrame; }
+    /// After frame `frames` (the count of frames run so far): reads the stick and the primary pointer.
+    void AfterFrame(int frames);
+    /// A time in the background, between frames, after `frames` frames.
+    void Background(int frames, double seconds);
+    /// The script so far, as JSON text (one step a line).
+    std::string Script() const;
+    /// Writes the script; answers "" or what went wrong.
+    std::string Write(const std::string& file) const;
+
+private:
+    struct Step {
+        int boundary;      // frames run before the step applies
+        int frames;        // frames the step runs itself
+        std::string json;  // the step's object
+    };
+    void Add(int boundary, int frames, std::string json);
+    void OnPress(engine::Selectable& control);
+
+    std::vector<Step> _steps;
+    bool _inFrame = false;
+    int _frames = 0;
+    engine::Vector2 _stick{0, 0};
+    // The primary pointer's press that is a tap: down frame and place in the reference layout.
+    bool _tapDown = false;
+    int _tapDownFrame = 0;
+    engine::Vector2 _tapAt{0, 0};
+};
