@@ -24,6 +24,10 @@ constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
 // The shortest text that reads back as the same float: the stick's reading stays exact.
 std::string Number(float value) {
     char text[32];
+    if (value == std::floor(value) && std::fabs(value) < 1e7f) {  // a tap's pixel, or the stick at a rim
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+        return text;
+    }
     for (int precision = 1; precision <= 9; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
         if (std::strtof(text, nullptr) == value) break;
@@ -40,7 +44,11 @@ std::string Seconds(int frames) {
     return seconds.substr(0, seconds[last] == '.' ? last : last + 1);
 }
 
-std::string Pair(float x, float y) { return "[" + Number(x) + ", " + Number(y) + "]"; }
+std::string Pair(float x, float y) {
+    std::string pair = "[";
+    pair.append(Number(x)).append(", ").append(Number(y)).append("]");
+    return pair;
+}
 
 engine::Joystick* ActiveJoystick() {
     engine::World* world = engine::World::Current();

@@ -35,6 +35,7 @@ expect_refusal '--dev-backend needs a base URL' --headless --dev-backend 'http:/
 expect_refusal '--scene needs a scene path' --headless --scene ''
 expect_refusal "cannot write the trace file $home/missing/trace.jsonl" --headless --frames 1 --trace "$home/missing/trace.jsonl"
 expect_refusal "cannot write the journal file $home" --headless --frames 1 --journal "$home"
+expect_refusal "cannot write the recording file $home/missing/run.json" --headless --frames 1 --record "$home/missing/run.json"
 expect_refusal '--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not "540"' --window 540
 expect_refusal '--window needs WIDTHxHEIGHT' --window 10x10
 expect_refusal '--window and --headless exclude each other' --headless --window 540x960

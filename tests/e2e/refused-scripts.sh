@@ -28,5 +28,7 @@ expect_refusal '"for" needs a number of seconds' '[{"joystick": [0, 1]}]'
 expect_refusal '"tap" needs [x, y] on the screen' '[{"tap": [540, 2000]}]'
 expect_refusal '"tap" needs [x, y] on the screen' '[{"tap": [-1, 10]}]'
 expect_refusal '"press" needs a button name' '[{"press": 3}]'
+expect_refusal '"stick" needs [x, y], each from -1 to 1' '[{"stick": [2, 0]}]'
+expect_refusal '"for" needs a number of seconds' '[{"tap": [540, 960], "for": "long"}]'
 expect_refusal 'step 1 {"press":"bPlay","wait":1}: one step per object' '[{"press": "bPlay", "wait": 1}]'
 exit $failed
