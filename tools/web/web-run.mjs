@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
-const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F]\n' +
+const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F] [--record F]\n' +
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
               '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
               '                       [--drag S:X,Y:X2,Y2:FOR ...] [--key S:KEY ...]\n' +
@@ -34,6 +34,7 @@ function parse(argv) {
       case '--sim': options.sim.push(value()); break;
       case '--script': options.script = value(); break;
       case '--trace': options.trace = value(); break;
+      case '--record': options.record = value(); break;
       case '--screenshot': options.screenshot = value(); break;
       case '--profile': options.profile = value(); break;
       case '--timeout': options.timeout = number(); break;
@@ -180,7 +181,8 @@ async function main() {
   for (const setting of options.sim) query.append('sim', setting);
   if (options.devserver) query.set('backend', '1');
   if (options.trace) query.set('trace', '1');
-  const trace = [];
+  if (options.record) query.set('record', '1');
+  const trace = [], recording = [];
   let status = 1;
   const browser = await puppeteer.launch({ executablePath: process.env.PARASOL_CHROMIUM || '/usr/bin/chromium',
                                            headless: true, userDataDir: profile, args: chromiumArgs(),
@@ -207,6 +209,7 @@ async function main() {
         }
         const [, kind, body] = match;
         if (kind === 'trace') trace.push(body);
+        else if (kind === 'record') recording.push(body);
         else if (kind === 'out') process.stdout.write(body + '\n');
         else if (kind === 'err') process.stderr.write(body + '\n');
         else if (kind === 'exit') resolveStatus(Number(body));
@@ -243,6 +246,7 @@ async function main() {
     }
   } finally {
     if (options.trace) writeFileSync(options.trace, trace.map(line => line + '\n').join(''));
+    if (options.record) writeFileSync(options.record, recording.map(line => line + '\n').join(''));
     await browser.close();
     if (server) server.close();
     if (!options.profile) rmSync(profile, { recursive: true, force: true });
