@@ -1,12 +1,17 @@
 #include "game/level/WorldCamFront.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/Cam.h"
+#include "game/player/Player.h"
 
 void WorldCamFront::Reflect(engine::TypeBuilder<WorldCamFront>& type) {
-    type.Method("SetRotation", &WorldCamFront::SetRotation);
+    type.Field("hideInFrontOfPlayer", &WorldCamFront::hideInFrontOfPlayer).Method("SetRotation", &WorldCamFront::SetRotation);
 }
 
 void WorldCamFront::Awake() {
@@ -17,7 +22,35 @@ void WorldCamFront::Awake() {
     SetRotation();
 }
 
-void WorldCamFront::Update() { SetRotation(); }
+void WorldCamFront::Update() {
+    SetRotation();
+    if (!hideInFrontOfPlayer) return;
+    if (engine::Canvas* canvas = GetComponent<engine::Canvas>()) canvas->setEnabled(!StandsInFrontOfPlayer());
+}
+
+bool WorldCamFront::StandsInFrontOfPlayer() const {
+    const engine::Canvas* canvas = GetComponent<engine::Canvas>();
+    const engine::RectTransform* rect = GetComponent<engine::RectTransform>();
+    Player* player = PLAYER->get();
+    if (!canvas || !canvas->worldCamera || !rect || !player) return false;
+    // The line from the camera to the player's middle, against the panel's plane (the panel faces
+    // the camera, so its normal is the camera's forward).
+    const engine::Vector3 eye = canvas->worldCamera->transform().position();
+    const engine::Vector3 middle = player->transform().position() + engine::Vector3(0, 0.9f, 0);
+    const engine::Vector3 normal = transform().forward();
+    const engine::Vector3 sight = middle - eye;
+    const float across = glm::dot(normal, sight);
+    if (std::fabs(across) < 1e-5f) return false;
+    const float t = glm::dot(normal, transform().position() - eye) / across;
+    if (!(t > 0 && t < 1)) return false;  // behind the camera or beyond the player
+    const engine::Vector3 local = transform().InverseTransformPoint(eye + sight * t);
+    const engine::Vector3 scale = transform().lossyScale();
+    const engine::Rect area = rect->rect();
+    const float marginX = kPlayerClearance / std::max(std::fabs(scale.x), 1e-6f);
+    const float marginY = kPlayerClearance / std::max(std::fabs(scale.y), 1e-6f);
+    return local.x > area.x - marginX && local.x < area.x + area.width + marginX && local.y > area.y - marginY &&
+           local.y < area.y + area.height + marginY;
+}
 
 void WorldCamFront::SetRotation() {
     engine::Canvas* canvas = GetComponent<engine::Canvas>();
