@@ -4,11 +4,19 @@
 
 #include <stb_image.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "apps/parasol/HeadlessRunner.h"
 #include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/Game.h"
 #include "game/ModuleTypes.h"
 #include "tests/support/TestWorld.h"
 
@@ -79,12 +87,174 @@ TEST(WindowViewTest, TheGamePlaysInAWindowAndItsScreenshotsShowWhatAPlayerMustSe
     ASSERT_EQ(homeShot.width, 540);
     ASSERT_EQ(homeShot.height, 960);
     EXPECT_GT(homeShot.Distinct(), 20) << "not a blank or uniform picture";
-    // The Play button: anchored at (0.5, 0.2), 600 × 180 of the 1080 × 1920 layout, so 300 × 90 here.
-    EXPECT_GT(homeShot.Count(130, 157, 410, 227, IsButtonYellow), 300 * 90 / 2) << "the Play button where the layout puts it";
-    EXPECT_GT(homeShot.Count(200, 167, 340, 217, IsLabelInk), 80) << "its label is written";
+    // The Play button: anchored at (0.5, 0.2) of the menu above the 150-unit banner, 600 × 180 of
+    // the 1080 × 1920 layout, so 300 × 90 here, centred 252 pixels up.
+    EXPECT_GT(homeShot.Count(130, 217, 410, 287, IsButtonYellow), 300 * 90 / 2) << "the Play button where the layout puts it";
+    EXPECT_GT(homeShot.Count(200, 227, 340, 277, IsLabelInk), 80) << "its label is written";
     EXPECT_EQ(homeShot.Count(0, 300, 540, 700, IsButtonYellow), 0) << "and nowhere else";
     EXPECT_GT(playShot.Count(0, 0, 540, 960, IsPlayerOrange), 400) << "the player is in view";
     EXPECT_GT(playShot.Count(0, 860, 100, 960, IsButtonYellow), 1000) << "the Back button in its corner";
+    std::filesystem::remove_all(dir);
+}
+
+bool IsSignCream(const unsigned char* p) { return p[0] > 215 && p[1] > 205 && p[2] > 175 && p[2] + 10 < p[0]; }
+bool IsWhite(const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
+bool IsFaceRed(const unsigned char* p) { return p[0] > 200 && p[1] < 90 && p[2] < 110; }
+bool IsDark(const unsigned char* p) { return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2] < 75; }
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// What the run's frames laid out, in the window's pixels (origin bottom left).
+struct Layout {
+    engine::Rect play, settings, banner, sign, level, back, stick, sword, shield, glider, title, next;
+    bool playerUnderAControl = false;
+};
+
+engine::Rect RectAt(engine::World& world, const char* path) {
+    engine::GameObject* object = world.Find(path);
+    engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+    return rect ? rect->screenRect() : engine::Rect{};
+}
+
+// The sign's panel as the camera sees it: the box around its four projected corners.
+engine::Rect SignOnScreen(engine::World& world) {
+    engine::GameObject* panel = world.Find("Game/Map0/Sign/Panel");
+    engine::Camera* camera = engine::Camera::main();
+    if (!panel || !camera) return {};
+    const engine::Rect local = panel->GetComponent<engine::RectTransform>()->rect();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float x : {local.x, local.x + local.width})
+        for (float y : {local.y, local.y + local.height}) {
+            engine::Vector3 at = camera->WorldToScreenPoint(panel->transform().TransformPoint({x, y, 0}));
+            x0 = std::min(x0, at.x), y0 = std::min(y0, at.y), x1 = std::max(x1, at.x), y1 = std::max(y1, at.y);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Capture(engine::World& world, Layout& layout) {
+    Game* game = VNBehaviour::GAME->get();
+    if (!game) return;
+    if (game->state() == States::Home) {
+        layout.play = RectAt(world, "Canvas/HomeMenu/bPlay");
+        layout.settings = RectAt(world, "Canvas/HomeMenu/bSetting");
+        layout.banner = RectAt(world, "VNManager/Canvas/Banner");
+        layout.sign = SignOnScreen(world);
+    }
+    if (game->state() == States::Playing) {
+        layout.level = RectAt(world, "Canvas/LevelIndicator");
+        layout.back = RectAt(world, "Canvas/GameMenu/bBack");
+        layout.stick = RectAt(world, "Canvas/GameMenu/Joystick");
+        layout.sword = RectAt(world, "Canvas/GameMenu/bSword");
+        layout.shield = RectAt(world, "Canvas/GameMenu/bShield");
+        layout.glider = RectAt(world, "Canvas/GameMenu/bGlider");
+        // The player's middle must never lie under the stick or a button.
+        engine::GameObject* player = world.Find("Game/Map0/Player");
+        engine::Camera* camera = engine::Camera::main();
+        if (player && camera) {
+            engine::Vector3 at = camera->WorldToScreenPoint(player->transform().position() + engine::Vector3(0, 0.9f, 0));
+            for (const engine::Rect& control : {layout.stick, layout.sword, layout.shield, layout.glider, layout.back})
+                layout.playerUnderAControl = layout.playerUnderAControl || control.Contains({at.x, at.y});
+        }
+    }
+    if (game->state() == States::Win) {
+        layout.title = RectAt(world, "Canvas/WinMenu/Title");
+        layout.next = RectAt(world, "Canvas/WinMenu/bNext");
+    }
+}
+
+int CountIn(const Picture& picture, const engine::Rect& rect, bool (*match)(const unsigned char*)) {
+    const int x0 = std::max(0, static_cast<int>(std::ceil(rect.x))), y0 = std::max(0, static_cast<int>(std::ceil(rect.y)));
+    const int x1 = std::min(picture.width, static_cast<int>(rect.x + rect.width));
+    const int y1 = std::min(picture.height, static_cast<int>(rect.y + rect.height));
+    return x1 > x0 && y1 > y0 ? picture.Count(x0, y0, x1, y1, match) : 0;
+}
+float Area(const engine::Rect& rect) { return rect.width * rect.height; }
+
+// A label on its backing reads on any background: light strokes on a dark field.
+void ExpectContrast(const Picture& picture, const engine::Rect& rect, const std::string& what) {
+    EXPECT_GT(CountIn(picture, rect, IsWhite), Area(rect) * 0.02f) << what << ": its letters are light";
+    EXPECT_GT(CountIn(picture, rect, IsDark), Area(rect) * 0.4f) << what << ": on a dark backing";
+}
+
+// How many of eight points around a button's face are white: its selection ring.
+int RingPoints(const Picture& picture, const engine::Rect& button) {
+    int white = 0;
+    const engine::Vector2 centre = button.center();
+    const float radius = button.width * 0.5f * (107.0f / 95.0f);  // between the face (95) and the ring (120)
+    for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * 0.785398f;
+        const int x = static_cast<int>(centre.x + radius * std::cos(angle)), y = static_cast<int>(centre.y + radius * std::sin(angle));
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) white += IsWhite(picture.At(x, y)) ? 1 : 0;
+    }
+    return white;
+}
+
+// Level 1 at the phone's two sizes and two landscape windows: nothing a player needs is covered,
+// by the banner, by another control or by the world's sign, and the screens say what they must.
+TEST(WindowViewTest, AtEverySizeNothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("parasol-layout-" + std::to_string(getpid()));
+    RegisterModuleTypes();
+    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}, std::pair{2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string home = (dir / "home.png").string(), play = (dir / "play.png").string(), win = (dir / "win.png").string();
+        {
+            std::ofstream script(dir / "script.json");
+            script << R"([{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"screenshot": ")" << home << R"("},)"
+                   << R"( {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"joystick": [0, 1], "for": 0.6},)"
+                   << R"( {"press": "bShield"}, {"wait": 0.2}, {"screenshot": ")" << play << R"("}, {"press": "bSword"},)"
+                   << R"( {"joystick": [0, 1], "for": 5}, {"waitState": "Win", "timeout": 5}, {"wait": 0.3},)"
+                   << R"( {"screenshot": ")" << win << R"("}])";
+        }
+        LaunchOptions options;
+        options.scriptFile = (dir / "script.json").string();
+        options.dataDir = (dir / "data").string();
+        options.seed = 1;
+        options.level = 1;
+        options.windowWidth = width;
+        options.windowHeight = height;
+        std::string reason;
+        std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
+        if (!view) GTEST_SKIP() << "no window: " << reason;
+        Layout layout;
+        HeadlessRunner runner(options, view.get());
+        view->Attach(runner);
+        runner.onFrame = [&](int) { Capture(runner.world(), layout); };
+        ASSERT_EQ(runner.Run(), 0);
+        view.reset();
+
+        Picture homeShot(home), playShot(play), winShot(win);
+        ASSERT_EQ(homeShot.width, width);
+        ASSERT_GT(layout.banner.height, 0) << "the banner shows";
+        for (const auto& [what, rect] : {std::pair{"Play", layout.play}, std::pair{"Settings", layout.settings},
+                                         std::pair{"Back", layout.back}, std::pair{"the stick", layout.stick},
+                                         std::pair{"Sword", layout.sword}, std::pair{"Shield", layout.shield},
+                                         std::pair{"Glider", layout.glider}, std::pair{"Next", layout.next},
+                                         std::pair{"the win title", layout.title}}) {
+            ASSERT_GT(rect.width, 0) << what << " was laid out";
+            EXPECT_FALSE(Overlap(rect, layout.banner)) << what << " lies under the banner";
+        }
+        EXPECT_GT(CountIn(homeShot, layout.play, IsButtonYellow), Area(layout.play) * 0.75f) << "the Play button is drawn whole";
+        EXPECT_GT(CountIn(winShot, layout.next, IsButtonYellow), Area(layout.next) * 0.75f) << "so is Next";
+        EXPECT_FALSE(Overlap(layout.settings, layout.sign)) << "Settings covers the map's sign";
+        EXPECT_GT(CountIn(homeShot, layout.sign, IsSignCream), Area(layout.sign) * 0.4f) << "the sign is in view";
+        EXPECT_FALSE(layout.playerUnderAControl) << "the player walked under the stick or a button";
+        // The level sits in the left third, clear of the top centre where the route's far end is.
+        EXPECT_LT(layout.level.x + layout.level.width, width / 3.0f);
+        ExpectContrast(playShot, layout.level, "the level");
+        ExpectContrast(winShot, layout.title, "the win title");
+        EXPECT_FALSE(Overlap(layout.title, layout.next));
+        EXPECT_GE(RingPoints(playShot, layout.shield), 6) << "the chosen mode is ringed";
+        EXPECT_LE(RingPoints(playShot, layout.sword), 1) << "the others are not";
+        // And its face keeps its full colour: not faded as a disabled button would be.
+        const engine::Rect shieldFace{layout.shield.center().x - layout.shield.width * 0.2f, layout.shield.y + layout.shield.height * 0.1f,
+                                      layout.shield.width * 0.4f, layout.shield.height * 0.15f};
+        EXPECT_GT(CountIn(playShot, shieldFace, IsFaceRed), Area(shieldFace) * 0.9f) << "the chosen mode looks chosen, not disabled";
+    }
     std::filesystem::remove_all(dir);
 }
 
