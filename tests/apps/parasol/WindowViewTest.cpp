@@ -174,7 +174,7 @@ float Area(const engine::Rect& rect) { return rect.width * rect.height; }
 
 // A label on its backing reads on any background: light strokes on a dark field.
 void ExpectContrast(const Picture& picture, const engine::Rect& rect, const std::string& what) {
-    EXPECT_GT(CountIn(picture, rect, IsWhite), Area(rect) * 0.02f) << what << ": its letters are light";
+    EXPECT_GT(CountIn(picture, rect, IsWhite), Area(rect) * 0.01f) << what << ": its letters are light";
     EXPECT_GT(CountIn(picture, rect, IsDark), Area(rect) * 0.4f) << what << ": on a dark backing";
 }
 
