@@ -248,6 +248,7 @@ TEST(WindowViewTest, AtEverySizeNothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
         ExpectContrast(playShot, layout.level, "the level");
         ExpectContrast(winShot, layout.title, "the win title");
         EXPECT_FALSE(Overlap(layout.title, layout.next));
+        EXPECT_FALSE(Overlap(layout.title, layout.level)) << "the win title covers the level";
         EXPECT_GE(RingPoints(playShot, layout.shield), 6) << "the chosen mode is ringed";
         EXPECT_LE(RingPoints(playShot, layout.sword), 1) << "the others are not";
         // And its face keeps its full colour: not faded as a disabled button would be.
