@@ -101,8 +101,10 @@ Window::Window(GLFWwindow* handle) : _handle(handle) {
         else Input::InjectPointerUp(at);
         self->_pointerDown = action == GLFW_PRESS;
     });
+    // A finger does not hover: a cursor crossing the window with no button held is no touch, and
+    // must not drag the pointer a script holds (windows appearing under it send such moves).
     glfwSetCursorPosCallback(handle, [](GLFWwindow* h, double x, double y) {
-        Input::InjectPointerMove(From(h)->WindowToScreen(x, y));
+        if (From(h)->_pointerDown) Input::InjectPointerMove(From(h)->WindowToScreen(x, y));
     });
     glfwSetKeyCallback(handle, [](GLFWwindow* h, int key, int, int action, int) {
         KeyCode code;
@@ -140,7 +142,9 @@ void Window::UpdateBackground() {
     const bool background = !_focused || _iconified;
     if (background == _inBackground) return;
     _inBackground = background;
-    if (background) {
+    // Only a window that follows its focus lifts the fingers: a scripted run's held stick must not
+    // be let go because another window took the focus.
+    if (background && onBackground) {
         Input::CancelAll();
         _keys.Release();
         _pointerDown = false;

@@ -48,7 +48,8 @@ public:
     /// "OpenGL 3.3 (Core Profile) Mesa …, llvmpipe …": what the context is.
     const std::string& glDescription() const { return _glDescription; }
 
-    /// Going to the background (true) and back (false): focus lost or the window iconified.
+    /// Going to the background (true) and back (false): focus lost or the window iconified. Only
+    /// while it is set does going to the background lift the pointers and keys.
     std::function<void(bool)> onBackground;
 
 private:
