@@ -1,6 +1,8 @@
 #include "apps/parasol/WindowView.h"
 
+#include <algorithm>
 #include <csignal>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -64,7 +66,17 @@ std::string WindowView::Screenshot(engine::World& world, const std::string& file
 }
 
 double WindowView::NextFrameSeconds() {
-    if (!_realTime || _fixedStep) return HeadlessRunner::kFrameSeconds;
+    if (!_realTime) return HeadlessRunner::kFrameSeconds;
+    if (_fixedStep) {
+        // A recorded run: 1/60 s of game time a frame, and no faster than that in real time, on
+        // a display of any rate (or none, under Xvfb).
+        const Clock::time_point due = _lastFrame + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(HeadlessRunner::kFrameSeconds));
+        if (_started && Clock::now() < due) std::this_thread::sleep_until(due);
+        _started = true;
+        _lastFrame = std::max(due, Clock::now() - std::chrono::milliseconds(100));
+        return HeadlessRunner::kFrameSeconds;
+    }
     const Clock::time_point now = Clock::now();
     double seconds = _started ? std::chrono::duration<double>(now - _lastFrame).count() : HeadlessRunner::kFrameSeconds;
     _started = true;
