@@ -10,7 +10,8 @@ class Button;
 }
 
 /// One on-screen button per umbrella mode: a click switches the player's umbrella to its mode,
-/// and it cannot be pressed while its mode is the current one. `selectedMark` (a ring behind the
+/// and it cannot be pressed while its mode is the current one. At a desk the keys 1, 2 and 3 press
+/// the Sword, Shield and Glider buttons. `selectedMark` (a ring behind the
 /// button, say) shows exactly then, so the current mode reads as chosen rather than unavailable.
 class UmbrellaSwapButton : public VNBehaviour {
     ENGINE_REFLECT(UmbrellaSwapButton, VNBehaviour)
@@ -20,6 +21,7 @@ class UmbrellaSwapButton : public VNBehaviour {
     engine::Ref<engine::GameObject> selectedMark;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/content/TemplateReader.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
 #include "game/combat/Umbrella.h"
 #include "game/combat/UmbrellaSwapButton.h"
 #include "game/flow/Game.h"
@@ -46,6 +47,28 @@ TEST(UmbrellaSwapButtonTest, AButtonSwitchesToItsModeAndTheCurrentOneDoesNothing
     EXPECT_EQ(Pressable(app), "101");
     ASSERT_TRUE(app.Press("bGlider"));
     EXPECT_EQ(Pressable(app), "110");
+}
+
+// At a desk the keys 1, 2 and 3 are the Sword, Shield and Glider buttons; a key whose button is
+// hidden by the map does nothing.
+TEST(UmbrellaSwapButtonTest, TheNumberKeysPressTheModeButtons) {
+    PlayFixture app;
+    struct Case { engine::KeyCode key; UmbrellaMode mode; };
+    for (Case c : {Case{engine::KeyCode::Alpha2, UmbrellaMode::Shield}, Case{engine::KeyCode::Alpha3, UmbrellaMode::Glider},
+                   Case{engine::KeyCode::Alpha1, UmbrellaMode::Sword}}) {
+        engine::Input::InjectKeyDown(c.key);
+        app.Step(1);
+        engine::Input::InjectKeyUp(c.key);
+        app.Step(1);
+        EXPECT_EQ(app.player().umbrella->umbrellaMode(), c.mode);
+    }
+    Map& map = *app.game().map();
+    map.removeUmbrellaModeArray = {UmbrellaMode::Glider};
+    map.RemoveUnwantedUmbrellaMode();
+    engine::Input::InjectKeyDown(engine::KeyCode::Alpha3);
+    app.Step(1);
+    engine::Input::InjectKeyUp(engine::KeyCode::Alpha3);
+    EXPECT_EQ(app.player().umbrella->umbrellaMode(), UmbrellaMode::Sword);
 }
 
 TEST(UmbrellaSwapButtonTest, AMapHidesTheButtonsOfTheModesItForbidsAndTheNextMapShowsThemAgain) {
