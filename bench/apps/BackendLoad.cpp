@@ -9,7 +9,6 @@
 //
 //   backend_load --intakes URL[,URL...] --devices N --seconds S --dir DIR
 //                [--first-device I] [--think-ms T] [--in-flight M] [--drain-seconds D] [--go FILE]
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -159,17 +158,6 @@ public:
     }
 
 private:
-    // Thousands of outboxes share this machine's memory: each journal is folded back into its
-    // file now and then, where SQLite would let each grow to 4 MB before it does.
-    static constexpr long kCheckpointEvery = 16;
-
-    void TrimJournal() const {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(_outbox->path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-
     std::string Url() const {
         return _plan.intakes[_intake] + std::to_string(RequestManager::VERSION) + "/analytics/session";
     }
@@ -193,7 +181,6 @@ private:
             _tally.Answered(took);
             _tally.acked << key << '\n';
             _failures = 0;
-            if (++_delivered % kCheckpointEvery == 0) TrimJournal();
             _next = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                              std::chrono::duration<double>(_plan.thinkSeconds));
             return;
@@ -216,7 +203,6 @@ private:
     std::set<std::string> _sending;
     size_t _waiting = 0;
     long _serial = 0;
-    long _delivered = 0;
     int _failures = 0;
     SteadyClock::time_point _next;
 };

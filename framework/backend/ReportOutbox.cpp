@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kApplicationId = 0x50524F42;  // "PROB": marks the file as an outbox
 
+// Pages freed once nothing waits go back to the file system (see Compact); a few stay for reuse.
+constexpr int64_t kKeptFreePages = 16;
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS reports ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -102,7 +105,10 @@ bool ReportOutbox::Open(std::string& why, bool& damaged) {
         Close();
         return false;
     }
-    std::string pragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA application_id=" +
+    // auto_vacuum before anything is written: a new file takes it at once, an older one at its
+    // next VACUUM.
+    std::string pragmas = std::string("PRAGMA auto_vacuum=INCREMENTAL; ") + platform::kSmallJournalPragmas +
+                          " PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA application_id=" +
                           std::to_string(kApplicationId) + ";";
     if (!Exec(pragmas.c_str()) || !Exec(kSchema)) {
         why = sqlite3_errmsg(_db);
@@ -154,16 +160,39 @@ bool ReportOutbox::Add(const std::string& key, const std::string& url, const std
 }
 
 void ReportOutbox::Delivered(const std::string& key) {
-    Statement remove(_db, "DELETE FROM reports WHERE session_key = ?1;");
-    remove.Bind(1, key).Step();
+    {
+        Statement remove(_db, "DELETE FROM reports WHERE session_key = ?1;");
+        remove.Bind(1, key).Step();
+    }
+    if (Count() == 0) Compact();
+}
+
+// Nothing waits: pages freed beyond a few go back to the file system, so that a long time offline
+// does not leave the file at its largest. A few stay for the next report to reuse.
+void ReportOutbox::Compact() {
+    int64_t freePages = 0, vacuumMode = 0;
+    {
+        Statement free(_db, "PRAGMA freelist_count;");
+        if (free && free.Step() == SQLITE_ROW) freePages = free.Int(0);
+        Statement mode(_db, "PRAGMA auto_vacuum;");
+        if (mode && mode.Step() == SQLITE_ROW) vacuumMode = mode.Int(0);
+    }
+    if (freePages <= kKeptFreePages) return;
+    // A file made before it gave pages back is rebuilt once, while it is empty and the rebuild cheap.
+    Exec(vacuumMode == 2 ? "PRAGMA incremental_vacuum;" : "VACUUM;");
+    // The file shrinks when the log is folded back into it.
+    Exec("PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
 void ReportOutbox::Failed(const std::string& key) {
-    Statement count(_db, "UPDATE reports SET tries = tries + 1 WHERE session_key = ?1 RETURNING tries;");
-    count.Bind(1, key);
-    if (count.Step() != SQLITE_ROW) return;
-    int tries = static_cast<int>(count.Int(0));
-    while (count.Step() == SQLITE_ROW) {}
+    int tries = 0;
+    {
+        Statement count(_db, "UPDATE reports SET tries = tries + 1 WHERE session_key = ?1 RETURNING tries;");
+        count.Bind(1, key);
+        if (count.Step() != SQLITE_ROW) return;
+        tries = static_cast<int>(count.Int(0));
+        while (count.Step() == SQLITE_ROW) {}
+    }
     if (tries < kMaxTries) return;
     engine::Log::Warning("Report outbox: the report " + key + " failed " + std::to_string(tries) +
                          " times and is dropped");

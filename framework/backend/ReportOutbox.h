@@ -64,6 +64,7 @@ private:
     bool Exec(const char* sql);
     void DropExpired();
     void DropBeyondCapacity();
+    void Compact();
 
     std::string _path;
     Now _now;

@@ -10,6 +10,12 @@ namespace platform {
 /// says nothing about the file, which is left where it is for the next launch.
 bool IsDamagedStoreError(int sqliteCode);
 
+/// Keeps a store's write-ahead log small. SQLite folds the log back into its file after 1000 pages
+/// and then keeps the log at that size, 4 MB lost on a phone; these fold it after 64 pages (256 KB,
+/// under a millisecond on this machine's disk) and cut it back to 64 KB each time. Per connection:
+/// run at every open.
+constexpr const char* kSmallJournalPragmas = "PRAGMA journal_size_limit=65536; PRAGMA wal_autocheckpoint=64;";
+
 /// Moves the SQLite file at `path`, with its write-ahead log and shared-memory file, to
 /// `path` + "." + `label` + "-" + `stamp`, followed by "-2", "-3", … when that name is taken, so
 /// that no copy moved aside replaces another. The new name of the file, or nothing (and `why`)

@@ -1,7 +1,9 @@
 #include "framework/backend/ReportOutbox.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +35,17 @@ protected:
     std::string dir, path;
     int64_t now = 1'800'000'000;
 };
+
+// The outbox's files (the database, its write-ahead log and the log's index) in bytes.
+uintmax_t FilesSize(const std::string& path) {
+    uintmax_t total = 0;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code missing;
+        uintmax_t size = std::filesystem::file_size(path + suffix, missing);
+        if (!missing) total += size;
+    }
+    return total;
+}
 
 }  // namespace
 
@@ -147,3 +160,63 @@ TEST(ReportOutboxDisk, ABrokenFileInAReadOnlyFolderIsNotSaidToBeMoved) {
     EXPECT_EQ(log.Count("cannot be moved aside", engine::LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::exists(path));
 }
+
+TEST_F(ReportOutboxTest, ReportsKeptAndDeliveredForALongTimeLeaveTheFilesSmall) {
+    const std::string body = R"({"app":{"device_key":")" + std::string(2500, 'd') + R"("}})";
+    auto outbox = Open();
+    uintmax_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string key = "session-" + std::to_string(i);
+        outbox->Add(key, "http://h/v6/analytics/session", body);
+        if (i % 7 == 0) outbox->Failed(key);  // sent again later
+        outbox->Delivered(key);
+        largest = std::max(largest, FilesSize(path));
+    }
+    EXPECT_LT(largest, 384u * 1024);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+}
+
+TEST_F(ReportOutboxTest, TheSpaceOfAFullOutboxReturnsOnceEverythingIsDelivered) {
+    struct Case {
+        const char* name;
+        bool madeBefore;  ///< the file was made before the outbox gave freed pages back
+    } cases[] = {{"a new file", false}, {"a file made before", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.madeBefore) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA application_id=1347571522; CREATE TABLE reports ("
+                                       " id INTEGER PRIMARY KEY AUTOINCREMENT, session_key TEXT NOT NULL UNIQUE,"
+                                       " url TEXT NOT NULL, body TEXT NOT NULL, created INTEGER NOT NULL,"
+                                       " tries INTEGER NOT NULL DEFAULT 0) STRICT;",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        auto outbox = Open();
+        // A long time offline fills the outbox.
+        for (int i = 0; i < ReportOutbox::kMaxReports; ++i)
+            outbox->Add("offline-" + std::to_string(i), "u", std::string(40000, 'o'));
+        EXPECT_GT(FilesSize(path), 1024u * 1024);
+        auto waiting = outbox->Waiting(ReportOutbox::kMaxReports);
+        for (size_t i = 0; i + 1 < waiting.size(); ++i) outbox->Delivered(waiting[i].key);
+        EXPECT_GT(FilesSize(path), 40000u) << "the last report waits";
+        outbox->Delivered(waiting.back().key);
+        EXPECT_LT(FilesSize(path), 256u * 1024);
+        outbox.reset();
+        EXPECT_EQ(Open()->Count(), 0);
+        // From now on the file gives freed pages back by itself, without a rebuild.
+        sqlite3* db = nullptr;
+        sqlite3_stmt* mode = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA auto_vacuum", -1, &mode, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(mode, 0), 2) << "incremental";
+        sqlite3_finalize(mode);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+}
+

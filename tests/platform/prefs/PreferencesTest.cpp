@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -149,6 +150,30 @@ TEST(Preferences, FilesAreReadableByTheOwnerOnly) {
 }
 
 // Every value the child reported as saved must be in the store after a SIGKILL at any moment.
+TEST(Preferences, ALongRunOfCommitsLeavesTheFilesSmall) {
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    auto filesSize = [&] {
+        uintmax_t total = 0;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code missing;
+            uintmax_t size = std::filesystem::file_size(path + suffix, missing);
+            if (!missing) total += size;
+        }
+        return total;
+    };
+    Preferences prefs(path);
+    uintmax_t largest = 0;
+    for (int i = 0; i < 5000; ++i) {  // a long session: counters and the revenue record, frame after frame
+        prefs.SetInt("GAME_COUNT1", i);
+        prefs.SetString("GARNET_REVENUE1", R"({"SimNetworkA": )" + std::to_string(i * 0.0125) + "}" + std::string(300, ' '));
+        prefs.Save();
+        largest = std::max(largest, filesSize());
+    }
+    EXPECT_LT(largest, 384u * 1024);
+    EXPECT_EQ(prefs.GetInt("GAME_COUNT1"), 4999);
+}
+
 TEST(Preferences, SavedWritesSurviveSigkillMidWrite) {
     TempDir dir;
     const std::string path = dir / "prefs.db";
