@@ -236,10 +236,15 @@ void ReadContext::RunChecks() {
         pending.type->Check(*pending.component, problems);
         for (const ContentProblem& found : problems) {
             ++_errors;
-            ContentError(_file, found.field.empty() ? pending.jsonPath : inside + found.field, found.problem);
+            // Another component is named where it was read in this file; one from a nested
+            // template was not, and the checked one stands for it.
+            auto other = found.component ? _componentPaths.find(found.component) : _componentPaths.end();
+            if (other != _componentPaths.end()) ContentError(_file, other->second, found.problem);
+            else ContentError(_file, found.field.empty() ? pending.jsonPath : inside + found.field, found.problem);
         }
     }
     _pendingChecks.clear();
+    _componentPaths.clear();
     _failedRefs.clear();
 }
 

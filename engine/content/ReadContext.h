@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -41,6 +42,8 @@ public:
     /// root itself, "A/B" a descendant). For a scene, `root` holds the scene's roots as children.
     void ResolveRefs(GameObject& root);
 
+    /// Remembers where a component was read, so that a check of another one can name it.
+    void NoteComponent(const Component& component) { _componentPaths.emplace(&component, path()); }
     /// Remembers a component read at the current path for its type's content checks.
     void AddPendingCheck(const Component& component, const TypeInfo& type);
     /// Runs the checks remembered so far, after ResolveRefs: each problem is one content error. A
@@ -57,6 +60,7 @@ private:
         std::string jsonPath;
     };
     std::vector<PendingCheck> _pendingChecks;
+    std::unordered_map<const Component*, std::string> _componentPaths;
     std::vector<std::string> _failedRefs;  // JSON paths of references that did not resolve
     int _errors = 0;
     int _objectDepth = 0;

@@ -142,6 +142,7 @@ void ReadComponent(GameObject& object, const Json& entry, ReadContext& context, 
         }
         component = object.AddComponent(std::move(created));
     }
+    context.NoteComponent(*component);
     const TypeInfo* actual = TypeRegistry::Of(*component);
     int errorsBefore = context.errorCount();
     ReadFields(*actual, actual->AsInstance(*component), entry, context, kComponentKeys);

@@ -33,6 +33,9 @@ struct FieldInfo {
 struct ContentProblem {
     std::string field;
     std::string problem;
+    /// Another component of the same object that the problem is about (one out of place, say),
+    /// named by its own path; null for the component checked.
+    const Component* component = nullptr;
 };
 
 /// A rule that authored components of a type must keep beyond their fields' own types (a

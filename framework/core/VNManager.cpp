@@ -56,8 +56,10 @@ void VNManager::CheckManagerOrder(const VNManager& framework, std::vector<engine
     for (int i = 0; i < self; ++i) {
         const engine::Component* component = components[static_cast<size_t>(i)].get();
         if (!dynamic_cast<const BaseManager*>(component) && !dynamic_cast<const VNDataManager*>(component)) continue;
-        problems.push_back({"", TypeName(*component) + " comes before VNManager, whose creation step publishes the "
-                                "framework object that every manager registers in: VNManager must be the first"});
+        problems.push_back({"",
+                            TypeName(*component) + " comes before VNManager, whose creation step publishes the "
+                                                   "framework object that every manager registers in: VNManager must be the first",
+                            component});
     }
     const int ads = PositionOf<AdsManager>(object), settings = PositionOf<SettingManager>(object);
     const int data = PositionOf<VNDataManager>(object);
@@ -73,8 +75,10 @@ void VNManager::CheckManagerOrder(const VNManager& framework, std::vector<engine
     };
     for (const CreationNeed& need : needs) {
         if (need.readerAt < 0 || need.neededAt < 0 || need.neededAt < need.readerAt) continue;
-        problems.push_back({"", std::string(need.needed) + " must come before " + need.reader + " on the template: " +
-                                    need.why});
+        // The error names the manager that has to move up.
+        problems.push_back({"",
+                            std::string(need.needed) + " must come before " + need.reader + " on the template: " + need.why,
+                            components[static_cast<size_t>(need.neededAt)].get()});
     }
 }
 

@@ -59,13 +59,13 @@ TEST(VNManagerTest, ManagersOutOfOrderOnTheTemplateAreAContentErrorAndNeverHandT
     struct Case {
         const char* name;
         std::function<void(ordered_json&)> reorder;
-        const char* problem;  ///< what the content error says; none for the shipped order
+        const char* problem;  ///< a content error, at the component out of place; none for the shipped order
         bool partnersStart;
     } cases[] = {
         {"the shipped order", [](ordered_json&) {}, nullptr, true},
         {"the managers after VNManager reversed", reverseAfterTheFirst,
-         "MmpManager must come before AdsManager on the template", true},
-        {"VNManager last", reverseAll, "AdsManager comes before VNManager", false},
+         "at /components/18: MmpManager must come before AdsManager on the template", true},
+        {"VNManager last", reverseAll, "at /components/12: AdsManager comes before VNManager", false},
     };
     RegisterModuleTypes();
     for (const Case& c : cases) {
