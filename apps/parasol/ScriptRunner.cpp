@@ -58,9 +58,8 @@ bool ReadSeconds(const Json& value, double& seconds) {
 }
 
 bool ReadPoint(const Json& value, engine::Vector2& point) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
-    point = {value[0].get<float>(), value[1].get<float>()};
-    return std::isfinite(point.x) && std::isfinite(point.y);
+    return value.is_array() && value.size() == 2 && engine::JsonToFloat(value[0], point.x) &&
+           engine::JsonToFloat(value[1], point.y);
 }
 
 // The stick's deflection on each axis, -1..1.

@@ -1,5 +1,6 @@
 #include "engine/content/ContentJson.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -108,6 +109,14 @@ bool JsonToInt(const Json& value, int& out) {
     double number = value.get<double>();
     if (std::floor(number) != number || number < INT_MIN || number > INT_MAX) return false;
     out = static_cast<int>(number);
+    return true;
+}
+
+bool JsonToFloat(const Json& value, float& out) {
+    if (!value.is_number()) return false;
+    double number = value.get<double>();
+    if (!(std::abs(number) <= FLT_MAX)) return false;
+    out = static_cast<float>(number);
     return true;
 }
 

@@ -29,4 +29,8 @@ bool ParseContentJson(const std::string& text, const std::string& file, nlohmann
 /// int. False for anything else, so that a 64-bit number never wraps into a small one.
 bool JsonToInt(const nlohmann::json& value, int& out);
 
+/// A number as a float: any JSON number within the range of a float. False for anything else,
+/// since converting a larger one is undefined.
+bool JsonToFloat(const nlohmann::json& value, float& out);
+
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/content/ReadContext.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -14,8 +13,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Converting a number the target cannot hold is undefined: such a number is an authoring error.
-bool FitsFloat(const Json& value) { return std::abs(value.get<double>()) <= FLT_MAX; }
 // A number that an integer field may take, given a range: an integer, or a float without a fraction.
 bool IsWholeNumber(const Json& value) {
     return value.is_number_integer() || (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>());
@@ -27,18 +24,19 @@ bool ReadFloats(const Json& value, float* out, size_t count, ReadContext& contex
                       " numbers, got " + DescribeJson(value));
         return false;
     }
+    float read[4];
     for (size_t i = 0; i < count; ++i) {
         if (!value[i].is_number()) {
             context.Error("expected " + std::string(what) + " as an array of numbers, element " +
                           std::to_string(i) + " is " + DescribeJson(value[i]));
             return false;
         }
-        if (!FitsFloat(value[i])) {
+        if (!JsonToFloat(value[i], read[i])) {
             context.Error("element " + std::to_string(i) + " (" + value[i].dump() + ") is out of range of a float");
             return false;
         }
     }
-    for (size_t i = 0; i < count; ++i) out[i] = value[i].get<float>();
+    std::copy(read, read + count, out);
     return true;
 }
 
@@ -282,11 +280,10 @@ bool ReadValue(const ValueType& type, void* address, const Json& value, ReadCont
             return true;
         case ValueKind::Float:
             if (!value.is_number()) break;
-            if (!FitsFloat(value)) {
+            if (!JsonToFloat(value, *static_cast<float*>(address))) {
                 context.Error(value.dump() + " is out of range of a float");
                 return false;
             }
-            *static_cast<float*>(address) = value.get<float>();
             return true;
         case ValueKind::String:
             if (!value.is_string()) break;

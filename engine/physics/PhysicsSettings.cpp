@@ -58,6 +58,17 @@ void ReadIgnored(const json& value, PhysicsSettings& settings, const std::string
     }
 }
 
+void ReadGravity(const json& value, PhysicsSettings& settings, const std::string& file) {
+    if (!value.is_array() || value.size() != 3) return ContentError(file, "/gravity", "expected three numbers");
+    Vector3 gravity;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!value[i].is_number()) return ContentError(file, "/gravity", "expected three numbers");
+        if (!JsonToFloat(value[i], gravity[static_cast<int>(i)]))
+            return ContentError(file, "/gravity/" + std::to_string(i), value[i].dump() + " is out of range of a float");
+    }
+    settings.gravity = gravity;
+}
+
 }  // namespace
 
 int PhysicsSettings::FindLayer(const std::string& name) const {
@@ -93,10 +104,7 @@ PhysicsSettings PhysicsSettings::Parse(const std::string& text, const std::strin
         if (key == "ignoredCollisions") {
             ReadIgnored(value, settings, file);
         } else if (key == "gravity") {
-            if (value.is_array() && value.size() == 3 && value[0].is_number() && value[1].is_number() &&
-                value[2].is_number())
-                settings.gravity = Vector3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
-            else ContentError(file, "/gravity", "expected three numbers");
+            ReadGravity(value, settings, file);
         } else if (key == "queriesHitTriggers") {
             if (value.is_boolean()) settings.queriesHitTriggers = value.get<bool>();
             else ContentError(file, "/queriesHitTriggers", "expected true or false");

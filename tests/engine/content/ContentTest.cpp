@@ -223,6 +223,7 @@ TEST_F(ContentTest, EachAuthoringMistakeIsOneErrorNamingFileAndPathAndTheRestLoa
         {R"({"type": "Probe", "count": 3000000000})", "at /components/1/count: 3000000000 is out of range of an integer"},
         {R"({"type": "Probe", "tuning": {"speed": 1e39}})", "at /components/1/tuning/speed: 1e+39 is out of range of a float"},
         {R"({"type": "Probe", "offset": [0, -1e39, 0]})", "at /components/1/offset: element 1 (-1e+39) is out of range of a float"},
+        {R"({"type": "Probe", "weight": 3.5e38})", "at /components/1/weight: 3.5e+38 is out of range of a float"},
         {R"({"type": "Probe", "spawn": {"asset": "Prefabs/Bad"}})", "at /components/1/spawn: the asset \"Prefabs/Bad\" refers to itself"},
         {R"({"type": "Probe", "count": -2})", "at /components/1/count: count must not be negative; using 0"},
         {R"({"type": "Probe", "weight": 0})", "at /components/1/weight: weight must be above 0; using 1"},

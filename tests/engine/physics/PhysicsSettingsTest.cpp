@@ -26,6 +26,33 @@ TEST(PhysicsSettingsTest, ReadsLayersMatrixGravityAndTriggerDefault) {
     EXPECT_FALSE(settings.queriesHitTriggers);
 }
 
+TEST(PhysicsSettingsTest, AGravityPastTheRangeOfAFloatIsAnErrorAndTheDefaultStays) {
+    struct Case {
+        const char* gravity;
+        const char* message;  ///< "" when it reads
+        float y;
+    } cases[] = {
+        {"[0, -3.4e38, 0]", "", -3.4e38f},
+        {"[0, -20, 18446744073709551615]", "", -20},
+        {"[0, -20, 1e-60]", "", -20},
+        {"[0, -1e39, 0]", "at /gravity/1: -1e+39 is out of range of a float", -9.81f},
+        {"[1e300, -20, 0]", "at /gravity/0: 1e+300 is out of range of a float", -9.81f},
+        {"[0, -20]", "at /gravity: expected three numbers", -9.81f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gravity);
+        testing_support::LogCapture log;
+        PhysicsSettings settings =
+            PhysicsSettings::Parse(std::string(R"({"gravity": )") + c.gravity + "}", "Settings/Physics.json");
+        bool clean = std::string(c.message).empty();
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), clean ? 0 : 1);
+        if (!clean) {
+            EXPECT_EQ(log.Count(std::string("Content error in Settings/Physics.json ") + c.message), 1);
+        }
+        EXPECT_EQ(settings.gravity.y, c.y);
+    }
+}
+
 TEST(PhysicsSettingsTest, BadEntriesAreReportedAndTheRestIsRead) {
     testing_support::LogCapture log;
     PhysicsSettings settings = PhysicsSettings::Parse(R"({
