@@ -16,10 +16,15 @@ bool IsDamagedStoreError(int sqliteCode);
 /// run at every open.
 constexpr const char* kSmallJournalPragmas = "PRAGMA journal_size_limit=65536; PRAGMA wal_autocheckpoint=64;";
 
+/// Copies of one store kept aside, the newest: a store damaged at every launch must not fill the
+/// data folder.
+constexpr int kKeptAsideCopies = 3;
+
 /// Moves the SQLite file at `path`, with its write-ahead log and shared-memory file, to
 /// `path` + "." + `label` + "-" + `stamp`, followed by "-2", "-3", … when that name is taken, so
-/// that no copy moved aside replaces another. The new name of the file, or nothing (and `why`)
-/// when it could not be moved; the log and shared-memory files are then left too.
+/// that no copy moved aside replaces another; copies older than the newest `kKeptAsideCopies` are
+/// removed. The new name of the file, or nothing (and `why`) when it could not be moved; the log
+/// and shared-memory files are then left too.
 std::optional<std::string> MoveStoreAside(const std::string& path, const std::string& label, long long stamp,
                                           std::string& why);
 

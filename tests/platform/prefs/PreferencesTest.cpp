@@ -415,6 +415,29 @@ TEST(Preferences, CopiesMovedAsideInTheSameMillisecondKeepEachOther) {
     EXPECT_EQ(first, "a");
 }
 
+TEST(Preferences, OnlyTheNewestCopiesMovedAsideStay) {
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    const std::vector<std::string> others = {path + ".corrupt-notes", dir / "outbox.db.corrupt-1", path + ".broken-1"};
+    for (const std::string& other : others) std::ofstream(other) << "not a copy of this store";
+    std::string why;
+    // Stamps out of order (the clock went back) and two copies within one stamp.
+    for (long long stamp : {5000LL, 900LL, 7000LL, 7000LL, 6000LL}) {
+        std::ofstream(path) << stamp;
+        std::ofstream(path + "-wal") << "log";
+        ASSERT_TRUE(MoveStoreAside(path, "corrupt", stamp, why)) << why;
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) kept.push_back(entry.path().string());
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected = {path + ".corrupt-6000", path + ".corrupt-6000-wal",
+                                         path + ".corrupt-7000", path + ".corrupt-7000-2",
+                                         path + ".corrupt-7000-2-wal", path + ".corrupt-7000-wal"};
+    expected.insert(expected.end(), others.begin(), others.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+}
+
 // Another writer (or a damaged file) may leave a number wider than the store's 32-bit ints.
 TEST(Preferences, StoredNumbersBeyondThirtyTwoBitsReadAsTheNearest) {
     TempDir dir;
