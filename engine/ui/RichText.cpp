@@ -1,6 +1,7 @@
 #include "engine/ui/RichText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -70,7 +71,8 @@ bool Open(const std::string& name, const std::string& value, bool hasValue, Text
         char* end = nullptr;
         std::string number = Unquote(value);
         float size = std::strtof(number.c_str(), &end);
-        if (number.empty() || end != number.c_str() + number.size() || size <= 0) return false;
+        // "nan", "inf" and numbers past a float are no size either.
+        if (number.empty() || end != number.c_str() + number.size() || !(size > 0) || !std::isfinite(size)) return false;
         run.size = size;
         return true;
     }

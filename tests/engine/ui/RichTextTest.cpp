@@ -21,6 +21,9 @@ TEST(RichTextTest, StripsKnownTagsAndKeepsEverythingElse) {
         {"<unknown>x</unknown>", "<unknown>x</unknown>"},
         {"stray </b> close", "stray </b> close"},
         {"<color=notacolor>x</color>", "<color=notacolor>x</color>"},
+        {"<size=1e50>x</size>", "<size=1e50>x</size>"},
+        {"<size=nan>x</size>", "<size=nan>x</size>"},
+        {"<size=inf>x</size>", "<size=inf>x</size>"},
         {"unclosed <b>bold", "unclosed bold"},
         {"<b", "<b"},
     };
