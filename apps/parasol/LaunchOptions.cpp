@@ -74,11 +74,12 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
             }
             return true;
         };
-        auto whole = [&](long long& out, long long max) {
+        auto whole = [&](long long& out, long long min, long long max) {
             std::string text;
             if (!value(text)) return false;
-            if (!ParseWhole(text, max, out)) {
-                error = arg + " needs a whole number of at least 0, at most " + std::to_string(max) + ", not \"" + text + "\"";
+            if (!ParseWhole(text, max, out) || out < min) {
+                error = arg + " needs a whole number of at least " + std::to_string(min) + ", at most " +
+                        std::to_string(max) + ", not \"" + text + "\"";
                 return false;
             }
             return true;
@@ -87,17 +88,10 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
         long long w = 0;
         if (arg == "--headless") headless = true;
         else if (arg == "--help" || arg == "-h") help = true;
-        else if (arg == "--frames") { if (!whole(w, INT_MAX)) return false; frames = static_cast<int>(w); }
+        else if (arg == "--frames") { if (!whole(w, 0, INT_MAX)) return false; frames = static_cast<int>(w); }
         else if (arg == "--seconds") { if (!number(n, 0)) return false; seconds = n; }
-        else if (arg == "--seed") { if (!whole(w, UINT32_MAX)) return false; seed = static_cast<uint32_t>(w); }
-        else if (arg == "--level") {
-            if (!whole(w, INT_MAX)) return false;
-            if (w < 1) {
-                error = "--level needs a level of at least 1, not \"0\"";
-                return false;
-            }
-            level = static_cast<int>(w);
-        }
+        else if (arg == "--seed") { if (!whole(w, 0, UINT32_MAX)) return false; seed = static_cast<uint32_t>(w); }
+        else if (arg == "--level") { if (!whole(w, 1, INT_MAX)) return false; level = static_cast<int>(w); }
         else if (arg == "--content") { if (!value(contentDir)) return false; }
         else if (arg == "--data-dir") { if (!value(dataDir)) return false; }
         else if (arg == "--scene") {

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #endif
+#include <filesystem>
 #include <string>
 
 #include "apps/parasol/HeadlessRunner.h"
@@ -18,6 +19,22 @@
 #include "apps/parasol/WindowView.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #endif
+
+namespace {
+
+// A run needs a content folder holding the scene it starts with; anything less is one usage error
+// naming the folder, before the loaders report every file they miss.
+std::string ContentFolderProblem(const std::filesystem::path& root, const std::string& scenePath) {
+    std::error_code error;
+    std::string folder = std::filesystem::absolute(root, error).lexically_normal().string();
+    if (!std::filesystem::exists(root, error)) return "the content folder " + folder + " does not exist";
+    if (!std::filesystem::is_directory(root, error)) return "the content folder " + folder + " is not a folder";
+    if (!std::filesystem::is_regular_file(root / (scenePath + ".json"), error))
+        return "the content folder " + folder + " holds no scene " + scenePath + " (" + scenePath + ".json)";
+    return "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     LaunchOptions options;
@@ -43,6 +60,10 @@ int main(int argc, char** argv) {
         int errors = engine::ContentValidator::Validate(engine::Resources::Root());
         std::printf("content %s: %d error%s\n", engine::Resources::Root().string().c_str(), errors, errors == 1 ? "" : "s");
         return errors == 0 ? 0 : 1;
+    }
+    if (std::string problem = ContentFolderProblem(engine::Resources::Root(), options.scenePath); !problem.empty()) {
+        std::fprintf(stderr, "parasol: %s\n", problem.c_str());
+        return 2;
     }
 #ifdef PARASOL_HAS_WINDOW
     if (!options.headless) {

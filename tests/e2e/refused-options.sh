@@ -26,13 +26,24 @@ expect_refusal '--seed needs a whole number' --headless --seed 99999999999
 expect_refusal '--seed needs a whole number' --headless --seed -1
 expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf
 expect_refusal '--frames needs a value' --frames
-expect_refusal '--level needs a level of at least 1, not "0"' --headless --level 0
-expect_refusal '--level needs a whole number' --headless --level two
+# One rule and one message for a level, whatever is wrong with it.
+for level in 0 00 two abc -1 2.5 99999999999; do
+  expect_refusal "--level needs a whole number of at least 1, at most 2147483647, not \"$level\"" --headless --level "$level"
+done
 expect_refusal 'unknown option --fast' --fast
 expect_refusal '--dev-backend needs a base URL' --headless --dev-backend ftp://127.0.0.1/v
 expect_refusal '--dev-backend needs a base URL' --headless --dev-backend http://127.0.0.1:8787/v6
 expect_refusal '--dev-backend needs a base URL' --headless --dev-backend 'http://127.0.0.1/v?x=1/v'
 expect_refusal '--scene needs a scene path' --headless --scene ''
+# A content folder that is missing, is a file or holds no scene is named once, before anything loads.
+mkdir "$home/empty"
+touch "$home/file"
+expect_refusal "parasol: the content folder $home/missing does not exist" --headless --frames 1 --content "$home/missing"
+expect_refusal "parasol: the content folder $home/file is not a folder" --headless --frames 1 --content "$home/file"
+expect_refusal "parasol: the content folder $home/empty holds no scene Scenes/Game (Scenes/Game.json)" --headless --frames 1 --content "$home/empty"
+expect_refusal "holds no scene Scenes/Nope (Scenes/Nope.json)" --headless --frames 1 --scene Scenes/Nope
+lines=$("$parasol" --headless --frames 1 --content "$home/missing" 2>&1 | wc -l)
+[ "$lines" = 1 ] || { echo "a missing content folder took $lines lines to report, not one"; failed=1; }
 expect_refusal "cannot write the trace file $home/missing/trace.jsonl" --headless --frames 1 --trace "$home/missing/trace.jsonl"
 expect_refusal "cannot write the journal file $home" --headless --frames 1 --journal "$home"
 expect_refusal "cannot write the recording file $home/missing/run.json" --headless --frames 1 --record "$home/missing/run.json"
