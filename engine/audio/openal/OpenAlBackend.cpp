@@ -8,11 +8,13 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/openal/SoundLibraryLog.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(std::string& error) {
+    SoundLibraryLog::Quiet();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         error = "no sound device";
