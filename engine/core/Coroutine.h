@@ -11,6 +11,12 @@ using std::suspend_never;
 }  // namespace engine::coro
 #else
 #include <experimental/coroutine>
+// That header is the only one the browser build's C++ library (Emscripten's libc++) offers, and its
+// clang warns at every coroutine that the experimental support leaves in LLVM 15: nothing to act on
+// while that toolchain is the one we build with, so this one diagnostic is off where it applies.
+#if defined(__clang__) && __has_warning("-Wdeprecated-experimental-coroutine")
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 namespace engine::coro {
 using std::experimental::coroutine_handle;
 using std::experimental::suspend_always;
