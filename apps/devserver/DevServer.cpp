@@ -15,6 +15,7 @@
 #include "apps/devserver/ReportBatcher.h"
 #include "apps/devserver/ReportCheck.h"
 #include "apps/devserver/ReportStore.h"
+#include "apps/devserver/WebCompression.h"
 #include "apps/devserver/WebFolder.h"
 #include "framework/core/VNConfigRules.h"
 
@@ -100,6 +101,7 @@ std::string DevServer::Start() {
     }
     if (!_options.webDir.empty()) {
         _web = std::make_unique<WebFolder>();
+        _webCompression = std::make_unique<WebCompression>();
         std::string problem = _web->Open(_options.webDir);
         if (!problem.empty()) return problem;
     }
@@ -159,7 +161,8 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
             response.headers.emplace_back("Location", "/play/parasol.html");
             return;
         }
-        if (_web && path.rfind("/play/", 0) == 0 && _web->Serve(path.substr(6), response)) return;
+        if (_web && path.rfind("/play/", 0) == 0 && _web->Serve(path.substr(6), response))
+            return _webCompression->Apply(request.acceptEncoding, path, response);
     }
     Refuse(response, 404, "no such path: " + request.method + " " + path);
 }

@@ -11,6 +11,7 @@ class DeviceRateLimit;
 class HttpServer;
 class ReportBatcher;
 class ReportStore;
+class WebCompression;
 class WebFolder;
 struct HttpRequest;
 struct HttpResponse;
@@ -47,7 +48,8 @@ struct DevServerOptions {
 ///   GET  /api/config             what /v6/config serves      } with "Authorization: Bearer TOKEN"
 ///   PUT  /api/config             changes the fields given    } (--admin-token-file), else 401
 ///   GET  /                       the dashboard
-///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin
+///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin;
+///                                gzipped for a browser that accepts it
 /// Refusals are 4xx with {"error": reason}; nothing is stored for them. Requests are bounded in
 /// time, header size and body size (HttpServer).
 class DevServer {
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<DeviceRateLimit> _deviceLimit;
     std::unique_ptr<Campaigns> _campaigns;
     std::unique_ptr<WebFolder> _web;
+    std::unique_ptr<WebCompression> _webCompression;  ///< with _web
     std::unique_ptr<HttpServer> _http;
     std::string _adminToken;  ///< never logged nor shown
     int _port = 0;

@@ -188,6 +188,7 @@ private:
         if (question != std::string_view::npos) request.query = QueryFields(target.substr(question + 1));
         for (const auto& field : message) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         request.body = std::move(message.body());
+        request.acceptEncoding = std::string(message[http::field::accept_encoding]);
         HttpResponse response;
         try {
             _loop.handler(request, response);
