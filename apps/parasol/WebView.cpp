@@ -60,9 +60,22 @@ void WebView::AfterFrame(engine::World& world) {
     if (_width > 0 && _height > 0) _renderer->Render(world, _width, _height);
 }
 
+// clang-format off
+// The page has no files of the machine to write to: the frame goes as PNG to whoever drives the
+// page (scripts/web-run writes it where the step says). Answers 0 when nobody drives it.
+EM_JS(int, parasol_send_screenshot, (const char* file), {
+    const page = Module.parasolPage;
+    if (!page.onScreenshot) return 0;
+    page.onScreenshot(UTF8ToString(file), Module.canvas.toDataURL('image/png'));
+    return 1;
+});
+// clang-format on
+
 std::string WebView::Screenshot(engine::World& world, const std::string& file) {
     _renderer->Render(world, _width, _height);
-    return engine::gl::GlRenderer::WritePng(file, _width, _height);
+    if (!parasol_send_screenshot(file.c_str()))
+        return "cannot write the screenshot: in the browser, screenshots go to the test driver (scripts/web-run)";
+    return "";
 }
 
 double WebView::NextFrameSeconds() {

@@ -22,4 +22,21 @@ player "$scratch/home.txt" || { cat "$scratch/home.txt"; fail "no player in the 
 shoot play '[{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"wait": 0.5}, {"quit": true}]'
 yellow 0.3,0.8 "$scratch/play.txt" && { cat "$scratch/play.txt"; fail "the Play button is still shown in the level"; }
 player "$scratch/play.txt" || { cat "$scratch/play.txt"; fail "no player in the middle of the level"; }
+
+# A script's screenshot step writes the frame as it is then, as in the window: the home screen,
+# though the run goes on into the level.
+cat >"$scratch/step.json" <<JSON
+[{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"screenshot": "$scratch/step.png"}, {"press": "bPlay"},
+ {"waitState": "Playing", "timeout": 5}, {"quit": true}]
+JSON
+web_run --script "$scratch/step.json" >/dev/null 2>"$scratch/step.err" || { cat "$scratch/step.err" >&2; fail "the run with a screenshot step failed"; }
+picture "$scratch/step.png" 0.3,0.8 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/step.txt" || fail "the screenshot step wrote no picture"
+yellow 0.3,0.8 "$scratch/step.txt" || { cat "$scratch/step.txt"; fail "the screenshot step did not show the home screen's Play button"; }
+
+# One that cannot be written is refused before the run, with the reason.
+echo "[{\"screenshot\": \"$scratch/missing/shot.png\"}, {\"quit\": true}]" >"$scratch/nowhere.json"
+status=0
+web_run --script "$scratch/nowhere.json" >/dev/null 2>"$scratch/nowhere.err" || status=$?
+[ $status = 2 ] || { cat "$scratch/nowhere.err" >&2; fail "an unwritable screenshot ended the run with $status, not 2"; }
+expect_in "$scratch/nowhere.err" "step 1: cannot write the screenshot $scratch/missing/shot.png"
 echo "ok $(basename "$0")"

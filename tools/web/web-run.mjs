@@ -1,10 +1,10 @@
 // Serves the browser build on 127.0.0.1, opens it in Debian's Chromium without a display (WebGL
 // through SwiftShader), plays a script in real time and writes what the native program writes:
 // the trace lines, its output and errors, the screenshot, and its exit status.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, mkdirSync, accessSync, statSync, constants } from 'node:fs';
 import { serveBuild } from './serve.mjs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
@@ -74,9 +74,39 @@ function parse(argv) {
   }
   if (!options.script) refuse('--script is needed');
   if (!existsSync(options.script)) refuse('cannot read the script ' + options.script);
+  checkScreenshotSteps(options.script);
   if (!existsSync(join(options.build, 'parasol.html'))) refuse('no web build in ' + options.build + ' (run scripts/build-web)');
   if (options.hide !== undefined && options.hideAfter === undefined) refuse('--hide needs --after S');
   return options;
+}
+
+// The script's screenshot steps write files here, as the native program's do: a file that cannot
+// be written is refused before the run (the game itself checks the rest of the script).
+function checkScreenshotSteps(script) {
+  let steps;
+  try { steps = JSON.parse(readFileSync(script, 'utf8')); } catch { return; }
+  if (!Array.isArray(steps)) return;
+  steps.forEach((step, index) => {
+    if (!step || typeof step.screenshot !== 'string' || !step.screenshot) return;
+    const folder = dirname(resolve(step.screenshot));
+    try {
+      accessSync(folder, constants.W_OK);
+      if (!statSync(folder).isDirectory()) throw new Error('not a folder');
+    } catch {
+      refuse('step ' + (index + 1) + ': cannot write the screenshot ' + step.screenshot + ' (no writable folder ' + folder + ')');
+    }
+  });
+}
+
+function writeScreenshot(body) {
+  try {
+    const shot = JSON.parse(body);
+    writeFileSync(resolve(shot.file), Buffer.from(shot.png, 'base64'));
+    return true;
+  } catch (error) {
+    process.stderr.write('web-run: cannot write a screenshot of the script: ' + error.message + '\n');
+    return false;
+  }
 }
 
 function serve(options, port) {
@@ -184,6 +214,7 @@ async function main() {
   if (options.record) query.set('record', '1');
   const trace = [], recording = [];
   let status = 1;
+  let screenshotsWritten = true;
   const browser = await puppeteer.launch({ executablePath: process.env.PARASOL_CHROMIUM || '/usr/bin/chromium',
                                            headless: true, userDataDir: profile, args: chromiumArgs(),
                                            defaultViewport: { width: 540, height: 960, deviceScaleFactor: 1 } });
@@ -213,6 +244,7 @@ async function main() {
         else if (kind === 'out') process.stdout.write(body + '\n');
         else if (kind === 'err') process.stderr.write(body + '\n');
         else if (kind === 'exit') resolveStatus(Number(body));
+        else if (kind === 'screenshot') screenshotsWritten = writeScreenshot(body) && screenshotsWritten;
         else if (kind === 'frame') { startTouches(page, options); startHiding(page, options); }
       });
       page.on('pageerror', error => {
@@ -226,6 +258,7 @@ async function main() {
       resolveStatus(1);
     }, options.timeout * 1000));
     status = await Promise.race([finished, timeout]);
+    if (status === 0 && !screenshotsWritten) status = 1;
     if (options.stats) {
       const stats = await page.evaluate(() => {
         const page = window.parasolPage;
