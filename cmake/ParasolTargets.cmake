@@ -9,6 +9,11 @@ if(PARASOL_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(parasol_options INTERFACE -fsanitize=address,undefined)
 endif()
+# lld links the large sanitizer builds' programs in a third of the time GNU ld takes.
+find_program(PARASOL_LLD ld.lld)
+if(PARASOL_LLD AND NOT EMSCRIPTEN)
+  target_link_options(parasol_options INTERFACE -fuse-ld=lld)
+endif()
 if(PARASOL_WEB)
   # The game reports and tolerates failures with exceptions; Emscripten leaves them off by default.
   target_compile_options(parasol_options INTERFACE -fexceptions)
@@ -20,6 +25,25 @@ if(PARASOL_FUZZ)
   target_compile_options(parasol_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 
+# The standard and glm headers nearly every file includes: parsed once into a precompiled header
+# that the modules reuse (about three quarters of a typical file's lines come from them).
+set(PARASOL_PCH_HEADERS <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <optional> <string>
+    <string_view> <unordered_map> <utility> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+
+# parasol_shared_pch() — makes the precompiled header the modules reuse (after find_package(glm)).
+function(parasol_shared_pch)
+  add_library(parasol_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/PchAnchor.cpp)
+  target_link_libraries(parasol_pch PUBLIC parasol_options glm::glm)
+  target_precompile_headers(parasol_pch PRIVATE ${PARASOL_PCH_HEADERS})
+endfunction()
+
+# parasol_use_pch(TARGET) — a library or program of ours compiles with the shared precompiled header.
+function(parasol_use_pch target)
+  if(TARGET parasol_pch)
+    target_precompile_headers(${target} REUSE_FROM parasol_pch)
+  endif()
+endfunction()
+
 # parasol_module(NAME SOURCES... [DEPS targets...]) — one static library per engine/game module,
 # its headers reached from the repository root ("engine/core/World.h").
 function(parasol_module name)
@@ -27,6 +51,7 @@ function(parasol_module name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC parasol_options ${ARG_DEPS})
+  parasol_use_pch(${name})
 endfunction()
 
 # parasol_test(NAME SOURCES... [DEPS targets...] [PROPERTIES ctest properties...]) — one GoogleTest

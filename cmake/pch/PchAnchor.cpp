@@ -1,0 +1,1 @@
+// Gives the shared precompiled-header target a file to compile.
