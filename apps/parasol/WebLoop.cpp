@@ -11,16 +11,34 @@
 
 // clang-format off
 // Resolves at the next animation frame, or at once when the page's visibility changes (a hidden
-// page gets no animation frames). Answers whether the page is hidden.
-EM_ASYNC_JS(int, parasol_next_frame, (), {
+// page gets no animation frames). Answers whether the page is hidden. A driver (scripts/web-run)
+// may hold the page before a frame (page.holdAt) to put its touches and keys in at exactly that
+// frame, and may have the frames between drawn ones follow at once (page.drawEvery).
+EM_ASYNC_JS(int, parasol_next_frame, (int nextFrame, int drawn), {
     const page = Module.parasolPage;
+    if (typeof page.holdAt === 'number' && nextFrame >= page.holdAt) {
+        await new Promise(resolve => {
+            page.release = holdAt => { page.holdAt = holdAt; page.release = null; resolve(); };
+            page.onHold(nextFrame);
+        });
+    }
     await new Promise(resolve => {
         page.wake = resolve;
-        if (!document.hidden) requestAnimationFrame(() => resolve());
+        if (document.hidden) {
+            if (!page.hiddenSeen) resolve();  // hidden before this wait: say so at once
+            page.hiddenSeen = true;
+            return;
+        }
+        page.hiddenSeen = false;
+        if (drawn) { requestAnimationFrame(() => resolve()); return; }
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(0);
     });
     page.wake = null;
     return document.hidden ? 1 : 0;
 });
+EM_JS(int, parasol_draw_every, (), { return Math.max(1, Math.floor(Module.parasolPage.drawEvery || 1)); });
 EM_JS(double, parasol_now_seconds, (), { return performance.now() / 1000; });
 EM_JS(void, parasol_first_frame, (), { if (Module.parasolPage.onFirstFrame) Module.parasolPage.onFirstFrame(); });
 // The time the program held the main thread for the frame just run (from the previous wake).
@@ -50,6 +68,8 @@ EM_JS(int, parasol_take_key, (), {
 namespace {
 
 bool firstFrame = true;
+int frame = 0;  // the frame running now, counted from the first one
+int drawEvery = 0;
 bool primaryDown = false;
 engine::KeyboardTouch keys;
 
@@ -78,6 +98,11 @@ void DeliverPointers() {
 
 }  // namespace
 
+bool WebLoop::DrawsThisFrame() {
+    if (drawEvery == 0) drawEvery = parasol_draw_every();
+    return frame % drawEvery == 0;
+}
+
 void WebLoop::AfterFrame(HeadlessRunner& runner) {
     if (firstFrame) {
         firstFrame = false;
@@ -86,7 +111,9 @@ void WebLoop::AfterFrame(HeadlessRunner& runner) {
             engine::Log::Warning("Preferences: this browser keeps no IndexedDB storage; progress lasts until the page closes");
     }
     parasol_count_frame();
-    bool hidden = parasol_next_frame();
+    bool drawn = DrawsThisFrame();
+    ++frame;
+    bool hidden = parasol_next_frame(frame, drawn);
     parasol_resumed();
     if (!hidden) {
         DeliverPointers();
@@ -97,7 +124,7 @@ void WebLoop::AfterFrame(HeadlessRunner& runner) {
     runner.SetBackground(true);
     platform::WebFileSystem::Persist();
     double hiddenAt = parasol_now_seconds();
-    while (parasol_next_frame()) {
+    while (parasol_next_frame(frame, true)) {
         // Woken by a transfer that ended (the report posted on hiding): the page may never be shown
         // again, so what its answer settles is written out now.
         runner.PollNetwork();

@@ -10,4 +10,6 @@ class WebLoop {
 public:
     /// Called once per frame, after the World's frame.
     static void AfterFrame(HeadlessRunner& runner);
+    /// Whether the frame running now is drawn: every frame, unless a driver asked for fewer.
+    static bool DrawsThisFrame();
 };

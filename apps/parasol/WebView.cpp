@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "apps/parasol/WebLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 
@@ -57,7 +58,7 @@ void WebView::ReadCanvasSize() {
 void WebView::BeforeFrame() { ReadCanvasSize(); }
 
 void WebView::AfterFrame(engine::World& world) {
-    if (_width > 0 && _height > 0) _renderer->Render(world, _width, _height);
+    if (_width > 0 && _height > 0 && WebLoop::DrawsThisFrame()) _renderer->Render(world, _width, _height);
 }
 
 // clang-format off

@@ -5,7 +5,9 @@ build=${PARASOL_WEB_BUILD:-$root/build/web}
 native=${PARASOL_NATIVE:-$root/build/dev/apps/parasol/parasol}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-web_run() { "$root/scripts/web-run" --build "$build" "$@"; }
+# Touches and keys land on given frames, so the runs need not keep the browser's pace: only one
+# frame in eight is drawn, the others follow at once.
+web_run() { "$root/scripts/web-run" --build "$build" --draw-every 8 "$@"; }
 fail() { echo "FAIL $(basename "$0"): $*" >&2; exit 1; }
 expect_in() {  # expect_in FILE TEXT...
   local file=$1; shift

@@ -1,5 +1,6 @@
 // Serves the browser build on 127.0.0.1, opens it in Debian's Chromium without a display (WebGL
-// through SwiftShader), plays a script in real time and writes what the native program writes:
+// through SwiftShader), plays a script (a frame per animation frame, or only every Nth frame
+// drawn and the rest at once with --draw-every N) and writes what the native program writes:
 // the trace lines, its output and errors, the screenshot, and its exit status.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, mkdirSync, accessSync, statSync, constants } from 'node:fs';
 import { serveBuild } from './serve.mjs';
@@ -14,7 +15,7 @@ const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--si
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
               '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
               '                       [--drag S:X,Y:X2,Y2:FOR ...] [--key S:KEY ...]\n' +
-              '                       [--devserver URL]\n';
+              '                       [--devserver URL] [--draw-every N]\n';
 
 function refuse(message) {
   process.stderr.write('web-run: ' + message + '\n' + usage);
@@ -22,7 +23,7 @@ function refuse(message) {
 }
 
 function parse(argv) {
-  const options = { build: 'build/web', sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [], taps: [], drags: [], keys: [] };
+  const options = { build: 'build/web', drawEvery: 1, sim: [], timeout: 180, indexedDB: true, webgl2: true, block: [], taps: [], drags: [], keys: [] };
   for (let i = 0; i < argv.length; ++i) {
     const arg = argv[i];
     const value = () => { if (i + 1 >= argv.length) refuse(arg + ' needs a value'); return argv[++i]; };
@@ -64,6 +65,12 @@ function parse(argv) {
         const match = /^(\d+(?:\.\d+)?):(0?\.\d+|[01]),(0?\.\d+|[01])$/.exec(text);
         if (!match) refuse('--tap needs SECONDS:X,Y with X and Y fractions of the canvas from its top left, not "' + text + '"');
         options.taps.push({ after: Number(match[1]), x: Number(match[2]), y: Number(match[3]) });
+        break;
+      }
+      case '--draw-every': {
+        const text = value();
+        if (!/^[1-9]\d?$/.test(text)) refuse('--draw-every needs a whole number of frames from 1 to 99, not "' + text + '"');
+        options.drawEvery = Number(text);
         break;
       }
       case '--hide': options.hide = number(); break;
@@ -134,70 +141,80 @@ function chromiumArgs() {
   return args;
 }
 
-// Real touches (the browser's touch events) on the canvas, timed from the first frame. Every
-// event lists every finger down, so one finger can stay on the stick while another taps.
-function startTouches(page, options) {
-  for (const press of options.keys) {
-    setTimeout(() => page.keyboard.press(press.key, { delay: 50 }).catch(error => {
-      process.stderr.write('web-run: the key ' + press.key + ' failed: ' + error.message + '\n');
-    }), press.after * 1000);
-  }
-  if (!options.taps.length && !options.drags.length) return;
+const FPS = 60;  // a scripted run steps 1/60 s of game time a frame
+const TAP_FRAMES = 3;  // a tap or key press is held this many frames (50 ms)
+const MOVE_FRAMES = 3;  // a dragging finger moves every so many frames
+
+// Real touches (the browser's touch events) and keys, each put in before a given frame counted
+// from the first one (S seconds after it: frame 60·S): the page holds before that frame until the
+// driver has sent them, so a touch lands on the same frame however fast the machine is. Every
+// touch event lists every finger down, so one finger can stay on the stick while another taps.
+function inputSchedule(page, options) {
+  const actions = [];
+  const at = (seconds, extra, run) => actions.push({ frame: Math.round(seconds * FPS) + extra, order: actions.length, run });
   const fingers = new Map();
   let nextId = 1;
-  let session, box;
-  const ready = (async () => {
-    session = await page.createCDPSession();
-    box = await (await page.$('canvas')).boundingBox();
-  })();
+  let session = null, box = null;
   const send = async type => {
+    if (!session) {
+      session = await page.createCDPSession();
+      box = await (await page.$('canvas')).boundingBox();
+    }
     const touchPoints = [...fingers.values()].map(f => ({ x: box.x + f.x * box.width, y: box.y + f.y * box.height, id: f.id }));
     await session.send('Input.dispatchTouchEvent', { type, touchPoints });
   };
-  const report = error => process.stderr.write('web-run: a touch failed: ' + error.message + '\n');
+  for (const press of options.keys) {
+    at(press.after, 0, () => page.keyboard.down(press.key));
+    at(press.after, TAP_FRAMES, () => page.keyboard.up(press.key));
+  }
   for (const tap of options.taps) {
-    setTimeout(() => ready.then(async () => {
-      const id = nextId++;
-      fingers.set(id, { id, x: tap.x, y: tap.y });
-      await send('touchStart');
-      await new Promise(done => setTimeout(done, 50));
-      fingers.delete(id);
-      await send('touchEnd');
-    }).catch(report), tap.after * 1000);
+    const id = nextId++;
+    at(tap.after, 0, () => { fingers.set(id, { id, x: tap.x, y: tap.y }); return send('touchStart'); });
+    at(tap.after, TAP_FRAMES, () => { fingers.delete(id); return send('touchEnd'); });
   }
   for (const drag of options.drags) {
-    setTimeout(() => ready.then(async () => {
-      const id = nextId++;
-      const finger = { id, x: drag.x, y: drag.y };
-      fingers.set(id, finger);
-      await send('touchStart');
-      const steps = Math.max(1, Math.round(drag.seconds / 0.05));
-      for (let step = 1; step <= steps; ++step) {
-        await new Promise(done => setTimeout(done, 50));
-        const along = Math.min(1, step / Math.max(1, steps / 4));  // there in the first quarter, then held
-        finger.x = drag.x + (drag.toX - drag.x) * along;
-        finger.y = drag.y + (drag.toY - drag.y) * along;
-        await send('touchMove');
-      }
-      fingers.delete(id);
-      await send('touchEnd');
-    }).catch(report), drag.after * 1000);
+    const id = nextId++;
+    const held = Math.max(MOVE_FRAMES, Math.round(drag.seconds * FPS));
+    at(drag.after, 0, () => { fingers.set(id, { id, x: drag.x, y: drag.y }); return send('touchStart'); });
+    for (let frame = MOVE_FRAMES; frame < held; frame += MOVE_FRAMES) {
+      const along = Math.min(1, frame / Math.max(MOVE_FRAMES, held / 4));  // there in the first quarter, then held
+      at(drag.after, frame, () => {
+        fingers.set(id, { id, x: drag.x + (drag.toX - drag.x) * along, y: drag.y + (drag.toY - drag.y) * along });
+        return send('touchMove');
+      });
+    }
+    at(drag.after, held, () => { fingers.delete(id); return send('touchEnd'); });
   }
+  // Hides the page as a phone's browser does when another tab or app comes to the front, and
+  // shows it again after the given seconds of real time.
+  if (options.hide !== undefined) {
+    at(options.hideAfter, 0, () => page.evaluate(seconds => {
+      const setHidden = hidden => {
+        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      setHidden(true);
+      setTimeout(() => setHidden(false), seconds * 1000);
+    }, options.hide));
+  }
+  actions.sort((a, b) => a.frame - b.frame || a.order - b.order);
+  return actions;
 }
 
-// Hides the page as a phone's browser does when another tab or app comes to the front, the given
-// seconds after the first frame, and shows it again.
-function startHiding(page, options) {
-  if (options.hide === undefined) return;
-  setTimeout(() => page.evaluate(seconds => {
-    const setHidden = hidden => {
-      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    };
-    setHidden(true);
-    setTimeout(() => setHidden(false), seconds * 1000);
-  }, options.hide).catch(() => {}), options.hideAfter * 1000);
+// Sends the actions due by the frame the page holds at, then lets it go on to the next hold.
+function holdHandler(page, actions) {
+  let chain = Promise.resolve();
+  return frame => {
+    chain = chain.then(async () => {
+      while (actions.length && actions[0].frame <= frame) {
+        const action = actions.shift();
+        try { await action.run(); } catch (error) { process.stderr.write('web-run: an input failed: ' + error.message + '\n'); }
+      }
+      const next = actions.length ? actions[0].frame : null;
+      await page.evaluate(holdAt => window.parasolPage.release(holdAt), next);
+    }).catch(error => process.stderr.write('web-run: ' + error.message + '\n'));
+  };
 }
 
 async function main() {
@@ -221,6 +238,10 @@ async function main() {
   try {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(text => { window.parasolScript = text; }, readFileSync(options.script, 'utf8'));
+    const actions = inputSchedule(page, options);
+    const onHold = holdHandler(page, actions);
+    await page.evaluateOnNewDocument(driven => { window.parasolDriven = driven; },
+                                     { holdAt: actions.length ? actions[0].frame : null, drawEvery: options.drawEvery });
     if (!options.indexedDB) await page.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
     if (!options.webgl2) {
       await page.evaluateOnNewDocument(() => {
@@ -245,7 +266,7 @@ async function main() {
         else if (kind === 'err') process.stderr.write(body + '\n');
         else if (kind === 'exit') resolveStatus(Number(body));
         else if (kind === 'screenshot') screenshotsWritten = writeScreenshot(body) && screenshotsWritten;
-        else if (kind === 'frame') { startTouches(page, options); startHiding(page, options); }
+        else if (kind === 'hold') onHold(Number(body));
       });
       page.on('pageerror', error => {
         // How the program ends: its exit status thrown up through the event loop.
