@@ -4,8 +4,8 @@ source "$(dirname "$0")/common.sh"
 cat >"$scratch/touch.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
 JSON
-# Play sits at (540, 384) and Back at (120, 1800) of the 1080 × 1920 screen, from the bottom left.
-web_run --tap 1:0.5,0.8 --tap 3:0.111,0.0625 --script "$scratch/touch.json" --trace "$scratch/trace.jsonl" \
+# Play sits at (540, 504) and Back at (120, 1800) of the 1080 × 1920 screen, from the bottom left.
+web_run --tap 1:0.5,0.7375 --tap 3:0.111,0.0625 --script "$scratch/touch.json" --trace "$scratch/trace.jsonl" \
   >"$scratch/out" 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the touched run failed"; }
 expect_in "$scratch/trace.jsonl" '"state": "Playing"'
 [ "$(grep -c '"state": "Home"' "$scratch/trace.jsonl")" = 2 ] || { cat "$scratch/trace.jsonl"; fail "Back did not bring the game home"; }
@@ -16,7 +16,7 @@ echo "ok $(basename "$0")"
 cat >"$scratch/two.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
 JSON
-web_run --tap 0.5:0.5,0.8 --drag 1.5:0.5,0.74:0.5,0.642:3 --tap 2.5:0.861,0.682 --tap 3.5:0.111,0.0625 \
+web_run --tap 0.5:0.5,0.7375 --drag 1.5:0.5,0.74:0.5,0.642:3 --tap 2.5:0.861,0.682 --tap 3.5:0.111,0.0625 \
   --script "$scratch/two.json" --trace "$scratch/two.jsonl" >"$scratch/out" 2>"$scratch/err" \
   || { cat "$scratch/err" >&2; fail "the two-finger run failed"; }
 grep -q '"event": "mode".*"Shield"' "$scratch/two.jsonl" || { cat "$scratch/two.jsonl"; fail "a second finger could not press the shield's button while the first held the stick"; }
@@ -24,7 +24,7 @@ grep -q '"event": "mode".*"Shield"' "$scratch/two.jsonl" || { cat "$scratch/two.
 echo "ok $(basename "$0"): two fingers"
 
 # Keys as in the window: Escape is Back.
-web_run --tap 0.5:0.5,0.8 --key 2:Escape --script "$scratch/touch.json" --trace "$scratch/keys.jsonl" \
+web_run --tap 0.5:0.5,0.7375 --key 2:Escape --script "$scratch/touch.json" --trace "$scratch/keys.jsonl" \
   >"$scratch/out" 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the run with keys failed"; }
 [ "$(grep -c '"state": "Home"' "$scratch/keys.jsonl")" = 2 ] || { cat "$scratch/keys.jsonl"; fail "Escape did not bring the game home"; }
 echo "ok $(basename "$0"): keys"
@@ -33,7 +33,7 @@ echo "ok $(basename "$0"): keys"
 echo '[{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"quit": true}]' >"$scratch/home.json"
 web_run --script "$scratch/home.json" --stats "$scratch/silent.json" >/dev/null 2>&1 || fail "the run without a touch failed"
 grep -q '"audio":\["suspended"\]' "$scratch/silent.json" || { cat "$scratch/silent.json"; fail "sound did not wait for a touch"; }
-web_run --tap 0.5:0.5,0.8 --tap 3:0.111,0.0625 --script "$scratch/touch.json" --stats "$scratch/sound.json" >/dev/null 2>&1 \
+web_run --tap 0.5:0.5,0.7375 --tap 3:0.111,0.0625 --script "$scratch/touch.json" --stats "$scratch/sound.json" >/dev/null 2>&1 \
   || fail "the run with sound failed"
 grep -q '"audio":\["running"\]' "$scratch/sound.json" || { cat "$scratch/sound.json"; fail "sound did not start at the first touch"; }
 echo "ok $(basename "$0"): sound at the first touch"

@@ -15,6 +15,6 @@ if [ -f "$root/tests/levels/Map0.json" ]; then
     || { cat "$scratch/err" >&2; fail "the winning visit failed"; }
   web_run --profile "$scratch/winner" --script "$script" --trace "$scratch/next.jsonl" >/dev/null 2>"$scratch/err" \
     || { cat "$scratch/err" >&2; fail "the visit after the win failed"; }
-  head -1 "$scratch/next.jsonl" | grep -q '"state": "Home", "level": 2' || { cat "$scratch/next.jsonl"; fail "the visit after the win does not start at level 2"; }
+  grep -m1 '"state"' "$scratch/next.jsonl" | grep -q '"state": "Home", "level": 2' || { cat "$scratch/next.jsonl"; fail "the visit after the win does not start at level 2"; }
 fi
 echo "ok $(basename "$0")"

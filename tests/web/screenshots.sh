@@ -7,7 +7,7 @@ shoot() {  # shoot NAME SCRIPT
   echo "$2" >"$scratch/$1.json"
   web_run --script "$scratch/$1.json" --screenshot "$scratch/$1.png" >/dev/null 2>"$scratch/$1.err" \
     || { cat "$scratch/$1.err" >&2; fail "the $1 run failed"; }
-  picture "$scratch/$1.png" 0.3,0.8 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/$1.txt"
+  picture "$scratch/$1.png" 0.3,0.7375 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/$1.txt"
   colours=$(sed -n 's/^colours //p' "$scratch/$1.txt")
   [ "$colours" -ge 500 ] || fail "the $1 picture has $colours colours: not a drawn scene"
 }
@@ -16,11 +16,11 @@ yellow() { awk -v p="$1" '$1 == "at" && $2 == p { exit !($3 > 200 && $4 > 160 &&
 player() { awk '$1 == "differs" { exit !($3 >= 10) }' "$1"; }
 
 shoot home '[{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"quit": true}]'
-yellow 0.3,0.8 "$scratch/home.txt" || { cat "$scratch/home.txt"; fail "no Play button at the bottom of the home screen"; }
+yellow 0.3,0.7375 "$scratch/home.txt" || { cat "$scratch/home.txt"; fail "no Play button at the bottom of the home screen"; }
 player "$scratch/home.txt" || { cat "$scratch/home.txt"; fail "no player in the middle of the home screen"; }
 
 shoot play '[{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"wait": 0.5}, {"quit": true}]'
-yellow 0.3,0.8 "$scratch/play.txt" && { cat "$scratch/play.txt"; fail "the Play button is still shown in the level"; }
+yellow 0.3,0.7375 "$scratch/play.txt" && { cat "$scratch/play.txt"; fail "the Play button is still shown in the level"; }
 player "$scratch/play.txt" || { cat "$scratch/play.txt"; fail "no player in the middle of the level"; }
 
 # A script's screenshot step writes the frame as it is then, as in the window: the home screen,
@@ -30,8 +30,8 @@ cat >"$scratch/step.json" <<JSON
  {"waitState": "Playing", "timeout": 5}, {"quit": true}]
 JSON
 web_run --script "$scratch/step.json" >/dev/null 2>"$scratch/step.err" || { cat "$scratch/step.err" >&2; fail "the run with a screenshot step failed"; }
-picture "$scratch/step.png" 0.3,0.8 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/step.txt" || fail "the screenshot step wrote no picture"
-yellow 0.3,0.8 "$scratch/step.txt" || { cat "$scratch/step.txt"; fail "the screenshot step did not show the home screen's Play button"; }
+picture "$scratch/step.png" 0.3,0.7375 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/step.txt" || fail "the screenshot step wrote no picture"
+yellow 0.3,0.7375 "$scratch/step.txt" || { cat "$scratch/step.txt"; fail "the screenshot step did not show the home screen's Play button"; }
 
 # One that cannot be written is refused before the run, with the reason.
 echo "[{\"screenshot\": \"$scratch/missing/shot.png\"}, {\"quit\": true}]" >"$scratch/nowhere.json"
