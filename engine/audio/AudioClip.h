@@ -6,25 +6,40 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioData.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 struct AssetSource;
 
-/// Decoded sound: interleaved samples in -1..1, `channels` per frame, `frequency` frames a second.
+/// A sound: interleaved samples in -1..1, `channels` per frame, `frequency` frames a second. Its
+/// length is known from the start; a clip loaded from an Ogg Vorbis file keeps the file and
+/// decodes it when a back end first needs the samples (the null back end never does).
 class AudioClip final : public Object {
 public:
     AudioClip(std::string name, int channels, int frequency, std::vector<float> data);
+    /// A clip of `frames` frames whose samples `data` holds or will hold once decoded.
+    AudioClip(std::string name, int channels, int frequency, size_t frames, std::shared_ptr<AudioData> data);
 
     int channels() const { return _channels; }
     /// Frames per second (sample rate), in Hz.
     int frequency() const { return _frequency; }
     /// Length in frames (samples per channel).
-    int samples() const { return static_cast<int>(_data.size() / static_cast<size_t>(_channels)); }
+    int samples() const { return static_cast<int>(_frames); }
     /// Length in seconds.
     float length() const { return static_cast<float>(samples()) / static_cast<float>(_frequency); }
-    const std::vector<float>& data() const { return _data; }
+    /// The samples; empty until loaded.
+    const std::vector<float>& data() const { return _data->samples(); }
+
+    AudioDataLoadState loadState() const { return _data->state(); }
+    /// Decodes the samples now, on this thread, unless done; true when they are there. For tools
+    /// and content checks: the main thread asks the decoder's worker instead.
+    bool LoadAudioData() const { return _data->Decode(); }
+    /// Has the decoder's worker decode the samples; returns at once.
+    void LoadAudioDataInBackground() const;
+    /// Why the samples could not be decoded; empty unless the load state is Failed.
+    std::string loadError() const { return _data->error(); }
 
     /// A silent clip of `frames` frames, for code that makes sounds and for tests.
     static std::shared_ptr<AudioClip> Create(std::string name, int frames, int channels, int frequency);
@@ -34,13 +49,17 @@ public:
     static std::shared_ptr<AudioClip> FromWav(std::span<const uint8_t> bytes, std::string name, std::string& error);
     /// Decodes an Ogg Vorbis file. Null with `error` set when it cannot be decoded.
     static std::shared_ptr<AudioClip> FromOgg(std::span<const uint8_t> bytes, std::string name, std::string& error);
+    /// Reads an Ogg Vorbis file's headers and length and keeps the file to decode later. Null with
+    /// `error` set when the headers cannot be read.
+    static std::shared_ptr<AudioClip> OpenOgg(std::vector<uint8_t> bytes, std::string name, std::string& error);
     /// The loader for Resources (.wav and .ogg): one content error naming the file when it fails.
     static std::shared_ptr<AudioClip> Load(const AssetSource& source);
 
 private:
     int _channels;
     int _frequency;
-    std::vector<float> _data;
+    size_t _frames;
+    std::shared_ptr<AudioData> _data;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+// Ogg Vorbis files are only opened here (headers and length): decoding them is most of what
+// loading every sound would cost, and a run without a sound device never needs the samples.
 std::shared_ptr<AudioClip> AudioClip::Load(const AssetSource& source) {
     const std::string fileName = source.path + source.file.extension().string();
     std::ifstream in(source.file, std::ios::binary);
@@ -15,10 +17,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(const AssetSource& source) {
         ContentError(fileName, "", "cannot be read");
         return nullptr;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string name = source.file.stem().string();
     std::string error;
-    std::shared_ptr<AudioClip> clip = source.file.extension() == ".ogg" ? FromOgg(bytes, name, error)
+    std::shared_ptr<AudioClip> clip = source.file.extension() == ".ogg" ? OpenOgg(std::move(bytes), name, error)
                                                                        : FromWav(bytes, name, error);
     if (!clip) ContentError(fileName, "", error);
     return clip;

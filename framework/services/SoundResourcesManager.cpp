@@ -1,7 +1,9 @@
 #include "framework/services/SoundResourcesManager.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/content/ContentError.h"
 #include "engine/content/ContentValidator.h"
+#include "engine/content/Resources.h"
 
 namespace Varnel::Pubkit {
 
@@ -14,8 +16,10 @@ void SoundResourcesManager::Awake() {
 }
 
 void SoundResourcesManager::RegisterContentChecks() {
-    engine::ContentValidator::Register("Sounds/", [](const std::string& path, const std::filesystem::path&) {
-        (void)engine::Resources::Load<engine::AudioClip>(path);
+    engine::ContentValidator::Register("Sounds/", [](const std::string& path, const std::filesystem::path& file) {
+        // Loading reads only a stream's headers: the check decodes it all.
+        std::shared_ptr<engine::AudioClip> clip = engine::Resources::Load<engine::AudioClip>(path);
+        if (clip && !clip->LoadAudioData()) engine::ContentError(path + file.extension().string(), "", clip->loadError());
     });
 }
 

@@ -90,16 +90,47 @@ void OpenAlBackend::Apply(unsigned source, const VoiceSettings& settings) {
 
 VoiceId OpenAlBackend::Play(std::shared_ptr<const AudioClip> clip, double startTime, const VoiceSettings& settings) {
     if (!clip || clip->samples() == 0 || (clip->channels() != 1 && clip->channels() != 2)) return 0;
+    if (clip->loadState() == AudioDataLoadState::Failed) return 0;
     ALuint source = 0;
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) return 0;  // out of sources
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     Apply(source, settings);
-    alSourcef(source, AL_SEC_OFFSET, static_cast<float>(std::clamp(startTime, 0.0, static_cast<double>(clip->length()))));
-    if (!_listenerPaused) alSourcePlay(source);
     const VoiceId id = _nextId++;
-    _voices[id] = Voice{source, std::move(clip), false};
+    Voice& voice = _voices[id] = Voice{source, std::move(clip), false};
+    voice.clip->LoadAudioDataInBackground();
+    if (voice.clip->loadState() == AudioDataLoadState::Loaded) {
+        Start(voice, startTime);
+    } else {
+        voice.waiting = true;
+        voice.startTime = startTime;
+    }
     return id;
+}
+
+void OpenAlBackend::Start(Voice& voice, double startTime) {
+    voice.waiting = false;
+    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(BufferFor(voice.clip)));
+    alSourcef(voice.source, AL_SEC_OFFSET,
+              static_cast<float>(std::clamp(startTime, 0.0, static_cast<double>(voice.clip->length()))));
+    if (!_listenerPaused && !voice.paused) alSourcePlay(voice.source);
+}
+
+// Voices whose clips have been decoded since the last frame start; those whose clips cannot be
+// decoded end, with one error for the clip.
+void OpenAlBackend::StartDecodedVoices() {
+    for (auto it = _voices.begin(); it != _voices.end();) {
+        Voice& voice = it->second;
+        const AudioDataLoadState state = voice.clip->loadState();
+        if (voice.waiting && state == AudioDataLoadState::Loaded) Start(voice, voice.startTime);
+        if (voice.waiting && state == AudioDataLoadState::Failed) {
+            if (_failedClips.insert(voice.clip->name()).second)
+                Log::Error("Cannot play the sound " + voice.clip->name() + ": " + voice.clip->loadError());
+            alDeleteSources(1, &voice.source);
+            it = _voices.erase(it);
+            continue;
+        }
+        ++it;
+    }
 }
 
 void OpenAlBackend::Update(VoiceId voice, const VoiceSettings& settings) {
@@ -111,6 +142,7 @@ void OpenAlBackend::SetPaused(VoiceId voice, bool paused) {
     auto found = _voices.find(voice);
     if (found == _voices.end()) return;
     found->second.paused = paused;
+    if (found->second.waiting) return;
     if (paused) alSourcePause(found->second.source);
     else if (!_listenerPaused) alSourcePlay(found->second.source);
 }
@@ -126,6 +158,7 @@ void OpenAlBackend::Stop(VoiceId voice) {
 bool OpenAlBackend::IsAlive(VoiceId voice) const {
     auto found = _voices.find(voice);
     if (found == _voices.end()) return false;
+    if (found->second.waiting) return true;
     ALint state = AL_STOPPED;
     alGetSourcei(found->second.source, AL_SOURCE_STATE, &state);
     return state != AL_STOPPED;
@@ -133,6 +166,7 @@ bool OpenAlBackend::IsAlive(VoiceId voice) const {
 
 double OpenAlBackend::Time(VoiceId voice) const {
     if (!IsAlive(voice)) return 0;
+    if (_voices.at(voice).waiting) return _voices.at(voice).startTime;
     ALfloat seconds = 0;
     alGetSourcef(_voices.at(voice).source, AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -140,6 +174,10 @@ double OpenAlBackend::Time(VoiceId voice) const {
 
 void OpenAlBackend::Seek(VoiceId voice, double time) {
     auto found = _voices.find(voice);
+    if (found != _voices.end() && found->second.waiting) {
+        found->second.startTime = std::clamp(time, 0.0, static_cast<double>(found->second.clip->length()));
+        return;
+    }
     if (found == _voices.end()) return;
     alSourcef(found->second.source, AL_SEC_OFFSET,
               static_cast<float>(std::clamp(time, 0.0, static_cast<double>(found->second.clip->length()))));
@@ -154,12 +192,14 @@ void OpenAlBackend::SetListener(const ListenerSettings& listener) {
     if (listener.paused == _listenerPaused) return;
     _listenerPaused = listener.paused;
     for (auto& [id, voice] : _voices) {
+        if (voice.waiting) continue;
         if (listener.paused) alSourcePause(voice.source);
         else if (!voice.paused) alSourcePlay(voice.source);
     }
 }
 
 void OpenAlBackend::Advance(double) {
+    StartDecodedVoices();
     // Voices the device has finished free their sources; paused ones are not finished.
     for (auto it = _voices.begin(); it != _voices.end();) {
         ALint state = AL_STOPPED;

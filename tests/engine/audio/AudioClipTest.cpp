@@ -3,16 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 #include "tests/engine/audio/SoundFiles.h"
 
 using engine::AudioClip;
+using engine::AudioDataLoadState;
 using testing_support::MakeWav;
 using testing_support::PutLe16;
 using testing_support::PutLe32;
 
 namespace {
+
+std::vector<uint8_t> WithDamagedSetup(std::vector<uint8_t> ogg) {
+    const uint8_t setupStart[] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto setup = std::search(ogg.begin(), ogg.end(), std::begin(setupStart), std::end(setupStart));
+    if (setup != ogg.end()) setup[10] ^= 0xFF;  // the codebook's sync pattern
+    return ogg;
+}
 
 TEST(AudioClipTest, ReadsPcmWavInEachSupportedLayout) {
     const std::vector<float> samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.25f};
@@ -102,11 +112,8 @@ TEST(AudioClipTest, DecodesOggVorbis) {
 
 TEST(AudioClipTest, RejectsBrokenOggWithAClearError) {
     const std::vector<uint8_t> good = testing_support::MakeSilentOgg(1, 44100, 5, 512);
-    std::vector<uint8_t> damagedSetup = good;
-    const uint8_t setupStart[] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
-    auto setup = std::search(damagedSetup.begin(), damagedSetup.end(), std::begin(setupStart), std::end(setupStart));
-    ASSERT_NE(setup, damagedSetup.end());
-    setup[10] ^= 0xFF;  // the codebook's sync pattern
+    const std::vector<uint8_t> damagedSetup = WithDamagedSetup(good);
+    ASSERT_NE(damagedSetup, good);
     const std::vector<std::vector<uint8_t>> broken = {
         {},
         std::vector<uint8_t>(good.begin(), good.begin() + 40),
@@ -118,6 +125,73 @@ TEST(AudioClipTest, RejectsBrokenOggWithAClearError) {
         EXPECT_FALSE(AudioClip::FromOgg(broken[i], "x", error)) << i;
         EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << i << ": " << error;
     }
+}
+
+// Opening reads the pages' headers only; the samples come when asked for, the same as decoding
+// at once would give. A stream whose last page gives no length is decoded at once to count it.
+TEST(AudioClipTest, AnOpenedOggKnowsItsLengthAndDecodesWhenAsked) {
+    struct Case {
+        int channels;
+        uint64_t lastPosition;
+        int frames;
+        AudioDataLoadState opened;
+    };
+    const uint64_t kNoPosition = ~uint64_t(0);
+    for (const Case c : {Case{1, 1000, 1000, AudioDataLoadState::Unloaded}, Case{2, 1000, 1000, AudioDataLoadState::Unloaded},
+                         Case{1, kNoPosition, 1024, AudioDataLoadState::Loaded}}) {
+        const std::vector<uint8_t> file = testing_support::MakeSilentOgg(c.channels, 48000, 9, c.lastPosition);
+        std::string error;
+        auto clip = AudioClip::OpenOgg(file, "Music", error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->frequency(), 48000);
+        EXPECT_EQ(clip->samples(), c.frames);
+        EXPECT_EQ(clip->loadState(), c.opened);
+        EXPECT_EQ(clip->data().empty(), c.opened == AudioDataLoadState::Unloaded);
+        ASSERT_TRUE(clip->LoadAudioData());
+        EXPECT_EQ(clip->loadState(), AudioDataLoadState::Loaded);
+        auto decoded = AudioClip::FromOgg(file, "Music", error);
+        ASSERT_TRUE(decoded) << error;
+        EXPECT_EQ(clip->data(), decoded->data());
+        EXPECT_EQ(clip->data().size(), static_cast<size_t>(c.frames * c.channels));
+    }
+}
+
+TEST(AudioClipTest, AStreamWhoseSetupIsDamagedOpensAndFailsWhenDecoded) {
+    std::string error;
+    auto clip = AudioClip::OpenOgg(WithDamagedSetup(testing_support::MakeSilentOgg(1, 44100, 5, 512)), "Hum", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->samples(), 512);
+    EXPECT_TRUE(clip->loadError().empty());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(clip->LoadAudioData());
+        EXPECT_EQ(clip->loadState(), AudioDataLoadState::Failed);
+        EXPECT_NE(clip->loadError().find("Ogg Vorbis"), std::string::npos) << clip->loadError();
+        EXPECT_TRUE(clip->data().empty());
+    }
+}
+
+TEST(AudioClipTest, TheDecodersWorkerLoadsClipsInTheBackground) {
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    std::string error;
+    for (int channels : {1, 2, 1}) clips.push_back(AudioClip::OpenOgg(testing_support::MakeSilentOgg(channels, 22050, 9, 1000), "x", error));
+    clips.push_back(AudioClip::OpenOgg(WithDamagedSetup(testing_support::MakeSilentOgg(1, 22050, 5, 512)), "Hum", error));
+    for (const auto& clip : clips) {
+        ASSERT_TRUE(clip) << error;
+        clip->LoadAudioDataInBackground();
+        clip->LoadAudioDataInBackground();  // asked twice, decoded once
+        EXPECT_NE(clip->loadState(), AudioDataLoadState::Unloaded);
+    }
+    const auto settled = [](const std::shared_ptr<AudioClip>& clip) {
+        return clip->loadState() == AudioDataLoadState::Loaded || clip->loadState() == AudioDataLoadState::Failed;
+    };
+    for (int i = 0; i < 500 && !std::all_of(clips.begin(), clips.end(), settled); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(clips[i]->loadState(), AudioDataLoadState::Loaded) << i;
+        EXPECT_EQ(clips[i]->data().size(), 1000u * static_cast<size_t>(clips[i]->channels())) << i;
+    }
+    EXPECT_EQ(clips[3]->loadState(), AudioDataLoadState::Failed);
 }
 
 }  // namespace

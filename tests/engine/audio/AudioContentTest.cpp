@@ -85,4 +85,21 @@ TEST_F(AudioContentTest, AnAuthoredSourcePlaysItsClipOnAwakeWithItsRollOffCurve)
     EXPECT_NEAR(source->time(), 0.5f, 1e-3f);
 }
 
+// Without a sound device nothing needs the samples: a clip loaded from an Ogg file plays, loops and
+// keeps its time from its length alone, and is never decoded.
+TEST_F(AudioContentTest, AnOggClipPlayedWithoutADeviceIsNeverDecoded) {
+    Write("Sounds/Effects/Theme.ogg", testing_support::MakeSilentOgg(1, 1000, 9, 1000));
+    auto theme = Resources::Load<AudioClip>("Sounds/Effects/Theme");
+    ASSERT_TRUE(theme);
+    EXPECT_FLOAT_EQ(theme->length(), 1.0f);
+    auto* source = world.Create("Music")->AddComponent<AudioSource>();
+    source->loop = true;
+    source->setClip(theme);
+    source->Play();
+    world.StepSeconds(1.25);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.25f, 0.02f);
+    EXPECT_EQ(theme->loadState(), AudioDataLoadState::Unloaded);
+}
+
 }  // namespace

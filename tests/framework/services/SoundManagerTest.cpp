@@ -3,10 +3,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/content/ContentValidator.h"
 #include "engine/core/Transform.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/SoundResourcesManager.h"
+#include "tests/engine/audio/SoundFiles.h"
 #include "tests/framework/FrameworkFixture.h"
 
 using namespace Varnel::Pubkit;
@@ -176,3 +178,16 @@ TEST(SoundBadContent, TruncatedOrNonAudioFilesAreOneErrorEachNamingThemAndStaySi
     sound->PlayEffect("Cut");
     EXPECT_TRUE(fixture.log.Contains("[SOUNDMANAGER] EFFECT NOT FOUND Cut"));
 }
+
+// Loading reads an Ogg file's headers only; validation decodes every sound, so a file whose audio
+// cannot be decoded is still found before it ships.
+TEST(SoundBadContent, ValidationDecodesEverySoundAndNamesOneThatCannotBe) {
+    FrameworkFixture fixture;
+    std::vector<uint8_t> ogg = testing_support::MakeSilentOgg(1, 8000, 9, 1000);
+    fixture.WriteContent("Sounds/Musics/Good.ogg", std::string(ogg.begin(), ogg.end()));
+    ogg[ogg.size() / 2 + 20] ^= 0xFF;  // inside the setup's codebook
+    fixture.WriteContent("Sounds/Musics/Damaged.ogg", std::string(ogg.begin(), ogg.end()));
+    EXPECT_EQ(engine::ContentValidator::Validate(fixture.content.path()), 1);
+    EXPECT_EQ(fixture.log.Count("Sounds/Musics/Damaged.ogg at /: not a readable Ogg Vorbis stream"), 1);
+}
+

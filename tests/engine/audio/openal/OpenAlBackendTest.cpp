@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "tests/engine/audio/SoundFiles.h"
 #include "tests/support/TestWorld.h"
 
 using engine::AudioClip;
@@ -63,6 +64,40 @@ TEST(OpenAlBackendTest, WithoutASoundDeviceTheNullBackEndTakesOverWithOneLogLine
     EXPECT_NE(dynamic_cast<engine::NullAudioBackend*>(first.get()), nullptr);
     EXPECT_NE(dynamic_cast<engine::NullAudioBackend*>(second.get()), nullptr);
     EXPECT_EQ(log.Count("Sound is off: no sound device (null audio back end)"), 1);
+}
+
+// A clip still encoded is decoded on the worker; its voice answers as alive from Play and starts
+// sounding at the first Advance after the samples are there. One that cannot be decoded ends,
+// with one error for the clip, and is not played again.
+TEST(OpenAlBackendTest, AVoiceWaitsForItsClipToBeDecodedWithoutHoldingTheCaller) {
+    std::string error;
+    auto backend = OpenNullDevice(error);
+    if (!backend) GTEST_SKIP() << "no OpenAL device: " << error;
+    testing_support::LogCapture log;
+    auto hum = AudioClip::OpenOgg(testing_support::MakeSilentOgg(1, 4000, 9, 1000), "Hum", error);
+    std::vector<uint8_t> damaged = testing_support::MakeSilentOgg(1, 4000, 9, 1000);
+    damaged[damaged.size() / 2 + 20] ^= 0xFF;  // inside the setup's codebook
+    auto broken = AudioClip::OpenOgg(damaged, "Broken", error);
+    ASSERT_TRUE(hum && broken) << error;
+    engine::VoiceSettings looping;
+    looping.loop = true;
+    const engine::VoiceId voice = backend->Play(hum, 0.1, looping);
+    const engine::VoiceId lost = backend->Play(broken, 0, looping);
+    ASSERT_NE(voice, 0u);
+    ASSERT_NE(lost, 0u);
+    EXPECT_TRUE(backend->IsAlive(voice));
+    EXPECT_NEAR(backend->Time(voice), 0.1, 1e-6);
+    for (int i = 0; i < 500 && (hum->loadState() != engine::AudioDataLoadState::Loaded ||
+                                broken->loadState() != engine::AudioDataLoadState::Failed); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(hum->loadState(), engine::AudioDataLoadState::Loaded);
+    ASSERT_EQ(broken->loadState(), engine::AudioDataLoadState::Failed);
+    backend->Advance(0.01);
+    EXPECT_TRUE(backend->IsAlive(voice));
+    EXPECT_GE(backend->Time(voice), 0.1 - 1e-3);
+    EXPECT_FALSE(backend->IsAlive(lost));
+    EXPECT_EQ(backend->Play(broken, 0, {}), 0u);
+    EXPECT_EQ(log.Count("Cannot play the sound Broken", engine::LogLevel::Error), 1);
 }
 
 }  // namespace
