@@ -102,32 +102,36 @@ uniform mat4 uLightModel;
 void main() { gl_Position = uLightModel * vec4(aPosition, 1.0); }
 )";
 
+// Depth only: no colour to write, so the rasteriser has no shading to do.
 const char* kDepthFragment = R"(
-out vec4 outColor;
-void main() { outColor = vec4(1.0); }
+void main() {}
 )";
 
+// The ray through each corner of the screen-covering triangle, from the camera to the far plane.
+// Every point of that plane lies at the same depth, so the ray interpolates across the screen
+// exactly, and the pixels are spared a matrix and a division each.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uCamera;
+out vec3 vRay;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 0.9999, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    vec4 far = uInverseViewProj * vec4(ndc, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCamera;
+    gl_Position = vec4(ndc, 0.9999, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
-uniform vec3 uCamera;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToSun;
 out vec4 outColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uCamera);
+    vec3 direction = normalize(vRay);
     float h = direction.y;
     // Cheap curves (llvmpipe pays dearly for pow): a square root towards the zenith, and the
     // sun's glow as the 32nd power by squaring.
