@@ -13,7 +13,8 @@ class AudioClip;
 namespace Varnel::Pubkit {
 
 /// The game's sounds by clip name: effects from "Sounds/Effects", music from "Sounds/Musics".
-/// Loaded once, at creation; a file that cannot be decoded is reported and left out.
+/// Loaded once, at creation; a file that cannot be read is reported and left out. Ogg files are
+/// only opened then: a sound device's back end decodes each when it first plays it.
 class SoundResourcesManager : public AResourcesManager {
     ENGINE_REFLECT(SoundResourcesManager, AResourcesManager)
 
