@@ -3,20 +3,9 @@
 # attempt is a game of its own in the stored report, with its own time, and each counts as a game.
 set -euo pipefail
 parasol=$1 devserver=$2 content=$3 script=$4
-work=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; exit 1; }
+source "$(dirname "$0")/devserver-common.sh"
 
-"$devserver" --port 0 --db "$work/devserver.db" >"$work/devserver.out" 2>&1 &
-server=$!
-for _ in $(seq 100); do grep -q 'listening on' "$work/devserver.out" && break; sleep 0.05; done
-base=$(sed -n 's|.*listening on \(http://127.0.0.1:[0-9]*\)/.*|\1|p' "$work/devserver.out")
-[ -n "$base" ] || fail "the devserver did not start: $(cat "$work/devserver.out")"
+start_devserver
 
 "$parasol" --headless --content "$content" --data-dir "$work/game" --dev-backend "$base/v" \
   --script "$script" >"$work/summary" 2>"$work/log" || fail "the run failed: $(cat "$work/log")"

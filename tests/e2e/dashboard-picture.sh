@@ -5,21 +5,10 @@
 set -euo pipefail
 devserver=$1 fill=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; exit 1; }
+source "$(dirname "$0")/devserver-common.sh"
 
 "$fill" --db "$work/devserver.db" --reports 4000 --days 40 --seed 3 >/dev/null || fail "the store could not be filled"
-"$devserver" --port 0 --db "$work/devserver.db" >"$work/devserver.out" 2>&1 &
-server=$!
-for _ in $(seq 100); do grep -q 'listening on' "$work/devserver.out" && break; sleep 0.05; done
-base=$(sed -n 's|.*listening on \(http://127.0.0.1:[0-9]*\)/.*|\1|p' "$work/devserver.out")
-[ -n "$base" ] || fail "the devserver did not start: $(cat "$work/devserver.out")"
+start_devserver
 
 chromium=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$chromium" ] || fail "chromium is not installed (scripts/setup installs it)"

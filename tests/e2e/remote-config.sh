@@ -4,24 +4,10 @@
 # configuration is dropped field by field without stopping a launch.
 set -euo pipefail
 parasol=$1 devserver=$2 content=$3
-work=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; exit 1; }
+source "$(dirname "$0")/devserver-common.sh"
 
 token=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')
 printf '%s\n' "$token" >"$work/admin-token"
-start_server() {
-  "$devserver" --port 0 --db "$work/devserver.db" --admin-token-file "$work/admin-token" >"$work/devserver.out" 2>&1 &
-  server=$!
-  for _ in $(seq 100); do grep -q 'listening on' "$work/devserver.out" && break; sleep 0.05; done
-  base=$(sed -n 's|.*listening on \(http://127.0.0.1:[0-9]*\)/.*|\1|p' "$work/devserver.out")
-  [ -n "$base" ] || fail "the devserver did not start: $(cat "$work/devserver.out")"
-}
 stop_server() { kill "$server"; wait "$server" 2>/dev/null || true; server=; }
 echo '[{"waitState": "Home", "timeout": 2}, {"wait": 1}, {"quit": true}]' >"$work/launch.json"
 launch() {  # launch N: one launch of the game on the same data folder
@@ -38,7 +24,7 @@ print(line["source"], c["InterstitialInterval"], ",".join(c["ABSamples"]) or "-"
 }
 put() { curl -s -o "$work/put.out" -w '%{http_code}' -X PUT "$@" --data-binary "$body" "$base/api/config"; }
 
-start_server
+start_devserver --admin-token-file "$work/admin-token"
 launch 1
 [ "$(in_force 1)" = "shipped 20.0 - False" ] || fail "launch 1 ran on $(in_force 1), not the shipped configuration"
 
@@ -65,7 +51,7 @@ launch 4
 
 # What an older or damaged backend may hold: a bad interval, samples that are no list, a field the
 # game does not know. Each is dropped and named; the good values stay.
-start_server
+start_devserver --admin-token-file "$work/admin-token"
 sqlite3 "$work/devserver.db" "UPDATE config SET value = '-5' WHERE name = 'InterstitialInterval';
   UPDATE config SET value = '\"fast\"' WHERE name = 'ABSamples';
   INSERT INTO config (name, value) VALUES ('AdsSdkKey', '\"stolen\"');"

@@ -176,7 +176,7 @@ TEST_F(ReportOutboxTest, ReportsKeptAndDeliveredForALongTimeLeaveTheFilesSmall) 
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
-TEST_F(ReportOutboxTest, TheSpaceOfAFullOutboxReturnsOnceEverythingIsDelivered) {
+TEST_F(ReportOutboxTest, AFullOutboxGivesItsRoomBackOnceEverythingIsDelivered) {
     struct Case {
         const char* name;
         bool madeBefore;  ///< the file was made before the outbox gave freed pages back
