@@ -11,6 +11,7 @@
 #include "apps/devserver/ReportSummary.h"
 #include "apps/devserver/SqlRunner.h"
 #include "apps/devserver/StoreSchema.h"
+#include "platform/prefs/SqliteStatement.h"
 
 namespace devserver {
 namespace {
@@ -20,35 +21,7 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// A prepared statement that finalizes itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr); }
-    ~Statement() { sqlite3_finalize(_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& Bind(int index, const std::string& text) {
-        sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& Bind(int index, int64_t value) {
-        sqlite3_bind_int64(_statement, index, value);
-        return *this;
-    }
-    int Step() { return _statement ? sqlite3_step(_statement) : SQLITE_MISUSE; }
-    void Reset() {
-        sqlite3_reset(_statement);
-        sqlite3_clear_bindings(_statement);
-    }
-    std::string Text(int column) const {
-        const unsigned char* text = sqlite3_column_text(_statement, column);
-        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(_statement, column)) : "";
-    }
-    int64_t Int(int column) const { return sqlite3_column_int64(_statement, column); }
-
-private:
-    sqlite3_stmt* _statement = nullptr;
-};
+using Statement = platform::SqliteStatement;
 
 // Statements written with PostgreSQL's $1, $2, …: SQLite reads the same numbers as ?1, ?2, ….
 class SqliteRunner : public SqlRunner {

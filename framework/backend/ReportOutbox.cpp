@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "platform/prefs/SqliteStatement.h"
 #include "platform/prefs/StoreFile.h"
 
 namespace Varnel::Pubkit {
@@ -33,32 +34,7 @@ int64_t WallSeconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// A prepared statement that finalizes itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (db) sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(_statement); }
-    explicit operator bool() const { return _statement != nullptr; }
-    Statement& Bind(int index, const std::string& text) {
-        sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& Bind(int index, int64_t value) {
-        sqlite3_bind_int64(_statement, index, value);
-        return *this;
-    }
-    int Step() { return _statement ? sqlite3_step(_statement) : SQLITE_MISUSE; }
-    std::string Text(int column) const {
-        const unsigned char* text = sqlite3_column_text(_statement, column);
-        return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(_statement, column)) : "";
-    }
-    int64_t Int(int column) const { return sqlite3_column_int64(_statement, column); }
-
-private:
-    sqlite3_stmt* _statement = nullptr;
-};
+using Statement = platform::SqliteStatement;
 
 }  // namespace
 
