@@ -6,7 +6,7 @@
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
-#include "game/base/FrameworkInstance.h"
+#include "base/FrameworkInstance.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/base/ADataManager.h"
+#include "base/ADataManager.h"
 
 namespace Varnel::Pubkit {
 

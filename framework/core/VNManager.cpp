@@ -11,8 +11,8 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNRemoteConfig.h"
 #include "framework/services/SettingManager.h"
-#include "game/base/FrameworkInstance.h"
-#include "game/base/VNBehaviour.h"
+#include "base/FrameworkInstance.h"
+#include "base/VNBehaviour.h"
 
 namespace Varnel::Pubkit {
 

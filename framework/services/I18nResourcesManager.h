@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/base/AResourcesManager.h"
+#include "base/AResourcesManager.h"
 
 namespace engine {
 class Sprite;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/base/AResourcesManager.h"
+#include "base/AResourcesManager.h"
 
 namespace engine {
 class AudioClip;

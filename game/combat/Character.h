@@ -5,7 +5,7 @@
 
 #include "engine/content/Template.h"
 #include "engine/core/Ref.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/combat/IDamageable.h"
 #include "game/flow/PlayWatch.h"
 

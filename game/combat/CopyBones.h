@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// On a living character: its skeleton's bones, so that the ragdoll it turns into takes over its
 /// exact pose.

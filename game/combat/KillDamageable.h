@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// A kill volume: whatever damageable thing enters it dies, whatever its team or health. It is
 /// inert for its first half second, so that a character placed in it at the start survives.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 class PlayerAttack;
 

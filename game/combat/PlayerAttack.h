@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Ref.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/combat/Umbrella.h"
 #include "game/flow/PlayWatch.h"
 #include "game/player/FastClickDetector.h"

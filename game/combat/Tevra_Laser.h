@@ -4,7 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 namespace engine {
 class LineRenderer;

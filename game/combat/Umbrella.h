@@ -5,7 +5,7 @@
 #include "engine/content/ValueType.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 class UmbrellaSword;
 class UmbrellaShield;

@@ -4,7 +4,7 @@
 
 #include "engine/content/Template.h"
 #include "engine/core/Ref.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 namespace engine {
 class CapsuleCollider;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// The base of everything an enemy fires.
 class Weapon : public VNBehaviour {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "game/base/ADataManager.h"
+#include "base/ADataManager.h"
 
 /// The game's progress store: the level (from 1), the player's nickname and character choice,
 /// and a save event raised when the application goes to the background or quits.

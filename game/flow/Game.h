@@ -2,7 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/flow/GameStates.h"
 
 class Map;

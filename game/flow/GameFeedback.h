@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/flow/GameStates.h"
 
 namespace engine {

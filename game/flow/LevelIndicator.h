@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/flow/GameStates.h"
 
 namespace engine {

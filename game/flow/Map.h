@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/combat/Umbrella.h"
 
 /// The root behaviour of every map template: at the map's first frame it spawns the player at

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/core/Ref.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/flow/GameStates.h"
 
 namespace engine {

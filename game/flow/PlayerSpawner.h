@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/content/Template.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// Where a map's player starts: its pose is the player's starting pose.
 class PlayerSpawner : public VNBehaviour {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/content/Template.h"
-#include "game/base/AResourcesManager.h"
+#include "base/AResourcesManager.h"
 
 /// Chooses the map template of the current level: the first levels play the templates in order,
 /// later ones draw from the tail at random, and a lost or abandoned level replays its template.

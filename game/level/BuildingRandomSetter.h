@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// Gives a background building a random height and size, for level-editing tools and authored
 /// events; nothing in the running game calls it.

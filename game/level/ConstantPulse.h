@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// Swells and shrinks its object on every axis together, around the scale it was authored with.
 class ConstantPulse : public VNBehaviour {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// Turns its object steadily about an axis of its own.
 class ConstantRotation : public VNBehaviour {

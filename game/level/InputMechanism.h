@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// A switch that doors listen to: off at start, flipped by SwitchState.
 class InputMechanism : public VNBehaviour {

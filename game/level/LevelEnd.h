@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 namespace engine {
 class Collider;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// Keeps a world-space panel turned towards the screen: its canvas looks through the scene's
 /// rendering camera, and the panel takes that camera's world rotation every frame. With

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/core/Event.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/flow/PlayWatch.h"
 
 /// Tells a tap from a hold during play: a press released within `maxClickDuration` seconds of

@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// Keeps the player on walkable ground: a ring of small solid walls that follows the player and,
 /// after every frame, stands in each direction at the last probed distance that still has ground

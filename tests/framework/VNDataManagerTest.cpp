@@ -3,7 +3,7 @@
 #include "framework/ads/MmpManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
-#include "game/base/AResourcesManager.h"
+#include "base/AResourcesManager.h"
 #include "platform/core/Services.h"
 #include "tests/support/TestWorld.h"
 

@@ -8,8 +8,8 @@
 #include "engine/content/ContentTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TextAsset.h"
-#include "game/base/AResourcesManager.h"
-#include "game/base/FrameworkInstance.h"
+#include "base/AResourcesManager.h"
+#include "base/FrameworkInstance.h"
 #include "platform/core/Services.h"
 #include "tests/support/TestWorld.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/NoInternetManager.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/flow/Game.h"
 #include "platform/core/Services.h"
 #include "tests/game/GameFixture.h"

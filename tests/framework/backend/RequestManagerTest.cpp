@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "tests/framework/backend/BackendFixture.h"
-#include "game/base/FrameworkInstance.h"
+#include "base/FrameworkInstance.h"
 #include "tests/support/LocalHttpServer.h"
 
 using namespace Varnel::Pubkit;

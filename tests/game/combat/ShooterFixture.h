@@ -7,7 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 #include "game/combat/IDamageable.h"
 #include "tests/game/GameFixture.h"
 

@@ -1,7 +1,7 @@
-#include "game/base/AResourcesManager.h"
+#include "base/AResourcesManager.h"
 
 #include "engine/core/Log.h"
-#include "game/base/FrameworkInstance.h"
+#include "base/FrameworkInstance.h"
 
 void AResourcesManager::Reflect(engine::TypeBuilder<AResourcesManager>&) {}
 

@@ -1,4 +1,4 @@
-#include "game/base/ADataManager.h"
+#include "base/ADataManager.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/content/Resources.h"
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 /// Generic resource loading for the game and the framework's stores, with the release of
 /// unreferenced resources deferred to the manager's next frame.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/base/VNBehaviour.h"
+#include "base/VNBehaviour.h"
 
 namespace platform {
 class Preferences;
