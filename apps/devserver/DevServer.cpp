@@ -17,7 +17,7 @@
 #include "apps/devserver/ReportStore.h"
 #include "apps/devserver/WebCompression.h"
 #include "apps/devserver/WebFolder.h"
-#include "framework/core/VNConfigRules.h"
+#include "framework/rules/VNConfigRules.h"
 
 namespace devserver {
 namespace {

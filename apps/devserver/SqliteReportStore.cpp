@@ -11,7 +11,7 @@
 #include "apps/devserver/ReportSummary.h"
 #include "apps/devserver/SqlRunner.h"
 #include "apps/devserver/StoreSchema.h"
-#include "platform/prefs/SqliteStatement.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 namespace devserver {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
-#include "platform/prefs/SqliteStatement.h"
+#include "platform/sqlite/SqliteStatement.h"
 #include "platform/prefs/StoreFile.h"
 
 namespace Varnel::Pubkit {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/VNConfig.h"
-#include "framework/core/VNConfigRules.h"
+#include "framework/rules/VNConfigRules.h"
 
 namespace Varnel::Pubkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/core/VNConfigRules.h"
+#include "framework/rules/VNConfigRules.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
