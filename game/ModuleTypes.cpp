@@ -10,6 +10,7 @@
 #include "game/combat/CombatTypes.h"
 #include "game/flow/GameTypes.h"
 #include "game/level/LevelTypes.h"
+#include "game/play/PlayTypes.h"
 #include "game/player/PlayerTypes.h"
 
 void RegisterModuleTypes() {
@@ -20,6 +21,7 @@ void RegisterModuleTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     Varnel::Pubkit::RegisterFrameworkTypes();
+    RegisterPlayTypes();
     RegisterGameTypes();
     RegisterPlayerTypes();
     RegisterCombatTypes();

@@ -25,8 +25,8 @@
 #include "framework/core/VNRemoteConfig.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
-#include "game/flow/LevelTrace.h"
 #include "game/flow/Map.h"
+#include "game/play/LevelTrace.h"
 #include "platform/core/Journal.h"
 #include "platform/core/Services.h"
 

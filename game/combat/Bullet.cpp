@@ -5,9 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/LevelTrace.h"
-#include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
+#include "game/play/LevelTrace.h"
 
 void Bullet::Reflect(engine::TypeBuilder<Bullet>& type) {
     type.Field("moveSpeed", &Bullet::moveSpeed)
@@ -47,8 +47,8 @@ void Bullet::Bounce(const engine::Vector3& newForward, engine::GameObject* sourc
 
 void Bullet::Consume() {
     engine::Destroy(&gameObject());
-    Game* game = GAME->get();
-    engine::Transform* parent = game ? &game->transform() : nullptr;
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    engine::Transform* parent = stage ? &stage->transform() : nullptr;
     engine::GameObject* spark = nullptr;
     if (hitParticlePrefab)
         spark = engine::Instantiate(*hitParticlePrefab, transform().position(), engine::math::Identity(), parent);

@@ -11,9 +11,9 @@
 #include "framework/services/VibrationManager.h"
 #include "game/combat/CopyBones.h"
 #include "game/combat/DeadRagdoll.h"
-#include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
-#include "game/flow/LevelTrace.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
+#include "game/play/LevelTrace.h"
 
 const engine::EnumInfo& engine::EnumTraits<IDamageable::GameTeam>::Info() {
     static const EnumInfo info{"GameTeam", {{"None", 0}, {"Player", 1}, {"Enemy", 2}}};
@@ -52,7 +52,7 @@ void Character::Awake() {
     VNBehaviour::Awake();
     _copyBones = GetComponent<CopyBones>();
     animator = GetComponentInChildren<engine::Animator>(true);
-    _play.Bind(GAME->get(), *this);
+    _play.Bind(gameObject().world()->Find<GameStage>(), *this);
 }
 
 void Character::Hit(engine::GameObject* source, float damage) {

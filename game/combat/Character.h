@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "base/VNBehaviour.h"
 #include "game/combat/IDamageable.h"
-#include "game/flow/PlayWatch.h"
+#include "game/play/PlayWatch.h"
 
 namespace engine {
 class Animator;

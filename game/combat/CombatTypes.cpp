@@ -10,8 +10,7 @@
 #include "game/combat/EnemyShooterLaser.h"
 #include "game/combat/GunLine.h"
 #include "game/combat/KillDamageable.h"
-#include "game/combat/PlayerAnimatorListener.h"
-#include "game/combat/PlayerAttack.h"
+#include "game/combat/PlayerCharacter.h"
 #include "game/combat/ShootDelayIndicator.h"
 #include "game/combat/Tevra_Laser.h"
 #include "game/combat/Umbrella.h"
@@ -27,6 +26,7 @@
 void RegisterCombatTypes() {
     using engine::TypeRegistry;
     TypeRegistry::Register<Character>();
+    TypeRegistry::Register<PlayerCharacter>();
     TypeRegistry::Register<Enemy>();
     TypeRegistry::Register<CopyBones>();
     TypeRegistry::Register<DeadRagdoll>();
@@ -36,8 +36,6 @@ void RegisterCombatTypes() {
     TypeRegistry::Register<UmbrellaShield>();
     TypeRegistry::Register<UmbrellaGlider>();
     TypeRegistry::Register<UmbrellaSwapButton>();
-    TypeRegistry::Register<PlayerAttack>();
-    TypeRegistry::Register<PlayerAnimatorListener>();
     TypeRegistry::Register<Weapon>();
     TypeRegistry::Register<WeaponGun>();
     TypeRegistry::Register<WeaponGunClassic>();

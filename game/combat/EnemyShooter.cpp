@@ -4,12 +4,12 @@
 #include "engine/content/ContentChecks.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "game/flow/LevelTrace.h"
+#include "engine/core/World.h"
 #include "game/combat/GunLine.h"
+#include "game/combat/PlayerCharacter.h"
 #include "game/combat/ShootDelayIndicator.h"
 #include "game/combat/WeaponGun.h"
-#include "game/flow/Game.h"
-#include "game/player/Player.h"
+#include "game/play/LevelTrace.h"
 
 const int EnemyShooter::AIM = engine::Animator::StringToHash("Aim");
 const int EnemyShooter::SHOOT = engine::Animator::StringToHash("Shoot");
@@ -50,7 +50,7 @@ void EnemyShooter::Update() {
         ShowIndicator(true);
     }
     engine::Transform& self = transform();
-    engine::Vector3 player = PLAYER->get()->transform().position();
+    engine::Vector3 player = gameObject().world()->Find<PlayerCharacter>()->transform().position();
     self.LookAt(engine::Vector3(player.x, self.position().y, player.z));
     if (_gunLine) _gunLine->SetLine(self.forward());
     _shootTimer -= engine::Time::deltaTime();
@@ -62,7 +62,7 @@ void EnemyShooter::Update() {
 }
 
 bool EnemyShooter::PlayerInRange() const {
-    Player* player = PLAYER->get();
+    PlayerCharacter* player = gameObject().world()->Find<PlayerCharacter>();
     if (!player) return false;
     engine::Vector3 offset = player->transform().position() - transform().position();
     return engine::math::SqrMagnitude(offset) <= detectionRange * detectionRange;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -9,8 +10,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
 #include "game/combat/IDamageable.h"
+#include "game/combat/PlayerCharacter.h"
 #include "game/combat/UmbrellaShield.h"
-#include "game/player/Player.h"
 
 using engine::Vector3;
 
@@ -101,7 +102,7 @@ void Tevra_Laser::CastBeam() {
         // Mirrored about the player's facing, not the surface, and always level.
         line.setPositionCount(line.positionCount() + 1);
         source = &struck;
-        Player* player = PLAYER->get();
+        PlayerCharacter* player = gameObject().world()->Find<PlayerCharacter>();
         Vector3 facing = player ? player->transform().forward() : struck.transform().forward();
         Vector3 reflected = direction - 2.0f * glm::dot(direction, facing) * facing;
         reflected.y = 0;

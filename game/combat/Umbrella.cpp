@@ -7,7 +7,7 @@
 #include "game/combat/UmbrellaGlider.h"
 #include "game/combat/UmbrellaShield.h"
 #include "game/combat/UmbrellaSword.h"
-#include "game/flow/LevelTrace.h"
+#include "game/play/LevelTrace.h"
 
 const engine::EnumInfo& engine::EnumTraits<Umbrella::UmbrellaMode>::Info() {
     static const EnumInfo info{"UmbrellaMode", {{"Sword", 0}, {"Shield", 1}, {"Glider", 2}}};

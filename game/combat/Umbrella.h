@@ -12,7 +12,7 @@ class UmbrellaShield;
 class UmbrellaGlider;
 
 /// The player's umbrella: a sword, a shield or a glider, exactly one shown and active at a time.
-/// Only one exists at a time; others reach it through `PLAYER->umbrella`.
+/// Only one exists at a time; others reach it through the World's PlayerCharacter.
 class Umbrella : public VNBehaviour {
     ENGINE_REFLECT(Umbrella, VNBehaviour)
 

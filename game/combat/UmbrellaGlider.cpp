@@ -2,21 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/player/Player.h"
+#include "game/combat/PlayerCharacter.h"
 
 void UmbrellaGlider::Reflect(engine::TypeBuilder<UmbrellaGlider>&) {}
 
 void UmbrellaGlider::Awake() {
     VNBehaviour::Awake();
-    if (Player* player = PLAYER->get()) _playerRb = player->GetComponent<engine::Rigidbody>();
+    if (PlayerCharacter* player = gameObject().world()->Find<PlayerCharacter>())
+        _playerRb = player->GetComponent<engine::Rigidbody>();
 }
 
 void UmbrellaGlider::FixedUpdate() {
-    Player* player = PLAYER->get();
+    PlayerCharacter* player = gameObject().world()->Find<PlayerCharacter>();
     engine::Rigidbody* body = _playerRb.get();
     if (!player || !body) return;
     engine::Vector3 velocity = body->velocity();
-    velocity.y = std::max(velocity.y, player->gliderFallMaxSpeed);
+    velocity.y = std::max(velocity.y, player->glideFallLimit());
     body->setVelocity(velocity);
 }

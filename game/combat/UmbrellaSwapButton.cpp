@@ -1,8 +1,9 @@
 #include "game/combat/UmbrellaSwapButton.h"
 
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
-#include "game/player/Player.h"
+#include "game/combat/PlayerCharacter.h"
 
 void UmbrellaSwapButton::Reflect(engine::TypeBuilder<UmbrellaSwapButton>& type) {
     type.Field("button", &UmbrellaSwapButton::button).Field("umbrellaMode", &UmbrellaSwapButton::umbrellaMode)
@@ -44,6 +45,6 @@ void UmbrellaSwapButton::OnUmbrellaModeChange(UmbrellaMode mode) {
 }
 
 void UmbrellaSwapButton::OnClick() {
-    Player* player = PLAYER->get();
+    PlayerCharacter* player = gameObject().world()->Find<PlayerCharacter>();
     if (player && player->umbrella) player->umbrella->SwapUmbrellaMode(umbrellaMode);
 }

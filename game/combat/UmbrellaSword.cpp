@@ -2,13 +2,13 @@
 
 #include "engine/content/Instantiate.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/IDamageable.h"
-#include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
-#include "game/flow/Map.h"
-#include "game/player/Player.h"
+#include "game/combat/PlayerCharacter.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
 
 void UmbrellaSword::Reflect(engine::TypeBuilder<UmbrellaSword>& type) {
     type.Field("swordTrail", &UmbrellaSword::swordTrail).Field("swordHitPrefab", &UmbrellaSword::swordHitPrefab);
@@ -22,7 +22,7 @@ void UmbrellaSword::Awake() {
 void UmbrellaSword::OnTriggerEnter(engine::Collider& other) {
     IDamageable* damageable = other.gameObject().GetComponent<IDamageable>();
     if (!damageable) return;  // levers answer the same contact on their side
-    Player* player = PLAYER->get();
+    PlayerCharacter* player = gameObject().world()->Find<PlayerCharacter>();
     damageable->Hit(player ? &player->gameObject() : nullptr, 1);
     // The ring sounds from the spark at the point struck; the struck body may be gone by the end of the frame.
     engine::GameObject* spark = SpawnSpark(other);
@@ -31,8 +31,8 @@ void UmbrellaSword::OnTriggerEnter(engine::Collider& other) {
 
 engine::GameObject* UmbrellaSword::SpawnSpark(engine::Collider& struck) {
     if (!swordHitPrefab) return nullptr;
-    Game* game = GAME->get();
-    engine::Transform* parent = game && game->map() ? &game->map()->transform() : nullptr;
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    engine::Transform* parent = stage ? stage->mapRoot() : nullptr;
     return engine::Instantiate(*swordHitPrefab, struck.ClosestPoint(transform().position()), engine::math::Identity(), parent);
 }
 

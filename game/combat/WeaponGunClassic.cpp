@@ -2,11 +2,11 @@
 
 #include "engine/content/Instantiate.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/Bullet.h"
-#include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
-#include "game/flow/Map.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
 
 using engine::ContentProblem;
 
@@ -26,9 +26,8 @@ void WeaponGunClassic::Reflect(engine::TypeBuilder<WeaponGunClassic>& type) {
 void WeaponGunClassic::Shoot(engine::Transform& origin) {
     if (_refused) return;
     if (bulletPrefab) {
-        Game* game = GAME->get();
-        Map* map = game ? game->map() : nullptr;
-        engine::Transform* parent = map ? &map->transform() : nullptr;
+        GameStage* stage = gameObject().world()->Find<GameStage>();
+        engine::Transform* parent = stage ? stage->mapRoot() : nullptr;
         engine::Vector3 aim = origin.forward();
         for (const engine::Ref<engine::Transform>& point : bulletSpawnPointArray) {
             if (!point) continue;

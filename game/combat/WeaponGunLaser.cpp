@@ -2,7 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "game/combat/Tevra_Laser.h"
-#include "game/flow/GameFeedback.h"
+#include "game/play/GameFeedback.h"
 
 void WeaponGunLaser::Reflect(engine::TypeBuilder<WeaponGunLaser>& type) {
     type.Field("duration", &WeaponGunLaser::duration)

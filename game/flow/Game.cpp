@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/Joystick.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Map.h"
@@ -15,17 +16,6 @@
 #include "game/flow/MenuLose.h"
 #include "game/flow/MenuWin.h"
 #include "game/flow/ResourcesManager.h"
-
-const char* StateName(States state) {
-    switch (state) {
-        case States::None: return "None";
-        case States::Home: return "Home";
-        case States::Playing: return "Playing";
-        case States::Lose: return "Lose";
-        case States::Win: return "Win";
-    }
-    return "None";
-}
 
 void Game::Reflect(engine::TypeBuilder<Game>& type) {
     type.Field("menuGame", &Game::menuGame)
@@ -38,6 +28,10 @@ void Game::Reflect(engine::TypeBuilder<Game>& type) {
 
 Map* Game::map() const { return _map.get(); }
 
+engine::Transform* Game::mapRoot() const { return _map ? &_map->transform() : nullptr; }
+
+engine::Joystick* Game::joystick() const { return menuGame ? menuGame->joystick.get() : nullptr; }
+
 void Game::Awake() {
     VNBehaviour::Awake();
     engine::World& world = *gameObject().world();
@@ -48,6 +42,7 @@ void Game::Awake() {
         return;
     }
     world.Provide<Game>(*this);
+    world.Provide<GameStage>(*this);
 }
 
 void Game::Start() {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "base/VNBehaviour.h"
-#include "game/flow/GameStates.h"
+#include "game/play/GameStage.h"
 
 class Map;
 class MenuGame;
@@ -14,21 +12,20 @@ class MenuWin;
 /// The game's state machine: home screen, play, lose screen, win screen. It shows exactly one of
 /// the four menus for each state, rebuilds the map on every entry into Home, reports each level's
 /// start and end to the framework and raises the saved level on a win.
-class Game : public VNBehaviour {
-    ENGINE_REFLECT(Game, VNBehaviour)
+class Game : public GameStage {
+    ENGINE_REFLECT(Game, GameStage)
     using States = ::States;
 
     engine::Ref<MenuGame> menuGame;
     engine::Ref<MenuHome> menuHome;
     engine::Ref<MenuLose> menuLose;
     engine::Ref<MenuWin> menuWin;
-    /// Carries the new state; raised inside the assignment, before the state's own steps.
-    engine::Event<States> onStateChange;
 
-    States state() const { return _state; }
     /// Runs the transition to `value`; assigning the current state does nothing.
     void setState(States value);
     Map* map() const;
+    engine::Transform* mapRoot() const override;
+    engine::Joystick* joystick() const override;
 
     void Awake() override;
     void Start() override;
@@ -36,15 +33,12 @@ class Game : public VNBehaviour {
     void Win();
     /// Ends the level as lost, only while playing.
     void Lose();
-    /// Loses the current attempt `delay` seconds of game time from now, unless it has ended by
-    /// then: any change of state stops the timer, so it can never end a later attempt.
-    void LoseAfter(float delay);
+    void LoseAfter(float delay) override;
     /// Destroys the current map and builds the one chosen for the level.
     void Reset();
     void HideAllMenus();
 
 private:
-    States _state = States::None;
     engine::Ref<Map> _map;
     engine::RoutineHandle _lossTimer;
 };

@@ -4,7 +4,6 @@
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
 #include "game/flow/LevelIndicator.h"
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
@@ -28,7 +27,6 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MenuWin>();
     TypeRegistry::Register<LevelIndicator>();
     TypeRegistry::Register<Tutorial>();
-    TypeRegistry::Register<GameFeedback>();
     TypeRegistry::Register<Map>();
     TypeRegistry::Register<PlayerSpawner>();
     engine::Application::ClearBeforeSceneLoad();

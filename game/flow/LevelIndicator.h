@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/VNBehaviour.h"
-#include "game/flow/GameStates.h"
+#include "game/play/GameStates.h"
 
 namespace engine {
 class Text;

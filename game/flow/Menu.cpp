@@ -4,7 +4,7 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/core/VNManager.h"
 #include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
+#include "game/play/GameFeedback.h"
 
 void Menu::Reflect(engine::TypeBuilder<Menu>&) {}
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "base/VNBehaviour.h"
-#include "game/flow/GameStates.h"
+#include "game/play/GameStates.h"
 
 namespace engine {
 class Button;

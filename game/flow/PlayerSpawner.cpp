@@ -28,6 +28,6 @@ void PlayerSpawner::SpawnPlayer() {
         engine::Log::Error("The player template has no Player", this);
         return;  // the World keeps the last player it was given
     }
-    gameObject().world()->Provide<Player>(*player);
+    player->ProvideTo(*gameObject().world());
     if (Cam* cam = CAM->get()) cam->SetCameraPlayerTarget();
 }

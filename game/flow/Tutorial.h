@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/VNBehaviour.h"
-#include "game/flow/GameStates.h"
-#include "game/flow/PlayWatch.h"
+#include "game/play/GameStates.h"
+#include "game/play/PlayWatch.h"
 
 /// An overlay that belongs to one level: visible exactly while that level is played.
 class Tutorial : public VNBehaviour {

@@ -2,9 +2,9 @@
 
 #include "engine/anim/Tweens.h"
 #include "engine/core/Transform.h"
-#include "game/flow/GameFeedback.h"
-#include "game/flow/LevelTrace.h"
 #include "game/level/InputMechanism.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/LevelTrace.h"
 
 void Door::Reflect(engine::TypeBuilder<Door>& type) {
     type.Field("doorPivot", &Door::doorPivot)

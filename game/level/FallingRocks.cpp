@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/KillDamageable.h"
-#include "game/flow/GameFeedback.h"
+#include "game/play/GameFeedback.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/level/InputMechanism.h"
 
-#include "game/flow/LevelTrace.h"
+#include "game/play/LevelTrace.h"
 
 void InputMechanism::Reflect(engine::TypeBuilder<InputMechanism>&) {}
 

@@ -5,8 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "game/combat/Umbrella.h"
 #include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
-#include "game/flow/LevelTrace.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/LevelTrace.h"
 #include "game/player/Player.h"
 
 void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>& type) {

@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/UmbrellaSword.h"
-#include "game/flow/GameFeedback.h"
+#include "game/play/GameFeedback.h"
 
 void Lever::Reflect(engine::TypeBuilder<Lever>& type) {
     type.Field("lever", &Lever::lever)

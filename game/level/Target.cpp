@@ -5,8 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
 #include "game/flow/Map.h"
+#include "game/play/GameFeedback.h"
 
 void Target::Reflect(engine::TypeBuilder<Target>& type) {
     type.Field("_team", &Target::_team)

@@ -1,15 +1,16 @@
 #include "game/player/FastClickDetector.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/Input.h"
-#include "game/flow/Game.h"
+#include "game/play/GameStage.h"
 #include "game/player/CustomPointerCheck.h"
 
 void FastClickDetector::Reflect(engine::TypeBuilder<FastClickDetector>& type) {
     type.Field("maxClickDuration", &FastClickDetector::maxClickDuration);
 }
 
-void FastClickDetector::Awake() { _play.Bind(GAME->get(), *this); }
+void FastClickDetector::Awake() { _play.Bind(gameObject().world()->Find<GameStage>(), *this); }
 
 void FastClickDetector::Update() {
     if (!_play.playing()) return;

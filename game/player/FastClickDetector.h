@@ -4,7 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "base/VNBehaviour.h"
-#include "game/flow/PlayWatch.h"
+#include "game/play/PlayWatch.h"
 
 /// Tells a tap from a hold during play: a press released within `maxClickDuration` seconds of
 /// game time raises OnFastClick once, at the release, saying whether it landed on the interface.

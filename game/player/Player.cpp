@@ -2,8 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
-#include "game/flow/Game.h"
-#include "game/flow/MenuGame.h"
+#include "game/play/GameStage.h"
 #include "game/player/PlayerMovement.h"
 
 void Player::Reflect(engine::TypeBuilder<Player>& type) {
@@ -21,12 +20,17 @@ void Player::Reflect(engine::TypeBuilder<Player>& type) {
 
 void Player::Awake() {
     Character::Awake();
-    gameObject().world()->Provide<Player>(*this);
+    ProvideTo(*gameObject().world());
     umbrella = GetComponentInChildren<Umbrella>(true);
     _playerMovement = GetComponent<PlayerMovement>();
     // A touch held over from the last level must not steer the new player.
-    Game* game = GAME->get();
-    if (game && game->menuGame && game->menuGame->joystick) game->menuGame->joystick->Reset();
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    if (engine::Joystick* stick = stage ? stage->joystick() : nullptr) stick->Reset();
+}
+
+void Player::ProvideTo(engine::World& world) {
+    world.Provide<Player>(*this);
+    world.Provide<PlayerCharacter>(*this);
 }
 
 void Player::Start() {
@@ -42,5 +46,5 @@ void Player::Hit(engine::GameObject* source, float damage) {
     Character::Hit(source, damage);
     if (!_dead) return;
     // On the game object: the player's own object goes at the end of this frame.
-    if (Game* game = GAME->get()) game->LoseAfter(1.0f);
+    if (GameStage* stage = gameObject().world()->Find<GameStage>()) stage->LoseAfter(1.0f);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "game/combat/Character.h"
+#include "game/combat/PlayerCharacter.h"
 #include "game/combat/Umbrella.h"
 
 class PlayerMovement;
+namespace engine {
+class World;
+}
 
 /// The player character: a character with the level's movement tuning, the umbrella it carries
 /// and its movement. Readers take the tuning from the registered PLAYER.
-class Player : public Character {
-    ENGINE_REFLECT(Player, Character)
+class Player : public PlayerCharacter {
+    ENGINE_REFLECT(Player, PlayerCharacter)
 
     /// Running speed in Sword and Glider mode, units per second; the running animation's reference.
     float movementSpeed = 5;
@@ -23,9 +26,11 @@ class Player : public Character {
     float playerRotationLerpSpeed = 8;
     UmbrellaMode startMode = UmbrellaMode::Sword;
     engine::Ref<PlayerMovement> _playerMovement;
-    engine::Ref<Umbrella> umbrella;
 
+    float glideFallLimit() const override { return gliderFallMaxSpeed; }
     void Awake() override;
+    /// Makes this the World's player, under its own name and as combat sees it.
+    void ProvideTo(engine::World& world);
     void Start() override;
     void CanMove(bool canMove);
     /// Called by the goal: from then on nothing can hurt the player, so the walk-in onto the goal

@@ -2,11 +2,11 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Joystick.h"
-#include "game/flow/Game.h"
-#include "game/flow/MenuGame.h"
+#include "game/play/GameStage.h"
 #include "game/player/Player.h"
 
 void PlayerMovement::Reflect(engine::TypeBuilder<PlayerMovement>&) {}
@@ -15,9 +15,9 @@ void PlayerMovement::Awake() {
     VNBehaviour::Awake();
     _rb = GetComponent<engine::Rigidbody>();
     _animator = GetComponentInChildren<engine::Animator>(true);
-    Game* game = GAME->get();
-    if (game && game->menuGame) _joystick = game->menuGame->joystick;
-    _play.Bind(game, *this);
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    if (stage) _joystick = stage->joystick();
+    _play.Bind(stage, *this);
     Umbrella::OnUmbrellaModeChange.Add(this, &PlayerMovement::OnUmbrellaModChange);
 }
 

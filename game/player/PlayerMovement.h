@@ -5,7 +5,7 @@
 #include "engine/math/Math.h"
 #include "base/VNBehaviour.h"
 #include "game/combat/Umbrella.h"
-#include "game/flow/PlayWatch.h"
+#include "game/play/PlayWatch.h"
 
 namespace engine {
 class Joystick;

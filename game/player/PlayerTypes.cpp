@@ -2,6 +2,8 @@
 
 #include "game/player/FastClickDetector.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerAnimatorListener.h"
+#include "game/player/PlayerAttack.h"
 #include "game/player/PlayerBorders.h"
 #include "game/player/PlayerMovement.h"
 
@@ -11,4 +13,6 @@ void RegisterPlayerTypes() {
     TypeRegistry::Register<PlayerMovement>();
     TypeRegistry::Register<PlayerBorders>();
     TypeRegistry::Register<FastClickDetector>();
+    TypeRegistry::Register<PlayerAttack>();
+    TypeRegistry::Register<PlayerAnimatorListener>();
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-/// Registers the reflected types of the player: its body, movement, borders and tap detector.
+/// Registers the reflected types of the player: its body, movement, borders, tap detector and
+/// attack.
 void RegisterPlayerTypes();

@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 #include "base/VNBehaviour.h"
 #include "game/combat/Umbrella.h"
-#include "game/flow/PlayWatch.h"
+#include "game/play/PlayWatch.h"
 #include "game/player/FastClickDetector.h"
 
 /// On the player: a tap outside the interface during play swings the sword, and the shield mode

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/VNBehaviour.h"
-#include "game/flow/GameStates.h"
+#include "game/play/GameStates.h"
 
 namespace engine {
 class Transform;

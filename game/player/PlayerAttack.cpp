@@ -1,7 +1,8 @@
-#include "game/combat/PlayerAttack.h"
+#include "game/player/PlayerAttack.h"
 
-#include "game/flow/Game.h"
-#include "game/flow/GameFeedback.h"
+#include "engine/core/World.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
 #include "game/player/Player.h"
 
 void PlayerAttack::Reflect(engine::TypeBuilder<PlayerAttack>&) {}
@@ -18,7 +19,7 @@ Umbrella* PlayerUmbrella() {
 void PlayerAttack::Awake() {
     VNBehaviour::Awake();
     _animator = GetComponentInChildren<engine::Animator>(true);
-    _play.Bind(GAME->get(), *this);
+    _play.Bind(gameObject().world()->Find<GameStage>(), *this);
     Umbrella::OnUmbrellaModeChange.Add(this, &PlayerAttack::OnUmbrellaModeChanged);
 }
 

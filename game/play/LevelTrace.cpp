@@ -1,4 +1,4 @@
-#include "game/flow/LevelTrace.h"
+#include "game/play/LevelTrace.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "game/combat/PlayerAnimatorListener.h"
+#include "game/player/PlayerAnimatorListener.h"
 
-#include "game/combat/PlayerAttack.h"
+#include "game/player/PlayerAttack.h"
 
 void PlayerAnimatorListener::Reflect(engine::TypeBuilder<PlayerAnimatorListener>& type) {
     type.Method("ActivateUmbrella", &PlayerAnimatorListener::ActivateUmbrella)

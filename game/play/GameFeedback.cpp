@@ -1,9 +1,10 @@
-#include "game/flow/GameFeedback.h"
+#include "game/play/GameFeedback.h"
 
+#include "engine/core/World.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/VibrationManager.h"
-#include "game/flow/Game.h"
+#include "game/play/GameStage.h"
 
 void GameFeedback::Reflect(engine::TypeBuilder<GameFeedback>& type) {
     type.Field("musicHome", &GameFeedback::musicHome).Field("musicGame", &GameFeedback::musicGame);
@@ -11,7 +12,8 @@ void GameFeedback::Reflect(engine::TypeBuilder<GameFeedback>& type) {
 
 void GameFeedback::Awake() {
     VNBehaviour::Awake();
-    if (Game* game = GAME->get()) game->onStateChange.Add(this, &GameFeedback::OnGameStateChange);
+    if (GameStage* stage = gameObject().world()->Find<GameStage>())
+        stage->onStateChange.Add(this, &GameFeedback::OnGameStateChange);
 }
 
 void GameFeedback::PlayMusic(const std::string& song) {

@@ -1,0 +1,3 @@
+#include "game/combat/PlayerCharacter.h"
+
+void PlayerCharacter::Reflect(engine::TypeBuilder<PlayerCharacter>&) {}

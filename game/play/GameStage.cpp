@@ -1,0 +1,3 @@
+#include "game/play/GameStage.h"
+
+void GameStage::Reflect(engine::TypeBuilder<GameStage>&) {}
