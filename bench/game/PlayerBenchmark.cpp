@@ -6,10 +6,10 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
-#include "game/combat/PlayerAttack.h"
 #include "game/flow/Game.h"
 #include "game/flow/MenuGame.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerAttack.h"
 #include "game/player/PlayerBorders.h"
 #include "game/player/PlayerMovement.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/LevelTrace.h"
+#include "game/play/LevelTrace.h"
 #include "tests/support/TestWorld.h"
 
 TEST(LevelTraceTest, MembersAreWrittenAsJsonWhateverTheirText) {

@@ -1,4 +1,4 @@
-#include "game/flow/PlayWatch.h"
+#include "game/play/PlayWatch.h"
 
 #include <gtest/gtest.h>
 
