@@ -46,7 +46,9 @@ void Game::Awake() {
 }
 
 void Game::Start() {
-    if (gameObject().world()->Find<Game>() == this) setState(States::Home);  // a second Game is on its way out
+    if (gameObject().world()->Find<Game>() != this) return;  // a second Game is on its way out
+    // A state set before the first frame (a World built for one level, without menus) stands.
+    if (_state == States::None) setState(States::Home);
 }
 
 void Game::setState(States value) {

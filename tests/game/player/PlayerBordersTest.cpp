@@ -7,24 +7,24 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/flow/Game.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBorders.h"
-#include "tests/game/PlayFixture.h"
+#include "game/flow/PlayerSpawner.h"
+#include "tests/game/PlayWorld.h"
 
 using engine::Vector3;
 
 namespace {
 
-PlayerBorders& Borders(PlayFixture& app) { return *app.player().GetComponentInChildren<PlayerBorders>(); }
+PlayerBorders& Borders(PlayWorld& app) { return *app.player().GetComponentInChildren<PlayerBorders>(); }
 
-float WallDistance(PlayFixture& app, int wall) {
+float WallDistance(PlayWorld& app, int wall) {
     Vector3 offset = Borders(app)._borders[wall]->position() - Borders(app).transform().position();
     return engine::math::Magnitude(Vector3(offset.x, 0, offset.z));
 }
 
 // A player standing still on the arena, its ring placed after the frame.
-void Settle(PlayFixture& app) {
+void Settle(PlayWorld& app) {
     app.PlacePlayer();
     app.Step(10);
 }
@@ -32,7 +32,7 @@ void Settle(PlayFixture& app) {
 }  // namespace
 
 TEST(PlayerBordersTest, OnWideFlatGroundEveryWallStandsAtTheLastProbeFacingThePlayer) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground();
     Settle(app);
     PlayerBorders& borders = Borders(app);
@@ -52,14 +52,14 @@ TEST(PlayerBordersTest, OnWideFlatGroundEveryWallStandsAtTheLastProbeFacingThePl
 }
 
 TEST(PlayerBordersTest, OverAGapEveryWallStandsAtTheFirstProbe) {
-    PlayFixture app;
+    PlayWorld app;
     app.PlacePlayer(Vector3(0, 1, 0));
     app.Step();
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(WallDistance(app, i), 0.6f, 1e-3f) << "wall " << i;
 }
 
 TEST(PlayerBordersTest, AtALedgeBetweenTwoProbesTheWallStandsAtTheInnerOne) {
-    PlayFixture app;
+    PlayWorld app;
     // Ground to the west, ending 1.09 east of the player: between the probes at 1.02 and 1.16.
     app.Box("Ground", Vector3(-10 + 1.09f / 2, -0.5f, 0), Vector3(20 + 1.09f, 1, 20));
     Settle(app);
@@ -68,7 +68,7 @@ TEST(PlayerBordersTest, AtALedgeBetweenTwoProbesTheWallStandsAtTheInnerOne) {
 }
 
 TEST(PlayerBordersTest, TriggersThePlayerAndTheWallsAreNoGround) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground(Vector3(2, 1, 2));  // ends 1 unit out
     // A kill volume and an enemy-layer box beyond the ground's edge.
     app.Box("Trigger", Vector3(3, -0.5f, 0), Vector3(4, 1, 20), "Trigger")->GetComponent<engine::Collider>()->setIsTrigger(true);
@@ -79,7 +79,7 @@ TEST(PlayerBordersTest, TriggersThePlayerAndTheWallsAreNoGround) {
 }
 
 TEST(PlayerBordersTest, HeldAgainstALedgeThePlayerDoesNotFallOff) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground(Vector3(6, 1, 6));
     Settle(app);
     app.HoldJoystick({1, 0.3f});
@@ -91,11 +91,11 @@ TEST(PlayerBordersTest, HeldAgainstALedgeThePlayerDoesNotFallOff) {
 }
 
 TEST(PlayerBordersTest, RingShapesFollowTheCountAndTheProbeCount) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground();
     engine::GameObject* holder = app.test().Create("Holder");
     holder->SetActive(false);
-    holder->transform().setPosition(PlayFixture::kArena);
+    holder->transform().setPosition(PlayWorld::kArena);
     auto* borders = holder->AddComponent<PlayerBorders>();
     borders->_count = 7;
     borders->_testsCount = 0;
@@ -115,7 +115,7 @@ TEST(PlayerBordersTest, RingShapesFollowTheCountAndTheProbeCount) {
 }
 
 TEST(PlayerBordersTest, EachPlayerOwnsItsRingAndTakesItAlong) {
-    PlayFixture app;
+    PlayWorld app;
     auto rings = [&] {
         int count = 0;
         for (const auto& root : app.test().world().roots())
@@ -129,7 +129,7 @@ TEST(PlayerBordersTest, EachPlayerOwnsItsRingAndTakesItAlong) {
     app.player().Hit(nullptr, 10);  // dies: replaced by a ragdoll
     app.Step();
     EXPECT_EQ(rings(), 0);
-    app.game().setState(States::Home);  // a new map, a new player
-    app.Step(2);
+    app.spawner().SpawnPlayer();  // a new player
+    app.Step();
     EXPECT_EQ(rings(), 1);
 }

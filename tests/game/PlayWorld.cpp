@@ -1,0 +1,161 @@
+#include "tests/game/PlayWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ModuleTypes.h"
+#include "game/flow/Game.h"
+#include "game/flow/MenuGame.h"
+#include "game/flow/PlayerSpawner.h"
+#include "game/player/FastClickDetector.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMovement.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// The in-game screen with only its joystick, where the shipped one stands on a 1080 × 1920 screen.
+MenuGame* BuildGameMenu(testing_support::TestWorld& test) {
+    engine::GameObject* canvas = test.Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* screen = test.Create("GameMenu", canvas);
+    screen->SetActive(false);
+    screen->AddComponent<engine::RectTransform>()->Stretch();
+    auto* menu = screen->AddComponent<MenuGame>();
+    engine::GameObject* stick = test.Create("Joystick", screen);
+    stick->setTag(FastClickDetector::IGNORE_TAG);
+    auto* rect = stick->AddComponent<engine::RectTransform>();
+    rect->SetAnchoredRect({0, 0}, {330, 330}, {500, 500});
+    stick->AddComponent<engine::Image>();
+    auto* joystick = stick->AddComponent<engine::Joystick>();
+    joystick->deadZone = 0.05f;
+    menu->joystick = joystick;
+    return menu;
+}
+
+}  // namespace
+
+PlayWorld::PlayWorld(bool play) : _services(platform::Services::ForTests()) {
+    RegisterModuleTypes();
+    const char* content = std::getenv("PARASOL_CONTENT");
+    engine::Resources::SetRoot(content ? content : "content");
+    engine::Resources::Clear();
+    _test = std::make_unique<testing_support::TestWorld>();
+
+    _test->Create("EventSystem")->AddComponent<engine::EventSystem>();
+    MenuGame* menu = BuildGameMenu(*_test);
+    engine::GameObject* machine = _test->Create("Game");
+    machine->SetActive(false);
+    machine->AddComponent<Game>()->menuGame = menu;
+    machine->SetActive(true);
+
+    _map = _test->Create("Map");
+    engine::GameObject* start = _test->Create("PlayerSpawner", _map);
+    start->transform().setPosition(kArena);
+    auto* spawner = start->AddComponent<PlayerSpawner>();
+    spawner->playerPrefab = engine::Resources::Load<engine::Template>("Prefabs/Player");
+    EXPECT_TRUE(spawner->playerPrefab);
+    spawner->SpawnPlayer();
+    if (play) game().setState(States::Playing);
+    Step();  // the player's first frame
+}
+
+PlayWorld::~PlayWorld() {
+    _test->world().Quit();
+    _services->OnApplicationQuit();
+    _test.reset();
+    engine::Resources::Clear();
+}
+
+Game& PlayWorld::game() const { return *VNBehaviour::GAME->get(); }
+PlayerSpawner& PlayWorld::spawner() const { return *_map->GetComponentInChildren<PlayerSpawner>(); }
+engine::Joystick& PlayWorld::joystick() const { return *game().menuGame->joystick; }
+Player& PlayWorld::player() const { return *VNBehaviour::PLAYER->get(); }
+PlayerMovement& PlayWorld::movement() const { return *player().GetComponent<PlayerMovement>(); }
+engine::Rigidbody& PlayWorld::body() const { return *player().GetComponent<engine::Rigidbody>(); }
+
+void PlayWorld::AddFramework() {
+    auto framework = engine::Resources::Load<engine::Template>("Prefabs/VNManager");
+    ASSERT_TRUE(framework);
+    engine::Instantiate(*framework);
+}
+
+void PlayWorld::AddListener(const Vector3& offset) {
+    engine::GameObject* lens = _test->Create("MainCamera");
+    lens->AddComponent<engine::Camera>();
+    lens->AddComponent<engine::AudioListener>();
+    lens->transform().setPosition(kArena + offset);
+    lens->transform().LookAt(kArena);
+}
+
+void PlayWorld::Step(int frames) { _test->StepFrames(frames, kStep); }
+void PlayWorld::StepSeconds(double seconds) { Step(static_cast<int>(seconds / kStep + 0.5)); }
+
+Vector2 PlayWorld::JoystickCentre() const {
+    return joystick().GetComponent<engine::RectTransform>()->screenRect().center();
+}
+
+float PlayWorld::JoystickRadius() const {
+    return joystick().GetComponent<engine::RectTransform>()->screenRect().width * 0.5f;
+}
+
+void PlayWorld::HoldJoystick(const Vector2& direction) {
+    engine::Input::InjectPointerDown(JoystickCentre());
+    Step();
+    engine::Input::InjectPointerMove(JoystickCentre() + direction * JoystickRadius());
+}
+
+void PlayWorld::ReleaseJoystick() { engine::Input::InjectPointerUp(JoystickCentre()); }
+
+void PlayWorld::Tap(const Vector2& pixel, double seconds) {
+    engine::Input::InjectPointerDown(pixel);
+    Step();
+    _test->StepSeconds(seconds - kStep, kStep);
+    engine::Input::InjectPointerUp(pixel);
+    Step();
+}
+
+engine::GameObject* PlayWorld::Spawn(const std::string& path, const Vector3& position, float yaw) {
+    auto prefab = engine::Resources::Load<engine::Template>(path);
+    EXPECT_TRUE(prefab) << path;
+    if (!prefab) return nullptr;
+    return engine::Instantiate(*prefab, position, engine::math::Euler(0, yaw, 0), &_map->transform());
+}
+
+engine::GameObject* PlayWorld::Box(const std::string& name, const Vector3& centre, const Vector3& size,
+                                   const std::string& layer) {
+    engine::GameObject* box = _test->Create(name, _map);
+    box->transform().setPosition(kArena + centre);
+    box->setLayer(engine::LayerMask::NameToLayer(layer));
+    box->setTag("Level");
+    box->AddComponent<engine::BoxCollider>()->setSize(size);
+    return box;
+}
+
+engine::GameObject* PlayWorld::Ground(const Vector3& size) { return Box("Ground", Vector3(0, -size.y / 2, 0), size); }
+
+void PlayWorld::PlacePlayer(const Vector3& offset) {
+    player().transform().SetPositionAndRotation(kArena + offset, engine::math::Identity());
+    body().setVelocity(Vector3(0, 0, 0));
+}
+
+Vector3 PlayWorld::PlayerOffset() const { return player().transform().position() - kArena; }
