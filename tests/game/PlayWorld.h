@@ -28,7 +28,8 @@ public:
     /// Where the player starts and tests build their ground: far from the origin, as in a map.
     static inline const engine::Vector3 kArena{1000, 0, 0};
 
-    /// Builds the World, spawns the player, and enters Playing unless `play` is false.
+    /// Builds the World, spawns the player, and enters Playing unless `play` is false (then the
+    /// first frame enters Home, which logs that it has no map to build here).
     explicit PlayWorld(bool play = true);
     ~PlayWorld();
     PlayWorld(const PlayWorld&) = delete;

@@ -5,12 +5,12 @@
 #include "game/combat/CopyBones.h"
 #include "game/combat/DeadRagdoll.h"
 #include "game/player/Player.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 using engine::Vector3;
 
 TEST(CopyBonesTest, BonesAreTheTaggedTransformsInHierarchyOrder) {
-    PlayFixture app;
+    PlayWorld app;
     const auto& bones = app.player().GetComponent<CopyBones>()->_myBones;
     std::vector<std::string> names;
     for (const auto& bone : bones) names.push_back(bone->gameObject().name());
@@ -18,7 +18,7 @@ TEST(CopyBonesTest, BonesAreTheTaggedTransformsInHierarchyOrder) {
 }
 
 TEST(CopyBonesTest, TheRagdollTakesThePoseBoneByBone) {
-    PlayFixture app;
+    PlayWorld app;
     app.Step(20);  // the idle animation moves the bones
     const auto& living = app.player().GetComponent<CopyBones>()->_myBones;
     for (size_t i = 0; i < living.size(); ++i) {

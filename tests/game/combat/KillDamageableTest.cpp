@@ -11,26 +11,26 @@
 #include "game/combat/KillDamageable.h"
 #include "game/flow/Game.h"
 #include "game/player/Player.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 using engine::Vector3;
 
 namespace {
 
 // A kill zone from the kit, 2 × 2 × 2, its centre at `offset` from the arena's centre.
-KillDamageable& Zone(PlayFixture&, const Vector3& offset) {
+KillDamageable& Zone(PlayWorld&, const Vector3& offset) {
     auto kit = engine::Resources::Load<engine::Template>("Prefabs/KillZone");
-    engine::GameObject* zone = engine::Instantiate(*kit, PlayFixture::kArena + offset, engine::math::Identity());
+    engine::GameObject* zone = engine::Instantiate(*kit, PlayWorld::kArena + offset, engine::math::Identity());
     zone->transform().setLocalScale(Vector3(2, 2, 2));
     return *zone->GetComponent<KillDamageable>();
 }
 
-bool Dead(PlayFixture& app) { return !VNBehaviour::PLAYER.get() || app.player().isDead(); }
+bool Dead(PlayWorld& app) { return !VNBehaviour::PLAYER.get() || app.player().isDead(); }
 
 }  // namespace
 
 TEST(KillDamageableTest, ATouchKillsWhateverTheHealthAndLeavesAnUnlaunchedRagdoll) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground();
     app.PlacePlayer();
     app.player().setHealth(100);
@@ -45,7 +45,7 @@ TEST(KillDamageableTest, ATouchKillsWhateverTheHealthAndLeavesAnUnlaunchedRagdol
 }
 
 TEST(KillDamageableTest, ForItsFirstHalfSecondItKillsNothingAndOnlyANewEntryCountsAfter) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground();
     app.PlacePlayer();
     KillDamageable& zone = Zone(app, Vector3(0, 0.5f, 0));  // around the player already
@@ -66,7 +66,7 @@ TEST(KillDamageableTest, ForItsFirstHalfSecondItKillsNothingAndOnlyANewEntryCoun
 }
 
 TEST(KillDamageableTest, AVolumeSwitchedOffBeforeItIsArmedStaysInert) {
-    PlayFixture app;
+    PlayWorld app;
     KillDamageable& zone = Zone(app, Vector3(0, 0, 3));
     zone.gameObject().SetActive(false);
     app.StepSeconds(1);
@@ -81,7 +81,7 @@ TEST(KillDamageableTest, ASolidVolumeKillsOnContactWhenAskedTo) {
         bool kills;
     };
     for (Case item : {Case{true, true}, Case{false, false}}) {
-        PlayFixture app;
+        PlayWorld app;
         app.Ground();
         app.PlacePlayer();
         engine::GameObject* wall = app.Box("Spikes", Vector3(0, 1, 2), Vector3(4, 2, 0.5f));
@@ -97,7 +97,7 @@ TEST(KillDamageableTest, ASolidVolumeKillsOnContactWhenAskedTo) {
 // A player who has not touched the stick for seconds rests, and its body sleeps: a falling rock
 // must kill it all the same, and the level is lost a second later.
 TEST(KillDamageableTest, AFallingRockKillsAPlayerStandingStill) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground();
     app.PlacePlayer();
     app.StepSeconds(4);

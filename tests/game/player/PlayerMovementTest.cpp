@@ -9,7 +9,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerBorders.h"
 #include "game/player/PlayerMovement.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -22,9 +22,9 @@ float HorizontalSpeed(const engine::Rigidbody& body) {
 }
 
 // In the air the border ring closes round the player; these cases are about the movement alone.
-void DropBorders(PlayFixture& app) { app.player().GetComponentInChildren<PlayerBorders>()->setEnabled(false); }
+void DropBorders(PlayWorld& app) { app.player().GetComponentInChildren<PlayerBorders>()->setEnabled(false); }
 
-float SentRunValue(PlayFixture& app) {
+float SentRunValue(PlayWorld& app) {
     return app.movement()._animator->GetFloat(PlayerMovement::MOVEMENT_SPEED);
 }
 
@@ -41,7 +41,7 @@ TEST(PlayerMovementTest, AnyDeflectionRunsAtFullSpeedAlongTheWorldAxes) {
         {{-0.3f, -0.3f}, {-0.70710678f, 0, -0.70710678f}},
     };
     for (const Case& item : cases) {
-        PlayFixture app;
+        PlayWorld app;
         app.Ground();
         app.PlacePlayer();
         app.HoldJoystick(item.stick);
@@ -54,7 +54,7 @@ TEST(PlayerMovementTest, AnyDeflectionRunsAtFullSpeedAlongTheWorldAxes) {
 }
 
 TEST(PlayerMovementTest, ReleasingStopsInTheSameStepButTheFallAndTheTurnGoOn) {
-    PlayFixture app;
+    PlayWorld app;
     DropBorders(app);
     app.PlacePlayer(Vector3(0, 20, 0));  // in the air: falling
     app.HoldJoystick({1, 0});
@@ -74,7 +74,7 @@ TEST(PlayerMovementTest, ReleasingStopsInTheSameStepButTheFallAndTheTurnGoOn) {
 }
 
 TEST(PlayerMovementTest, BeforeAnyInputThePlayerKeepsTheSpawnerFacing) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground();
     app.PlacePlayer();
     app.player().transform().setRotation(engine::math::Euler(0, 90, 0));
@@ -84,7 +84,7 @@ TEST(PlayerMovementTest, BeforeAnyInputThePlayerKeepsTheSpawnerFacing) {
 }
 
 TEST(PlayerMovementTest, ShieldModeRunsAtTheShieldSpeedAndTheRunAnimationSettlesAtTheRatio) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground(Vector3(200, 1, 200));
     app.PlacePlayer();
     app.player().umbrella->SwapUmbrellaMode(UmbrellaMode::Shield);
@@ -97,7 +97,7 @@ TEST(PlayerMovementTest, ShieldModeRunsAtTheShieldSpeedAndTheRunAnimationSettles
 }
 
 TEST(PlayerMovementTest, TheOpenGliderSendsNoRunWhileNothingIsUnderIt) {
-    PlayFixture app;
+    PlayWorld app;
     app.Ground(Vector3(200, 1, 200));
     app.PlacePlayer();
     app.player().umbrella->SwapUmbrellaMode(UmbrellaMode::Glider);
@@ -115,7 +115,7 @@ TEST(PlayerMovementTest, TheOpenGliderSendsNoRunWhileNothingIsUnderIt) {
 }
 
 TEST(PlayerMovementTest, CanMoveFalseStopsAFallAtOnceAndThenLeavesTheBodyToPhysics) {
-    PlayFixture app;
+    PlayWorld app;
     DropBorders(app);
     app.PlacePlayer(Vector3(0, 30, 0));
     app.HoldJoystick({1, 0});
@@ -131,7 +131,8 @@ TEST(PlayerMovementTest, CanMoveFalseStopsAFallAtOnceAndThenLeavesTheBodyToPhysi
 }
 
 TEST(PlayerMovementTest, OutsidePlayTheStepTouchesNeitherBodyNorAnimator) {
-    PlayFixture app(false);  // Home
+    PlayWorld app(false);  // Home
+    DropBorders(app);
     app.Ground();
     app.PlacePlayer();
     app.body().setVelocity(Vector3(2, 0, 0));

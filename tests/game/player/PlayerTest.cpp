@@ -8,27 +8,27 @@
 #include "game/flow/MenuGame.h"
 #include "game/flow/PlayerSpawner.h"
 #include "game/player/Player.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 TEST(PlayerTest, ANewPlayerLetsGoOfAStickHeldOverFromBefore) {
-    PlayFixture app;
+    PlayWorld app;
     app.HoldJoystick({1, 0});
     app.Step();
-    engine::Joystick& stick = *app.game().menuGame->joystick;
+    engine::Joystick& stick = app.joystick();
     ASSERT_TRUE(stick.isHeld());
-    app.test().world().FindObjectOfType<PlayerSpawner>()->SpawnPlayer();
+    app.spawner().SpawnPlayer();
     EXPECT_FALSE(stick.isHeld());
     EXPECT_EQ(stick.Direction(), engine::Vector2(0, 0));
 }
 
 TEST(PlayerTest, APlayerTemplateWithoutAnUmbrellaIsAnErrorWhenReadAndTheGameGoesOn) {
-    PlayFixture app;
+    PlayWorld app;
     auto bare = engine::TemplateReader::ReadTemplate("Prefabs/BarePlayer", "Prefabs/BarePlayer.json", R"({
       "name": "BarePlayer", "components": [{"type": "Rigidbody"}, {"type": "CapsuleCollider"}, {"type": "Player"},
                                            {"type": "PlayerMovement"}, {"type": "PlayerAttack"}]
     })");
     ASSERT_NE(bare, nullptr);
-    PlayerSpawner& spawner = *app.test().world().FindObjectOfType<PlayerSpawner>();
+    PlayerSpawner& spawner = app.spawner();
     spawner.playerPrefab = bare;
     for (int spawn = 0; spawn < 2; ++spawn) {
         spawner.SpawnPlayer();
