@@ -20,13 +20,13 @@
 #include "game/play/LevelTrace.h"
 #include "game/player/Player.h"
 #include "platform/haptics/Haptics.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 using engine::Vector3;
 
 namespace {
 
-std::vector<DeadRagdoll*> Ragdolls(PlayFixture& app) {
+std::vector<DeadRagdoll*> Ragdolls(PlayWorld& app) {
     return app.test().world().FindObjectsOfType<DeadRagdoll>();
 }
 
@@ -43,21 +43,21 @@ struct StateLog {
 };
 
 // A source object standing at `offset` from the player.
-engine::GameObject* SourceAt(PlayFixture& app, const Vector3& offset) {
+engine::GameObject* SourceAt(PlayWorld& app, const Vector3& offset) {
     engine::GameObject* source = app.test().Create("Shooter");
     source->transform().setPosition(app.player().transform().position() + offset);
     return source;
 }
 
 // The presets felt so far, by name, in order.
-std::vector<std::string> Felt(PlayFixture& app) {
+std::vector<std::string> Felt(PlayWorld& app) {
     std::vector<std::string> names;
     for (const auto& played : app.services().haptics().played()) names.push_back(platform::Haptics::Name(played.preset));
     return names;
 }
 
 // The voices sounding a clip now.
-std::vector<engine::NullAudioBackend::Voice> Sounding(PlayFixture& app, const std::string& clip) {
+std::vector<engine::NullAudioBackend::Voice> Sounding(PlayWorld& app, const std::string& clip) {
     const auto& backend =
         static_cast<const engine::NullAudioBackend&>(app.test().world().GetSystem<engine::AudioSystem>().backend());
     std::vector<engine::NullAudioBackend::Voice> found;
@@ -69,7 +69,7 @@ std::vector<engine::NullAudioBackend::Voice> Sounding(PlayFixture& app, const st
 }  // namespace
 
 TEST(CharacterTest, HealthFallsByEachHitAndZeroIsLethal) {
-    PlayFixture app;
+    PlayWorld app;
     Player& player = app.player();
     player.Hit(nullptr, 0.5f);
     EXPECT_FLOAT_EQ(player.health(), 0.5f);
@@ -83,14 +83,14 @@ TEST(CharacterTest, HealthFallsByEachHitAndZeroIsLethal) {
 }
 
 TEST(CharacterTest, OutsidePlayHitsChangeNothing) {
-    PlayFixture app(false);
+    PlayWorld app(false);
     app.player().Hit(nullptr, 5);
     EXPECT_EQ(app.player().health(), 1.0f);
     EXPECT_FALSE(app.player().isDead());
 }
 
 TEST(CharacterTest, TwoLethalHitsInOneFrameGiveOneRagdollAndOneLoss) {
-    PlayFixture app;
+    PlayWorld app;
     StateLog log(app.game());
     app.player().Hit(nullptr, 1);
     app.player().Hit(SourceAt(app, Vector3(1, 0, 0)), 1);
@@ -104,14 +104,14 @@ TEST(CharacterTest, TwoLethalHitsInOneFrameGiveOneRagdollAndOneLoss) {
 }
 
 TEST(CharacterTest, APlayerDeathLeavesARagdollUnderTheMapAndIsTraced) {
-    PlayFixture app;
+    PlayWorld app;
     std::vector<std::string> lines;
     LevelTrace::SetWriter([&](const std::string& members) { lines.push_back(members); });
     engine::GameObject* shooter = SourceAt(app, Vector3(0, 0, 2));
     app.player().Hit(shooter, 1);
     app.Step();
     ASSERT_EQ(Ragdolls(app).size(), 1u);
-    EXPECT_TRUE(Ragdolls(app)[0]->transform().IsChildOf(app.game().map()->transform()));
+    EXPECT_TRUE(Ragdolls(app)[0]->transform().IsChildOf(app.map().transform()));
     EXPECT_FALSE(VNBehaviour::PLAYER.get());  // the slot now refers to a destroyed player
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], R"("event": "death", "object": "Player", "source": "Shooter")");
@@ -131,7 +131,7 @@ TEST(CharacterTest, TheRagdollIsFlungAwayFromWhatDealtTheBlowOrFallsFree) {
         {"no source", false, {}, {0, 0, 0}},
     };
     for (const Case& item : cases) {
-        PlayFixture app;
+        PlayWorld app;
         app.Ground();
         app.PlacePlayer();
         app.Step();
@@ -153,7 +153,7 @@ TEST(CharacterTest, TheRagdollIsFlungAwayFromWhatDealtTheBlowOrFallsFree) {
 }
 
 TEST(CharacterTest, ALossTimerEndingOutsidePlayChangesNothing) {
-    PlayFixture app;
+    PlayWorld app;
     app.player().Hit(nullptr, 1);
     app.game().setState(States::Home);  // Back, before the second is up
     app.StepSeconds(1.5);
@@ -163,16 +163,15 @@ TEST(CharacterTest, ALossTimerEndingOutsidePlayChangesNothing) {
 // The loss timer belongs to the attempt: Back and Play again before it ends, and the new
 // attempt goes on.
 TEST(CharacterTest, ALossTimerNeverEndsALaterAttempt) {
-    PlayFixture app;
+    PlayWorld app;
     StateLog log(app.game());
     app.player().Hit(nullptr, 1);
     app.StepSeconds(0.1);
-    ASSERT_TRUE(app.Press("bBack"));
+    app.game().setState(States::Home);  // Back
     app.StepSeconds(0.2);
-    ASSERT_EQ(app.game().state(), States::Home);
-    ASSERT_TRUE(app.Press("bPlay"));
+    app.spawner().SpawnPlayer();  // Home builds the map anew
+    app.game().setState(States::Playing);
     app.Step();
-    ASSERT_EQ(app.game().state(), States::Playing);
     app.StepSeconds(1.5);
     EXPECT_EQ(app.game().state(), States::Playing);
     EXPECT_EQ(log.Count(States::Lose), 0);
@@ -180,7 +179,7 @@ TEST(CharacterTest, ALossTimerNeverEndsALaterAttempt) {
 }
 
 TEST(CharacterTest, EnemiesDieIntoTheirRagdollWithoutEndingTheLevel) {
-    PlayFixture app;
+    PlayWorld app;
     engine::GameObject* object = app.test().Create("Enemy");
     object->SetActive(false);
     auto* enemy = object->AddComponent<Enemy>();
@@ -197,7 +196,7 @@ TEST(CharacterTest, EnemiesDieIntoTheirRagdollWithoutEndingTheLevel) {
 }
 
 TEST(CharacterTest, ARagdollThatDoesNotMatchTheSkeletonIsAContentErrorWhenTheTemplateIsRead) {
-    PlayFixture app;
+    PlayWorld app;
     auto shortEnemy = engine::TemplateReader::ReadTemplate("Prefabs/ShortEnemy", "Prefabs/ShortEnemy.json", R"({
       "name": "ShortEnemy",
       "components": [{"type": "CopyBones", "bonesRoot": {"ref": "Hips"}},
@@ -215,7 +214,7 @@ TEST(CharacterTest, ARagdollThatDoesNotMatchTheSkeletonIsAContentErrorWhenTheTem
 }
 
 TEST(CharacterTest, ARagdollTemplateWithoutADeadRagdollIsAContentError) {
-    PlayFixture app;
+    PlayWorld app;
     auto enemy = engine::TemplateReader::ReadTemplate("Prefabs/OddEnemy", "Prefabs/OddEnemy.json", R"({
       "name": "OddEnemy", "components": [{"type": "Enemy", "ragdollPrefab": {"asset": "Prefabs/Block"}}]
     })");
@@ -226,7 +225,8 @@ TEST(CharacterTest, ARagdollTemplateWithoutADeadRagdollIsAContentError) {
 }
 
 TEST(CharacterTest, ThePlayerFeelsHitsItSurvivesAsPulsesAndTheLethalOneHarder) {
-    PlayFixture app;
+    PlayWorld app;
+    app.AddFramework();
     // A beam's damage comes every frame; within a pulse only the first is felt.
     for (int frame = 0; frame < 5; ++frame) {
         app.player().Hit(nullptr, 0.05f);
@@ -240,8 +240,10 @@ TEST(CharacterTest, ThePlayerFeelsHitsItSurvivesAsPulsesAndTheLethalOneHarder) {
 }
 
 TEST(CharacterTest, AnEnemysDeathIsHeardWhereItsRagdollLiesAndIsNotFelt) {
-    PlayFixture app;
-    engine::GameObject* object = app.test().Create("Enemy", &app.game().map()->gameObject());
+    PlayWorld app;
+    app.AddFramework();
+    app.AddListener(Vector3(0, 12, -10));  // where the follow camera hangs
+    engine::GameObject* object = app.test().Create("Enemy", &app.map());
     object->SetActive(false);
     object->transform().setPosition(app.player().transform().position() + Vector3(0, 0, 3));
     auto* enemy = object->AddComponent<Enemy>();
