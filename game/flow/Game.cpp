@@ -46,9 +46,7 @@ void Game::Awake() {
 }
 
 void Game::Start() {
-    if (gameObject().world()->Find<Game>() != this) return;  // a second Game is on its way out
-    // A state set before the first frame (a World built for one level, without menus) stands.
-    if (_state == States::None) setState(States::Home);
+    if (gameObject().world()->Find<Game>() == this) setState(States::Home);  // a second Game is on its way out
 }
 
 void Game::setState(States value) {

@@ -4,12 +4,12 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
-#include "engine/ui/Button.h"
 #include "framework/core/VNManager.h"
 #include "game/ModuleTypes.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/ResourcesManager.h"
+#include "tests/game/PressButton.h"
 
 GameFixture::GameFixture(const std::string& dataDir) {
     if (dataDir.empty()) {
@@ -45,11 +45,4 @@ DataManager& GameFixture::data() const { return *VNBehaviour::DATAMANAGER->get()
 ResourcesManager& GameFixture::resources() const { return *VNBehaviour::RESOURCESMANAGER->get(); }
 Varnel::Pubkit::VNManager& GameFixture::framework() const { return *Varnel::Pubkit::VNManager::instance(); }
 
-bool GameFixture::Press(const std::string& name) {
-    for (engine::Button* button : _test->world().FindObjectsOfType<engine::Button>()) {
-        if (button->gameObject().name() != name || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
-        button->Press();
-        return true;
-    }
-    return false;
-}
+bool GameFixture::Press(const std::string& name) { return testing_support::PressButton(_test->world(), name); }

@@ -8,11 +8,13 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateReader.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -20,12 +22,16 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ModuleTypes.h"
+#include "game/combat/UmbrellaSwapButton.h"
 #include "game/flow/Game.h"
+#include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
 #include "game/flow/PlayerSpawner.h"
+#include "game/flow/ResourcesManager.h"
 #include "game/player/FastClickDetector.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
+#include "tests/game/PressButton.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -37,8 +43,8 @@ MenuGame* BuildGameMenu(testing_support::TestWorld& test) {
     engine::GameObject* canvas = test.Create("Canvas");
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>();
+    // Active, as in the scene file, so its controls wake now; the state machine hides it at Home.
     engine::GameObject* screen = test.Create("GameMenu", canvas);
-    screen->SetActive(false);
     screen->AddComponent<engine::RectTransform>()->Stretch();
     auto* menu = screen->AddComponent<MenuGame>();
     engine::GameObject* stick = test.Create("Joystick", screen);
@@ -49,7 +55,34 @@ MenuGame* BuildGameMenu(testing_support::TestWorld& test) {
     auto* joystick = stick->AddComponent<engine::Joystick>();
     joystick->deadZone = 0.05f;
     menu->joystick = joystick;
+    struct Mode {
+        const char* name;
+        UmbrellaMode mode;
+        float height;
+    };
+    for (Mode mode : {Mode{"bSword", UmbrellaMode::Sword, 250}, Mode{"bShield", UmbrellaMode::Shield, 460},
+                      Mode{"bGlider", UmbrellaMode::Glider, 670}}) {
+        engine::GameObject* object = test.Create(mode.name, screen);
+        object->SetActive(false);
+        object->AddComponent<engine::RectTransform>()->SetAnchoredRect({1, 0}, {-150, mode.height}, {190, 190});
+        object->AddComponent<engine::Image>();
+        auto* swap = object->AddComponent<UmbrellaSwapButton>();
+        swap->button = object->AddComponent<engine::Button>();
+        swap->umbrellaMode = mode.mode;
+        object->SetActive(true);
+    }
     return menu;
+}
+
+// A map of nothing but the spawner, at the arena.
+std::shared_ptr<engine::Template> ArenaMap() {
+    auto arena = engine::TemplateReader::ReadTemplate("Maps/Arena", "Maps/Arena.json", R"({
+      "name": "Arena", "components": [{"type": "Map"}],
+      "children": [{"name": "PlayerSpawner", "position": [1000, 0, 0],
+                    "components": [{"type": "PlayerSpawner", "playerPrefab": {"asset": "Prefabs/Player"}}]}]
+    })");
+    EXPECT_TRUE(arena);
+    return arena;
 }
 
 }  // namespace
@@ -63,20 +96,17 @@ PlayWorld::PlayWorld(bool play) : _services(platform::Services::ForTests()) {
 
     _test->Create("EventSystem")->AddComponent<engine::EventSystem>();
     MenuGame* menu = BuildGameMenu(*_test);
+    _test->Create("ResourcesManager")->AddComponent<ResourcesManager>()->mapLast = ArenaMap();
     engine::GameObject* machine = _test->Create("Game");
     machine->SetActive(false);
     machine->AddComponent<Game>()->menuGame = menu;
     machine->SetActive(true);
-
-    _map = _test->Create("Map");
-    engine::GameObject* start = _test->Create("PlayerSpawner", _map);
-    start->transform().setPosition(kArena);
-    auto* spawner = start->AddComponent<PlayerSpawner>();
-    spawner->playerPrefab = engine::Resources::Load<engine::Template>("Prefabs/Player");
-    EXPECT_TRUE(spawner->playerPrefab);
-    spawner->SpawnPlayer();
-    if (play) game().setState(States::Playing);
-    Step();  // the player's first frame
+    _test->Create("FastClickDetector")->AddComponent<FastClickDetector>();  // taps for the player's attack
+    Step(2);  // Home builds the arena, whose first frame spawns the player
+    if (!play) return;
+    game().setState(States::Playing);
+    Step();
+    EXPECT_EQ(game().state(), States::Playing);
 }
 
 PlayWorld::~PlayWorld() {
@@ -87,7 +117,8 @@ PlayWorld::~PlayWorld() {
 }
 
 Game& PlayWorld::game() const { return *VNBehaviour::GAME->get(); }
-PlayerSpawner& PlayWorld::spawner() const { return *_map->GetComponentInChildren<PlayerSpawner>(); }
+engine::GameObject& PlayWorld::map() const { return game().map()->gameObject(); }
+PlayerSpawner& PlayWorld::spawner() const { return *map().GetComponentInChildren<PlayerSpawner>(); }
 engine::Joystick& PlayWorld::joystick() const { return *game().menuGame->joystick; }
 Player& PlayWorld::player() const { return *VNBehaviour::PLAYER->get(); }
 PlayerMovement& PlayWorld::movement() const { return *player().GetComponent<PlayerMovement>(); }
@@ -134,16 +165,18 @@ void PlayWorld::Tap(const Vector2& pixel, double seconds) {
     Step();
 }
 
+bool PlayWorld::Press(const std::string& name) { return testing_support::PressButton(_test->world(), name); }
+
 engine::GameObject* PlayWorld::Spawn(const std::string& path, const Vector3& position, float yaw) {
     auto prefab = engine::Resources::Load<engine::Template>(path);
     EXPECT_TRUE(prefab) << path;
     if (!prefab) return nullptr;
-    return engine::Instantiate(*prefab, position, engine::math::Euler(0, yaw, 0), &_map->transform());
+    return engine::Instantiate(*prefab, position, engine::math::Euler(0, yaw, 0), &map().transform());
 }
 
 engine::GameObject* PlayWorld::Box(const std::string& name, const Vector3& centre, const Vector3& size,
                                    const std::string& layer) {
-    engine::GameObject* box = _test->Create(name, _map);
+    engine::GameObject* box = _test->Create(name);
     box->transform().setPosition(kArena + centre);
     box->setLayer(engine::LayerMask::NameToLayer(layer));
     box->setTag("Level");

@@ -18,18 +18,18 @@ class Rigidbody;
 }  // namespace engine
 
 /// A bare World for one level's behaviours, without the shipped scene: the state machine (with no
-/// menus but the in-game screen's joystick, and no framework), an event system, a map root with a
-/// spawner of the shipped player template, and the player it spawns at the arena. It starts in
-/// Playing (or in Home, which builds nothing here) and is stepped one physics step per frame, so a
-/// frame is exactly one FixedUpdate. Everything the test places goes under the map root.
+/// menus but the in-game screen's joystick and mode buttons where the shipped ones stand, and no
+/// framework), an event system, the tap detector, and a map chooser whose one map is an arena:
+/// nothing but a spawner of the shipped player template. Home builds the arena and its first frame
+/// spawns the player, as in the game; then it enters Playing. It is stepped one physics step per
+/// frame, so a frame is exactly one FixedUpdate.
 class PlayWorld {
 public:
     static constexpr double kStep = 0.02;
     /// Where the player starts and tests build their ground: far from the origin, as in a map.
     static inline const engine::Vector3 kArena{1000, 0, 0};
 
-    /// Builds the World, spawns the player, and enters Playing unless `play` is false (then the
-    /// first frame enters Home, which logs that it has no map to build here).
+    /// Builds the World, reaches Home with a player, and enters Playing unless `play` is false.
     explicit PlayWorld(bool play = true);
     ~PlayWorld();
     PlayWorld(const PlayWorld&) = delete;
@@ -40,8 +40,8 @@ public:
     testing_support::LogCapture& log() { return _log; }
 
     Game& game() const;
-    /// The level's root: the player, its ragdoll and what the test places live under it.
-    engine::GameObject& map() const { return *_map; }
+    /// The current map's root: the player, its ragdoll and what the test spawns live under it.
+    engine::GameObject& map() const;
     PlayerSpawner& spawner() const;
     engine::Joystick& joystick() const;
     Player& player() const;
@@ -54,6 +54,8 @@ public:
     /// A camera with a listener `offset` from the arena's centre, looking at it.
     void AddListener(const engine::Vector3& offset);
 
+    /// Clicks the active, interactable button of that name; false when there is none.
+    bool Press(const std::string& name);
     void Step(int frames = 1);
     void StepSeconds(double seconds);
     /// Puts a finger on the joystick and moves it to (x, y) of its radius, a frame later.
@@ -81,5 +83,4 @@ private:
     testing_support::LogCapture _log;
     std::unique_ptr<platform::Services> _services;
     std::unique_ptr<testing_support::TestWorld> _test;
-    engine::GameObject* _map = nullptr;
 };

@@ -111,7 +111,7 @@ TEST(CharacterTest, APlayerDeathLeavesARagdollUnderTheMapAndIsTraced) {
     app.player().Hit(shooter, 1);
     app.Step();
     ASSERT_EQ(Ragdolls(app).size(), 1u);
-    EXPECT_TRUE(Ragdolls(app)[0]->transform().IsChildOf(app.map().transform()));
+    EXPECT_TRUE(Ragdolls(app)[0]->transform().IsChildOf(app.game().map()->transform()));
     EXPECT_FALSE(VNBehaviour::PLAYER.get());  // the slot now refers to a destroyed player
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], R"("event": "death", "object": "Player", "source": "Shooter")");
@@ -169,8 +169,7 @@ TEST(CharacterTest, ALossTimerNeverEndsALaterAttempt) {
     app.StepSeconds(0.1);
     app.game().setState(States::Home);  // Back
     app.StepSeconds(0.2);
-    app.spawner().SpawnPlayer();  // Home builds the map anew
-    app.game().setState(States::Playing);
+    app.game().setState(States::Playing);  // and Play
     app.Step();
     app.StepSeconds(1.5);
     EXPECT_EQ(app.game().state(), States::Playing);
@@ -243,7 +242,7 @@ TEST(CharacterTest, AnEnemysDeathIsHeardWhereItsRagdollLiesAndIsNotFelt) {
     PlayWorld app;
     app.AddFramework();
     app.AddListener(Vector3(0, 12, -10));  // where the follow camera hangs
-    engine::GameObject* object = app.test().Create("Enemy", &app.map());
+    engine::GameObject* object = app.test().Create("Enemy", &app.game().map()->gameObject());
     object->SetActive(false);
     object->transform().setPosition(app.player().transform().position() + Vector3(0, 0, 3));
     auto* enemy = object->AddComponent<Enemy>();

@@ -13,19 +13,19 @@
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
 #include "game/player/Player.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 namespace {
 
 // Shown or not.
-engine::Button& ButtonNamed(PlayFixture& app, const std::string& name) {
+engine::Button& ButtonNamed(PlayWorld& app, const std::string& name) {
     for (UmbrellaSwapButton* button : app.game().menuGame->GetComponentsInChildren<UmbrellaSwapButton>(true))
         if (button->gameObject().name() == name) return *button->button;
     throw std::runtime_error("no mode button " + name);
 }
 
 // Which of the three buttons can be pressed, as "sword shield glider" flags.
-std::string Pressable(PlayFixture& app) {
+std::string Pressable(PlayWorld& app) {
     std::string flags;
     for (const char* name : {"bSword", "bShield", "bGlider"}) flags += ButtonNamed(app, name).interactable() ? '1' : '0';
     return flags;
@@ -34,13 +34,13 @@ std::string Pressable(PlayFixture& app) {
 }  // namespace
 
 TEST(UmbrellaSwapButtonTest, AtTheStartOfALevelOnlyTheCurrentModesButtonIsGreyedOut) {
-    PlayFixture app;  // start mode Sword, the umbrella's default: no swap took place
+    PlayWorld app;  // start mode Sword, the umbrella's default: no swap took place
     EXPECT_EQ(app.player().umbrella->umbrellaMode(), UmbrellaMode::Sword);
     EXPECT_EQ(Pressable(app), "011");
 }
 
 TEST(UmbrellaSwapButtonTest, AButtonSwitchesToItsModeAndTheCurrentOneDoesNothing) {
-    PlayFixture app;
+    PlayWorld app;
     EXPECT_FALSE(app.Press("bSword"));  // not interactable
     ASSERT_TRUE(app.Press("bShield"));
     EXPECT_EQ(app.player().umbrella->umbrellaMode(), UmbrellaMode::Shield);
@@ -52,7 +52,7 @@ TEST(UmbrellaSwapButtonTest, AButtonSwitchesToItsModeAndTheCurrentOneDoesNothing
 // At a desk the keys 1, 2 and 3 are the Sword, Shield and Glider buttons; a key whose button is
 // hidden by the map does nothing.
 TEST(UmbrellaSwapButtonTest, TheNumberKeysPressTheModeButtons) {
-    PlayFixture app;
+    PlayWorld app;
     struct Case { engine::KeyCode key; UmbrellaMode mode; };
     for (Case c : {Case{engine::KeyCode::Alpha2, UmbrellaMode::Shield}, Case{engine::KeyCode::Alpha3, UmbrellaMode::Glider},
                    Case{engine::KeyCode::Alpha1, UmbrellaMode::Sword}}) {
@@ -72,7 +72,7 @@ TEST(UmbrellaSwapButtonTest, TheNumberKeysPressTheModeButtons) {
 }
 
 TEST(UmbrellaSwapButtonTest, AMapHidesTheButtonsOfTheModesItForbidsAndTheNextMapShowsThemAgain) {
-    PlayFixture app;
+    PlayWorld app;
     Map& map = *app.game().map();
     map.removeUmbrellaModeArray = {UmbrellaMode::Glider};
     map.RemoveUnwantedUmbrellaMode();
@@ -88,7 +88,7 @@ TEST(UmbrellaSwapButtonTest, AMapHidesTheButtonsOfTheModesItForbidsAndTheNextMap
 }
 
 TEST(UmbrellaSwapButtonTest, AModeOutsideTheThreeIsOneErrorNamingTheFile) {
-    PlayFixture app;
+    PlayWorld app;
     auto broken = engine::TemplateReader::ReadTemplate("Prefabs/BadButton", "Prefabs/BadButton.json", R"({
       "name": "bBad", "components": [{"type": "UmbrellaSwapButton", "umbrellaMode": 3}]
     })");

@@ -7,9 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flow/Game.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBorders.h"
-#include "game/flow/PlayerSpawner.h"
 #include "tests/game/PlayWorld.h"
 
 using engine::Vector3;
@@ -129,7 +129,7 @@ TEST(PlayerBordersTest, EachPlayerOwnsItsRingAndTakesItAlong) {
     app.player().Hit(nullptr, 10);  // dies: replaced by a ragdoll
     app.Step();
     EXPECT_EQ(rings(), 0);
-    app.spawner().SpawnPlayer();  // a new player
-    app.Step();
+    app.game().setState(States::Home);  // a new map, a new player
+    app.Step(2);
     EXPECT_EQ(rings(), 1);
 }
