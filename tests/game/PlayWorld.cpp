@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ModuleTypes.h"
 #include "game/combat/UmbrellaSwapButton.h"
+#include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
@@ -96,6 +97,7 @@ PlayWorld::PlayWorld(bool play) : _services(platform::Services::ForTests()) {
 
     _test->Create("EventSystem")->AddComponent<engine::EventSystem>();
     MenuGame* menu = BuildGameMenu(*_test);
+    _test->Create("DataManager")->AddComponent<DataManager>();  // the level a win raises
     _test->Create("ResourcesManager")->AddComponent<ResourcesManager>()->mapLast = ArenaMap();
     engine::GameObject* machine = _test->Create("Game");
     machine->SetActive(false);
@@ -117,6 +119,7 @@ PlayWorld::~PlayWorld() {
 }
 
 Game& PlayWorld::game() const { return *VNBehaviour::GAME->get(); }
+DataManager& PlayWorld::data() const { return *VNBehaviour::DATAMANAGER->get(); }
 engine::GameObject& PlayWorld::map() const { return game().map()->gameObject(); }
 PlayerSpawner& PlayWorld::spawner() const { return *map().GetComponentInChildren<PlayerSpawner>(); }
 engine::Joystick& PlayWorld::joystick() const { return *game().menuGame->joystick; }

@@ -8,6 +8,7 @@
 #include "platform/core/Services.h"
 #include "tests/support/TestWorld.h"
 
+class DataManager;
 class Game;
 class Player;
 class PlayerMovement;
@@ -19,7 +20,7 @@ class Rigidbody;
 
 /// A bare World for one level's behaviours, without the shipped scene: the state machine (with no
 /// menus but the in-game screen's joystick and mode buttons where the shipped ones stand, and no
-/// framework), an event system, the tap detector, and a map chooser whose one map is an arena:
+/// framework), the saved level, an event system, the tap detector, and a map chooser whose one map is an arena:
 /// nothing but a spawner of the shipped player template. Home builds the arena and its first frame
 /// spawns the player, as in the game; then it enters Playing. It is stepped one physics step per
 /// frame, so a frame is exactly one FixedUpdate.
@@ -40,6 +41,7 @@ public:
     testing_support::LogCapture& log() { return _log; }
 
     Game& game() const;
+    DataManager& data() const;
     /// The current map's root: the player, its ragdoll and what the test spawns live under it.
     engine::GameObject& map() const;
     PlayerSpawner& spawner() const;

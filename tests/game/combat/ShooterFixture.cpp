@@ -1,8 +1,5 @@
 #include "tests/game/combat/ShooterFixture.h"
 
-#include "engine/content/Instantiate.h"
-#include "engine/content/Resources.h"
-#include "engine/content/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,21 +8,17 @@
 #include "game/player/Player.h"
 
 ShooterFixture::ShooterFixture() {
-    app.test().StepFrames(2);
-    EXPECT_TRUE(app.Press("bPlay"));
-    app.test().StepFrame();
-    EXPECT_EQ(game().state(), States::Playing);
+    // The first map's lane, 10 wide and 30 long from just behind the spawner at the origin.
+    app.Box("Ground", engine::Vector3(0, -0.5f, 11) - PlayWorld::kArena, engine::Vector3(10, 1, 30));
+    PlacePlayer(engine::Vector3(0, 0, 0));
 }
 
-Game& ShooterFixture::game() const { return *VNBehaviour::GAME->get(); }
-Player& ShooterFixture::player() const { return *VNBehaviour::PLAYER->get(); }
-engine::GameObject& ShooterFixture::map() const { return game().map()->gameObject(); }
+Game& ShooterFixture::game() const { return app.game(); }
+Player& ShooterFixture::player() const { return app.player(); }
+engine::GameObject& ShooterFixture::map() const { return app.map(); }
 
 engine::GameObject* ShooterFixture::Spawn(const std::string& path, const engine::Vector3& position, float yaw) {
-    auto prefab = engine::Resources::Load<engine::Template>(path);
-    EXPECT_TRUE(prefab) << path;
-    if (!prefab) return nullptr;
-    return engine::Instantiate(*prefab, position, engine::math::Euler(0, yaw, 0), &map().transform());
+    return app.Spawn(path, position, yaw);
 }
 
 Dummy* ShooterFixture::Target(const engine::Vector3& position, const engine::Vector3& size, GameTeam team) {

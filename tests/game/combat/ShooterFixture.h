@@ -9,7 +9,7 @@
 #include "engine/math/Math.h"
 #include "base/VNBehaviour.h"
 #include "game/combat/IDamageable.h"
-#include "tests/game/GameFixture.h"
+#include "tests/game/PlayWorld.h"
 
 class Game;
 class Player;
@@ -35,8 +35,8 @@ public:
     }
 };
 
-/// The game booted on the shipped content and playing its first map, with the player at the
-/// spawner; shooters, bullets and targets are placed under the map.
+/// A bare World in play (see PlayWorld) on a floor like the first map's; shooters, bullets and
+/// targets are placed under the map, stepped at 60 frames a second.
 class ShooterFixture : public ::testing::Test {
 protected:
     ShooterFixture();
@@ -55,5 +55,5 @@ protected:
     void Frames(int count) { app.test().StepFrames(count); }
     double now() { return app.test().world().time().time; }
 
-    GameFixture app;
+    PlayWorld app;
 };

@@ -14,7 +14,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/player/Player.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 using engine::Vector3;
 
@@ -27,7 +27,7 @@ protected:
         play.Ground(Vector3(10, 1, 30));
         auto goal = engine::Resources::Load<engine::Template>("Prefabs/LevelEnd");
         EXPECT_TRUE(goal);
-        engine::Instantiate(*goal, PlayFixture::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
+        engine::Instantiate(*goal, PlayWorld::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
         play.PlacePlayer(Vector3(0, 0, 0));
         play.player().umbrella->SwapUmbrellaMode(UmbrellaMode::Shield);
     }
@@ -40,7 +40,7 @@ protected:
     }
 
     static inline const Vector3 kGoal{0, 0, 6};
-    PlayFixture play;
+    PlayWorld play;
 };
 
 TEST_F(LevelEndTest, TheGoalTakesControlFoldsTheSwordAndWinsSixTenthsOfASecondLater) {
@@ -107,7 +107,7 @@ TEST_F(LevelEndTest, APlayerThatIsNoLongerThePlayerSetsNothingOff) {
     auto template_ = engine::Resources::Load<engine::Template>("Prefabs/Player");
     ASSERT_TRUE(template_);
     Player* registered = VNBehaviour::PLAYER->get();
-    engine::Instantiate(*template_, PlayFixture::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
+    engine::Instantiate(*template_, PlayWorld::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
     engine::World::Current()->Provide<Player>(*registered);
     play.StepSeconds(1);
     EXPECT_EQ(play.game().state(), States::Playing);

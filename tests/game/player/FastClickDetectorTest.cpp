@@ -10,7 +10,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/MenuGame.h"
 #include "game/player/FastClickDetector.h"
-#include "tests/game/PlayFixture.h"
+#include "tests/game/PlayWorld.h"
 
 using engine::Vector2;
 using Click = FastClickDetector::FastClick;
@@ -22,12 +22,12 @@ struct Taps {
     Taps() { FastClickDetector::OnFastClick.Add([this](Click click) { seen.push_back(click); }); }
 };
 
-Vector2 CentreOf(PlayFixture& app, const std::string& name) {
+Vector2 CentreOf(PlayWorld& app, const std::string& name) {
     engine::GameObject* object = app.test().world().Find(name);
     return object->GetComponent<engine::RectTransform>()->screenRect().center();
 }
 
-// Empty screen: above the joystick, left of the mode buttons, below the Back button.
+// Empty screen: above the joystick, left of the mode buttons.
 const Vector2 kEmpty{300, 900};
 
 }  // namespace
@@ -39,11 +39,11 @@ TEST(FastClickDetectorTest, APressUpToTheLimitIsOneTapAtReleaseALongerOneNone) {
     };
     const Case cases[] = {{0.02, 1}, {0.14, 1}, {0.16, 0}, {0.6, 0}};
     for (const Case& item : cases) {
-        PlayFixture app;
+        PlayWorld app;
         Taps taps;
         engine::Input::InjectPointerDown(kEmpty);
         app.Step();
-        app.test().StepSeconds(item.held - PlayFixture::kStep, PlayFixture::kStep);
+        app.test().StepSeconds(item.held - PlayWorld::kStep, PlayWorld::kStep);
         EXPECT_TRUE(taps.seen.empty());
         engine::Input::InjectPointerUp(kEmpty);
         app.Step();
@@ -55,7 +55,7 @@ TEST(FastClickDetectorTest, APressUpToTheLimitIsOneTapAtReleaseALongerOneNone) {
 }
 
 TEST(FastClickDetectorTest, PressAndReleaseInOneFrameIsOnlyAPress) {
-    PlayFixture app;
+    PlayWorld app;
     Taps taps;
     engine::Input::InjectPointerDown(kEmpty);
     engine::Input::InjectPointerUp(kEmpty);
@@ -64,14 +64,15 @@ TEST(FastClickDetectorTest, PressAndReleaseInOneFrameIsOnlyAPress) {
 }
 
 TEST(FastClickDetectorTest, APressMadeBeforePlayRaisesNothingWhenReleasedInPlay) {
-    PlayFixture app(false);
+    PlayWorld app(false);
     Taps taps;
-    // The Play button is clicked at its release, so the release already sees the game playing.
-    engine::Input::InjectPointerDown(CentreOf(app, "Canvas/HomeMenu/bPlay"));
+    engine::Input::InjectPointerDown(kEmpty);
     app.Step();
-    engine::Input::InjectPointerUp(CentreOf(app, "Canvas/HomeMenu/bPlay"));
+    // The Play button is clicked at its release, in the input phase: the release already sees
+    // the game playing.
+    app.game().setState(States::Playing);
+    engine::Input::InjectPointerUp(kEmpty);
     app.Step();
-    ASSERT_EQ(app.game().state(), States::Playing);
     app.Step();
     EXPECT_TRUE(taps.seen.empty());
 }
@@ -87,7 +88,7 @@ TEST(FastClickDetectorTest, ButtonsAreInterfaceButTheStickAndEmptyScreenAreNot) 
         {"", Click::NotOverUi},
     };
     for (const Case& item : cases) {
-        PlayFixture app;
+        PlayWorld app;
         Taps taps;
         app.Tap(*item.where ? CentreOf(app, item.where) : kEmpty);
         ASSERT_EQ(taps.seen.size(), 1u) << item.where;
@@ -96,7 +97,7 @@ TEST(FastClickDetectorTest, ButtonsAreInterfaceButTheStickAndEmptyScreenAreNot) 
 }
 
 TEST(FastClickDetectorTest, DurationsAreInGameTimeAndOnlyPlayCounts) {
-    PlayFixture app;
+    PlayWorld app;
     Taps taps;
     engine::Time::setTimeScale(0);
     app.Tap(kEmpty, 2.0);  // two real seconds, no game time
