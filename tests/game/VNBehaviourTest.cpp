@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/NoInternetManager.h"
 #include "base/VNBehaviour.h"
-#include "game/flow/Game.h"
+#include "game/ModuleTypes.h"
+#include "game/flow/MenuHome.h"
 #include "platform/core/Services.h"
-#include "tests/game/GameFixture.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -24,6 +29,27 @@ struct BehaviourWorld {
     std::unique_ptr<platform::Services> services;
     testing_support::LogCapture log;
     testing_support::TestWorld test;
+};
+
+// The shipped framework object alone in a World, with a behaviour beside it.
+struct FrameworkWorld : BehaviourWorld {
+    FrameworkWorld() {
+        RegisterModuleTypes();
+        const char* content = std::getenv("PARASOL_CONTENT");
+        engine::Resources::SetRoot(content ? content : "content");
+        engine::Resources::Clear();
+        auto shipped = engine::Resources::Load<engine::Template>("Prefabs/VNManager");
+        EXPECT_TRUE(shipped);
+        if (shipped) engine::Instantiate(*shipped);
+        probe = test.Create()->AddComponent<Probe>();
+    }
+    ~FrameworkWorld() {
+        test.world().Quit();
+        services->OnApplicationQuit();
+        engine::Resources::Clear();
+    }
+    Varnel::Pubkit::VNManager& framework() const { return *Varnel::Pubkit::VNManager::instance(); }
+    Probe* probe = nullptr;
 };
 
 }  // namespace
@@ -61,10 +87,10 @@ TEST(VNBehaviourTest, ScreenScalesAreRelativeTo1248By2688) {
 }
 
 TEST(VNBehaviourTest, WritingTheFrameworkPropertyLeavesTheSlotAlone) {
-    GameFixture app;
+    FrameworkWorld app;
     Varnel::Pubkit::VNManager* framework = &app.framework();
-    ASSERT_EQ(app.game().vnManager(), framework);
-    app.game().setVnManager(nullptr);
+    ASSERT_EQ(app.probe->vnManager(), framework);
+    app.probe->setVnManager(nullptr);
     EXPECT_EQ(VNBehaviour::VNMANAGER->get(), framework);
 }
 
@@ -94,15 +120,16 @@ TEST(VNBehaviourTest, TheKeyboardCallbackRunsOnlyWhenThePlayerConfirms) {
 }
 
 TEST(VNBehaviourTest, TheNoConnectionScreenFollowsReachabilityOnTheHomeScreen) {
-    GameFixture app;
-    app.test().StepFrames(2);
+    FrameworkWorld app;
+    app.test.Create("HomeMenu")->AddComponent<MenuHome>();  // it asks the framework every frame
+    app.test.StepFrames(2);
     auto& connectivity = *app.framework().noInternetManager;
     ASSERT_TRUE(connectivity.canvas);
     EXPECT_FALSE(connectivity.canvas->activeSelf());
-    app.services().network().SetOverride(platform::Reachability::NotReachable);
-    app.test().StepFrame();
+    app.services->network().SetOverride(platform::Reachability::NotReachable);
+    app.test.StepFrame();
     EXPECT_TRUE(connectivity.canvas->activeSelf());
-    app.services().network().SetOverride(platform::Reachability::ReachableViaCarrierDataNetwork);
-    app.test().StepFrame();
+    app.services->network().SetOverride(platform::Reachability::ReachableViaCarrierDataNetwork);
+    app.test.StepFrame();
     EXPECT_FALSE(connectivity.canvas->activeSelf());
 }
