@@ -1,52 +1,16 @@
 #pragma once
 
-#include <string>
-
-#include "engine/core/GameObject.h"
-#include "engine/math/Math.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/LevelDriver.h"
 
-class Player;
-class PlayerMovement;
-namespace engine {
-class Rigidbody;
-}
-
-/// The game on the shipped content, playing level 1, stepped one physics step per frame (so a
-/// frame is exactly one FixedUpdate). The player can be moved to an arena of its own far from the
-/// map, where the test builds the ground it needs.
-class PlayFixture : public GameFixture {
+/// The whole game on the shipped content, playing level 1, for what only the shipped scene can
+/// show (its camera, its screens); a behaviour's own rules are tested on a PlayWorld.
+class PlayFixture : public GameFixture, public LevelDriver {
 public:
-    static constexpr double kStep = 0.02;
-    /// Where the arena is: far outside every map.
-    static inline const engine::Vector3 kArena{1000, 0, 0};
-
     /// Boots, reaches Home with a player, and presses Play unless `play` is false.
     explicit PlayFixture(bool play = true);
 
-    Player& player() const;
-    PlayerMovement& movement() const;
-    engine::Rigidbody& body() const;
-
-    void Step(int frames = 1);
-    void StepSeconds(double seconds);
-    /// Puts a finger on the joystick and moves it to (x, y) of its radius, a frame later.
-    void HoldJoystick(const engine::Vector2& direction);
-    void ReleaseJoystick();
-    /// A press and a release `seconds` apart at a screen pixel.
-    void Tap(const engine::Vector2& pixel, double seconds = kStep);
-
-    /// A static box of `size` centred at `centre` (arena coordinates), on a named layer.
-    engine::GameObject* Box(const std::string& name, const engine::Vector3& centre, const engine::Vector3& size,
-                            const std::string& layer = "Level");
-    /// Flat ground of `size` whose top is at the arena's height, centred on the arena.
-    engine::GameObject* Ground(const engine::Vector3& size = engine::Vector3(20, 1, 20));
-    /// Moves the player to `offset` from the arena's centre, at rest, facing +Z.
-    void PlacePlayer(const engine::Vector3& offset = engine::Vector3(0, 0, 0));
-    /// The player's position relative to the arena's centre.
-    engine::Vector3 PlayerOffset() const;
-
-private:
-    engine::Vector2 JoystickCentre() const;
-    float JoystickRadius() const;
+    testing_support::TestWorld& test() override { return GameFixture::test(); }
+    Player& player() const override;
+    engine::Joystick& joystick() const override;
 };

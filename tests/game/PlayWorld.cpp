@@ -10,15 +10,11 @@
 #include "engine/content/Template.h"
 #include "engine/content/TemplateReader.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ModuleTypes.h"
@@ -31,10 +27,8 @@
 #include "game/flow/ResourcesManager.h"
 #include "game/player/FastClickDetector.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerMovement.h"
 #include "tests/game/PressButton.h"
 
-using engine::Vector2;
 using engine::Vector3;
 
 namespace {
@@ -75,7 +69,7 @@ MenuGame* BuildGameMenu(testing_support::TestWorld& test) {
     return menu;
 }
 
-// A map of nothing but the spawner, at the arena.
+// A map of nothing but the spawner, at the arena (kArena).
 std::shared_ptr<engine::Template> ArenaMap() {
     auto arena = engine::TemplateReader::ReadTemplate("Maps/Arena", "Maps/Arena.json", R"({
       "name": "Arena", "components": [{"type": "Map"}],
@@ -124,8 +118,6 @@ engine::GameObject& PlayWorld::map() const { return game().map()->gameObject(); 
 PlayerSpawner& PlayWorld::spawner() const { return *map().GetComponentInChildren<PlayerSpawner>(); }
 engine::Joystick& PlayWorld::joystick() const { return *game().menuGame->joystick; }
 Player& PlayWorld::player() const { return *VNBehaviour::PLAYER->get(); }
-PlayerMovement& PlayWorld::movement() const { return *player().GetComponent<PlayerMovement>(); }
-engine::Rigidbody& PlayWorld::body() const { return *player().GetComponent<engine::Rigidbody>(); }
 
 void PlayWorld::AddFramework() {
     auto framework = engine::Resources::Load<engine::Template>("Prefabs/VNManager");
@@ -141,33 +133,6 @@ void PlayWorld::AddListener(const Vector3& offset) {
     lens->transform().LookAt(kArena);
 }
 
-void PlayWorld::Step(int frames) { _test->StepFrames(frames, kStep); }
-void PlayWorld::StepSeconds(double seconds) { Step(static_cast<int>(seconds / kStep + 0.5)); }
-
-Vector2 PlayWorld::JoystickCentre() const {
-    return joystick().GetComponent<engine::RectTransform>()->screenRect().center();
-}
-
-float PlayWorld::JoystickRadius() const {
-    return joystick().GetComponent<engine::RectTransform>()->screenRect().width * 0.5f;
-}
-
-void PlayWorld::HoldJoystick(const Vector2& direction) {
-    engine::Input::InjectPointerDown(JoystickCentre());
-    Step();
-    engine::Input::InjectPointerMove(JoystickCentre() + direction * JoystickRadius());
-}
-
-void PlayWorld::ReleaseJoystick() { engine::Input::InjectPointerUp(JoystickCentre()); }
-
-void PlayWorld::Tap(const Vector2& pixel, double seconds) {
-    engine::Input::InjectPointerDown(pixel);
-    Step();
-    _test->StepSeconds(seconds - kStep, kStep);
-    engine::Input::InjectPointerUp(pixel);
-    Step();
-}
-
 bool PlayWorld::Press(const std::string& name) { return testing_support::PressButton(_test->world(), name); }
 
 engine::GameObject* PlayWorld::Spawn(const std::string& path, const Vector3& position, float yaw) {
@@ -177,21 +142,3 @@ engine::GameObject* PlayWorld::Spawn(const std::string& path, const Vector3& pos
     return engine::Instantiate(*prefab, position, engine::math::Euler(0, yaw, 0), &map().transform());
 }
 
-engine::GameObject* PlayWorld::Box(const std::string& name, const Vector3& centre, const Vector3& size,
-                                   const std::string& layer) {
-    engine::GameObject* box = _test->Create(name);
-    box->transform().setPosition(kArena + centre);
-    box->setLayer(engine::LayerMask::NameToLayer(layer));
-    box->setTag("Level");
-    box->AddComponent<engine::BoxCollider>()->setSize(size);
-    return box;
-}
-
-engine::GameObject* PlayWorld::Ground(const Vector3& size) { return Box("Ground", Vector3(0, -size.y / 2, 0), size); }
-
-void PlayWorld::PlacePlayer(const Vector3& offset) {
-    player().transform().SetPositionAndRotation(kArena + offset, engine::math::Identity());
-    body().setVelocity(Vector3(0, 0, 0));
-}
-
-Vector3 PlayWorld::PlayerOffset() const { return player().transform().position() - kArena; }
