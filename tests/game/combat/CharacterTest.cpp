@@ -169,8 +169,10 @@ TEST(CharacterTest, ALossTimerNeverEndsALaterAttempt) {
     app.StepSeconds(0.1);
     app.game().setState(States::Home);  // Back
     app.StepSeconds(0.2);
+    ASSERT_EQ(app.game().state(), States::Home);
     app.game().setState(States::Playing);  // and Play
     app.Step();
+    ASSERT_EQ(app.game().state(), States::Playing);
     app.StepSeconds(1.5);
     EXPECT_EQ(app.game().state(), States::Playing);
     EXPECT_EQ(log.Count(States::Lose), 0);

@@ -73,6 +73,7 @@ TEST(FastClickDetectorTest, APressMadeBeforePlayRaisesNothingWhenReleasedInPlay)
     app.game().setState(States::Playing);
     engine::Input::InjectPointerUp(kEmpty);
     app.Step();
+    ASSERT_EQ(app.game().state(), States::Playing);
     app.Step();
     EXPECT_TRUE(taps.seen.empty());
 }
