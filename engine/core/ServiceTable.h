@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <stdexcept>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -15,18 +16,24 @@ namespace engine {
 /// framework object). A slot holds a weak reference: it reads as empty once its object is
 /// destroyed, and the whole table goes with its World, so nothing outlives the scene it served
 /// and a test provides only what the component under test asks for.
+///
+/// `T` is an object's own type or an interface the object implements: a lower module owns the
+/// interface and finds whoever provides it without knowing that type.
 class ServiceTable {
 public:
     /// Makes `service` the one `T` of this table, in place of any earlier one.
     template <class T>
     void Provide(T& service) {
-        Slot(Id<T>()) = Ref<Object>(static_cast<Object*>(&service));
+        if constexpr (std::is_base_of_v<Object, T>) Slot(Id<T>()) = Ref<Object>(static_cast<Object*>(&service));
+        else Slot(Id<T>()) = Ref<Object>(dynamic_cast<Object*>(&service));
     }
     /// The live `T`, or null when none was provided or it has been destroyed.
     template <class T>
     T* Find() const {
         const size_t id = Id<T>();
-        return id < _slots.size() ? static_cast<T*>(_slots[id].get()) : nullptr;
+        Object* object = id < _slots.size() ? _slots[id].get() : nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(object);
+        else return dynamic_cast<T*>(object);
     }
     /// The live `T`; asking for one that is missing is a fault of the caller, reported by name.
     template <class T>

@@ -1,7 +1,7 @@
 #include "framework/ads/AdjustManager.h"
 
 #include "engine/core/Log.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -9,8 +9,7 @@ namespace Varnel::Pubkit {
 void AdjustManager::Reflect(engine::TypeBuilder<AdjustManager>&) {}
 
 void AdjustManager::Init() {
-    VNManager* framework = vnManager();
-    const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
+    const VNConfig* config = frameworkConfig();
     if (!config || config->MmpAdjustAppToken.empty()) {
         engine::Log::Warning("[ADJUST] you active adjust but you forget the AppToken");
         return;

@@ -8,7 +8,6 @@
 #include "framework/backend/RequestManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
 #include "base/FrameworkInstance.h"
 #include "platform/core/Services.h"
 
@@ -26,15 +25,15 @@ platform::AdMediation* AdsManager::Mediation() const {
 }
 
 const VNConfig* AdsManager::Config() const {
-    VNManager* framework = vnManager();
-    return framework ? framework->vnConfig.get() : nullptr;
+    return frameworkConfig();
 }
 
 // Creation and every frame ---------------------------------------------------------------------
 
 void AdsManager::Awake() {
-    VNManager* framework = vnManager();
-    if (framework) framework->adsManager = this;
+    EnterSlot<AdsManager>(*this);
+    EnterSlot<PrivacyDisplay>(*this);
+    EnterSlot<AdsReportFacts>(*this);
     if (iBanner) iBanner->SetActive(false);
     if (iInterstitial) iInterstitial->SetActive(false);
     if (GetInterstitialKey().empty() && GetRewardedKey().empty() && GetBannerKey().empty()) {
@@ -56,22 +55,19 @@ void AdsManager::Start() {
 }
 
 template <class Manager>
-static bool Registered(const engine::GameObject& object, const engine::Ref<Manager>& slot) {
+static bool Registered(const engine::GameObject& object) {
     Manager* sibling = object.GetComponent<Manager>();
-    return !sibling || slot.get() == sibling;
+    return !sibling || BaseManager::FindManager<Manager>() == sibling;
 }
 
 bool AdsManager::PeersAwake() const {
-    VNManager* framework = vnManager();
-    if (!framework) return true;
+    if (!vnFramework()) return true;
     const engine::GameObject& object = gameObject();
-    return Registered(object, framework->mmpManager) && Registered(object, framework->requestManager) &&
-           Registered(object, framework->dataManager);
+    return Registered<MmpManager>(object) && Registered<RequestManager>(object) && Registered<VNDataManager>(object);
 }
 
 void AdsManager::StartServices() {
-    VNManager* framework = vnManager();
-    if (framework && framework->mmpManager) framework->mmpManager->Init();
+    if (MmpManager* partners = FindManager<MmpManager>()) partners->Init();
     InitMax();
 }
 
@@ -105,18 +101,17 @@ void AdsManager::OnSdkInitializedEvent(const platform::SdkConfiguration& configu
 void AdsManager::InitConsent() {
     platform::AdMediation* ads = Mediation();
     if (!ads) return;
-    VNManager* framework = vnManager();
+    VNDataManager* data = FindManager<VNDataManager>();
     // Without the data store the player's choice is unknown: hand nothing rather than a default
     // "yes" the player may have withdrawn.
-    if (!framework || !framework->dataManager) return;
-    ads->SetHasUserConsent(framework->dataManager->GetGdprAds());
+    if (!data) return;
+    ads->SetHasUserConsent(data->GetGdprAds());
     ads->SetIsAgeRestrictedUser(false);
 }
 
 void AdsManager::InitAds() {
-    VNManager* framework = vnManager();
-    _tooSmallRevenuesGT = framework && framework->dataManager ? framework->dataManager->GetGarnetRevenue()
-                                                              : std::map<std::string, double>{};
+    VNDataManager* data = FindManager<VNDataManager>();
+    _tooSmallRevenuesGT = data ? data->GetGarnetRevenue() : std::map<std::string, double>{};
     InitializeBannerAds();
     InitializeInterstitialAds();
     InitializeRewardedAds();
@@ -137,7 +132,7 @@ void AdsManager::DisplayGDPR() {
         HideBanner(true);  // the banner must not cover the consent screen
         hide = true;
     }
-    AdsPeers::ShowConsentScreen(*this, [this, hide] {
+    AdsPeers::ShowConsentScreen([this, hide] {
         InitConsent();
         if (hide) {
             HideBanner(true);
@@ -162,10 +157,9 @@ AdData AdsManager::OnAdRevenuePaidEvent(const std::string&, const platform::AdIn
 }
 
 void AdsManager::RecordRevenue(AdFormat format, const std::string& adUnitId, const platform::AdInfo& info) {
-    AdsPeers::AddToSession(*this, format, OnAdRevenuePaidEvent(adUnitId, info));
+    AdsPeers::AddToSession(format, OnAdRevenuePaidEvent(adUnitId, info));
     _tooSmallRevenuesGT[info.networkName] += info.revenue;
-    VNManager* framework = vnManager();
-    if (framework && framework->dataManager) framework->dataManager->SetGarnetRevenue(_tooSmallRevenuesGT);
+    if (VNDataManager* data = FindManager<VNDataManager>()) data->SetGarnetRevenue(_tooSmallRevenuesGT);
 }
 
 // Time and music around full-screen ads --------------------------------------------------------
@@ -193,15 +187,15 @@ void AdsManager::ReleaseAfterAd() {
 // Counted per request, so that a request failing while another ad shows does not bring the music
 // back over that ad.
 void AdsManager::PauseMusic() {
-    if (_musicHolds++ == 0) AdsPeers::PauseMusic(*this);
+    if (_musicHolds++ == 0) AdsPeers::PauseMusic();
 }
 
 void AdsManager::UnPauseMusic() {
     if (_musicHolds == 0) return;
-    if (--_musicHolds == 0) AdsPeers::UnPauseMusic(*this);
+    if (--_musicHolds == 0) AdsPeers::UnPauseMusic();
 }
 
-bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(*this); }
+bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(); }
 
 // Interstitials --------------------------------------------------------------------------------
 
@@ -293,9 +287,8 @@ void AdsManager::OnInterstitialDisplayed(const std::string&, const platform::AdI
     _interstitialShowing = Showing::OnScreen;
     _interstitialVisible = true;
     FreezeForAd();
-    AdsPeers::CountShow(*this, AdFormat::Interstitial);
-    VNManager* framework = vnManager();
-    if (framework && framework->dataManager) framework->dataManager->IncrementInterstitialsNb();
+    AdsPeers::CountShow(AdFormat::Interstitial);
+    if (VNDataManager* data = FindManager<VNDataManager>()) data->IncrementInterstitialsNb();
 }
 
 void AdsManager::OnInterstitialHidden(const std::string&, const platform::AdInfo&) {
@@ -313,7 +306,7 @@ void AdsManager::OnInterstitialHidden(const std::string&, const platform::AdInfo
 }
 
 void AdsManager::OnInterstitialClicked(const std::string&, const platform::AdInfo&) {
-    AdsPeers::CountClick(*this, AdFormat::Interstitial);
+    AdsPeers::CountClick(AdFormat::Interstitial);
 }
 
 // Rewarded ads ---------------------------------------------------------------------------------
@@ -408,13 +401,12 @@ void AdsManager::OnRewardedDisplayed(const std::string&, const platform::AdInfo&
     _rewardedShowing = Showing::OnScreen;
     _rewardedVisible = true;
     FreezeForAd();
-    AdsPeers::CountShow(*this, AdFormat::Rewarded);
-    VNManager* framework = vnManager();
-    if (framework && framework->dataManager) framework->dataManager->IncrementRewardedsNb();
+    AdsPeers::CountShow(AdFormat::Rewarded);
+    if (VNDataManager* data = FindManager<VNDataManager>()) data->IncrementRewardedsNb();
 }
 
 void AdsManager::OnRewardedClicked(const std::string&, const platform::AdInfo&) {
-    AdsPeers::CountClick(*this, AdFormat::Rewarded);
+    AdsPeers::CountClick(AdFormat::Rewarded);
 }
 
 // Banner ---------------------------------------------------------------------------------------
@@ -433,10 +425,10 @@ void AdsManager::InitializeBannerAds() {
 void AdsManager::SubscribeBanner(platform::AdMediation& ads) {
     platform::BannerAdEvents& events = ads.Banner;
     events.OnAdClickedEvent.Add(
-        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountClick(*this, AdFormat::Banner); }, this);
+        [](const std::string&, const platform::AdInfo&) { AdsPeers::CountClick(AdFormat::Banner); }, this);
     // Every banner load counts as a banner show.
     events.OnAdLoadedEvent.Add(
-        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountShow(*this, AdFormat::Banner); }, this);
+        [](const std::string&, const platform::AdInfo&) { AdsPeers::CountShow(AdFormat::Banner); }, this);
     events.OnAdRevenuePaidEvent.Add(
         [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Banner, id, info); },
         this);

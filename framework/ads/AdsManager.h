@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "framework/ads/AdFormat.h"
 #include "framework/backend/AdData.h"
+#include "framework/backend/AdsReportFacts.h"
 #include "framework/core/BaseManager.h"
+#include "framework/services/PrivacyDisplay.h"
 #include "platform/ads/AdMediation.h"
 
 namespace Varnel::Pubkit {
@@ -22,11 +24,9 @@ enum class RewardedResetDelayOverride { NoOverride = 0, True = 1, False = 2 };
 /// continuation (or outcome) runs exactly once, whether the ad closes, fails or never shows.
 struct VNConfig;
 
-class AdsManager : public BaseManager {
+class AdsManager : public BaseManager, public PrivacyDisplay, public AdsReportFacts {
     ENGINE_REFLECT(AdsManager, BaseManager)
 
-    /// The publisher's privacy-policy page, opened where no consent screen applies.
-    static inline const std::string DATA_PRIVACY_URL = "https://www.varnel.games/privacy";
     static inline const std::string BANNER_PLACEMENT = "MY_BANNER_PLACEMENT";
     /// Seconds of game time before a failed load is tried again.
     static constexpr float kLoadRetrySeconds = 2.0f;
@@ -45,7 +45,9 @@ class AdsManager : public BaseManager {
     bool interstitialVisible() const { return _interstitialVisible; }
     /// Seconds of real time left before the next interstitial is allowed.
     float delayInterstitial() const { return _delayInterstitial; }
-    bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
+    bool IsInterstitialOrRewardedVisible() const override { return _rewardedVisible || _interstitialVisible; }
+    bool IsConsentFlowShown() const override { return isConsentFlowShown; }
+    int ConsentFlowStatus() const override { return consentFlowStatus; }
 
     void Awake() override;
     void Start() override;
@@ -93,10 +95,10 @@ class AdsManager : public BaseManager {
     void InitAds();
     void InitConsentAndAds();
     /// Opens the consent screen where consent rules apply, else the privacy-policy page.
-    void DisplayGDPR();
+    void DisplayGDPR() override;
     /// The record of one paid impression.
     AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& info) const;
-    std::string GetAppTrackingStatus() const { return ""; }
+    std::string GetAppTrackingStatus() const override { return ""; }
 
     std::string GetInterstitialKey() const;
     std::string GetRewardedKey() const;

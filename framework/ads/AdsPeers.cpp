@@ -2,7 +2,6 @@
 
 #include "framework/ads/AdsManager.h"
 #include "framework/backend/AnalyticsManager.h"
-#include "framework/core/VNManager.h"
 #include "framework/services/GdprManager.h"
 #include "framework/services/RateManager.h"
 #include "framework/services/SoundManager.h"
@@ -12,15 +11,12 @@ namespace Varnel::Pubkit::AdsPeers {
 
 namespace {
 
-AnalyticsManager* Analytics(const AdsManager& ads) {
-    VNManager* framework = ads.vnManager();
-    return framework ? framework->analyticsManager.get() : nullptr;
-}
+AnalyticsManager* Analytics() { return BaseManager::FindManager<AnalyticsManager>(); }
 
 }  // namespace
 
-void CountShow(const AdsManager& ads, AdFormat format) {
-    AnalyticsManager* analytics = Analytics(ads);
+void CountShow(AdFormat format) {
+    AnalyticsManager* analytics = Analytics();
     if (!analytics) return;
     switch (format) {
         case AdFormat::Interstitial: return analytics->InterstitialShow();
@@ -29,8 +25,8 @@ void CountShow(const AdsManager& ads, AdFormat format) {
     }
 }
 
-void CountClick(const AdsManager& ads, AdFormat format) {
-    AnalyticsManager* analytics = Analytics(ads);
+void CountClick(AdFormat format) {
+    AnalyticsManager* analytics = Analytics();
     if (!analytics) return;
     switch (format) {
         case AdFormat::Interstitial: return analytics->InterstitialClick();
@@ -39,8 +35,8 @@ void CountClick(const AdsManager& ads, AdFormat format) {
     }
 }
 
-void AddToSession(const AdsManager& ads, AdFormat format, const AdData& data) {
-    AnalyticsManager* analytics = Analytics(ads);
+void AddToSession(AdFormat format, const AdData& data) {
+    AnalyticsManager* analytics = Analytics();
     if (!analytics) return;
     SessionData& session = analytics->GetSession();  // opens one when none is open
     switch (format) {
@@ -50,24 +46,21 @@ void AddToSession(const AdsManager& ads, AdFormat format, const AdData& data) {
     }
 }
 
-void PauseMusic(const AdsManager& ads) {
-    VNManager* framework = ads.vnManager();
-    if (framework && framework->soundManager) framework->soundManager->PauseMusic();
+void PauseMusic() {
+    if (SoundManager* sound = BaseManager::FindManager<SoundManager>()) sound->PauseMusic();
 }
 
-void UnPauseMusic(const AdsManager& ads) {
-    VNManager* framework = ads.vnManager();
-    if (framework && framework->soundManager) framework->soundManager->UnPauseMusic();
+void UnPauseMusic() {
+    if (SoundManager* sound = BaseManager::FindManager<SoundManager>()) sound->UnPauseMusic();
 }
 
-bool IsRateShown(const AdsManager& ads) {
-    VNManager* framework = ads.vnManager();
-    return framework && framework->rateManager && framework->rateManager->IsShow();
+bool IsRateShown() {
+    RateManager* rating = BaseManager::FindManager<RateManager>();
+    return rating && rating->IsShow();
 }
 
-void ShowConsentScreen(const AdsManager& ads, std::function<void()> done) {
-    VNManager* framework = ads.vnManager();
-    if (framework && framework->gdprManager) return framework->gdprManager->Show(std::move(done));
+void ShowConsentScreen(std::function<void()> done) {
+    if (GdprManager* consent = BaseManager::FindManager<GdprManager>()) return consent->Show(std::move(done));
     if (platform::Services* services = platform::Services::Current())
         services->browser().OpenURL(AdsManager::DATA_PRIVACY_URL);
     if (done) done();

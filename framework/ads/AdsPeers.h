@@ -7,8 +7,6 @@
 
 namespace Varnel::Pubkit {
 
-class AdsManager;
-
 /// What the ad policy asks of the framework's other services: the session report's counts and
 /// ad lists, the music, the rating prompt and the consent screen. Each call goes to that service
 /// when the framework object has it, and does nothing otherwise. Kept in one place so that the
@@ -16,18 +14,18 @@ class AdsManager;
 namespace AdsPeers {
 
 /// Counts one show (a banner load counts as a show) in the analytics session.
-void CountShow(const AdsManager& ads, AdFormat format);
+void CountShow(AdFormat format);
 /// Counts one click in the analytics session.
-void CountClick(const AdsManager& ads, AdFormat format);
+void CountClick(AdFormat format);
 /// Appends a paid impression to the open analytics session's list of its format.
-void AddToSession(const AdsManager& ads, AdFormat format, const AdData& data);
-void PauseMusic(const AdsManager& ads);
-void UnPauseMusic(const AdsManager& ads);
+void AddToSession(AdFormat format, const AdData& data);
+void PauseMusic();
+void UnPauseMusic();
 /// Whether the rating prompt is on screen.
-bool IsRateShown(const AdsManager& ads);
+bool IsRateShown();
 /// Opens the consent screen; `done` runs once the player has closed it with a choice. Where no
 /// consent screen exists, the privacy-policy page opens instead and `done` runs at once.
-void ShowConsentScreen(const AdsManager& ads, std::function<void()> done);
+void ShowConsentScreen(std::function<void()> done);
 
 }  // namespace AdsPeers
 }  // namespace Varnel::Pubkit

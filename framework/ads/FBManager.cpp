@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -10,9 +10,9 @@ namespace Varnel::Pubkit {
 void FBManager::Reflect(engine::TypeBuilder<FBManager>&) {}
 
 void FBManager::Awake() {
-    VNManager* framework = vnManager();
-    if (framework) framework->fbManager = this;
-    if (!framework || !framework->vnConfig || framework->vnConfig->FbAppId.empty()) {
+    EnterSlot<FBManager>(*this);
+    const VNConfig* config = frameworkConfig();
+    if (!config || config->FbAppId.empty()) {
         VNConfig::LogWarning("[Facebook] not init");
         return;
     }

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "framework/ads/AdjustManager.h"
 #include "framework/ads/TenjinManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 
 namespace Varnel::Pubkit {
 
@@ -12,10 +12,11 @@ void MmpManager::Reflect(engine::TypeBuilder<MmpManager>& type) {
 }
 
 void MmpManager::Awake() {
-    VNManager* framework = vnManager();
-    if (!framework) return;
-    framework->mmpManager = this;
-    const VNConfig* config = framework->vnConfig.get();
+    if (!vnFramework()) return;
+    EnterSlot<MmpManager>(*this);
+    EnterSlot<PartnerEvents>(*this);
+    EnterSlot<PartnerReportFacts>(*this);
+    const VNConfig* config = frameworkConfig();
     if (!config) return;
     if (config->MmpAdjust && adjustManager) _mmps.emplace_back(adjustManager.get());
     if (config->MmpTenjin && tenjinManager) _mmps.emplace_back(tenjinManager.get());
@@ -35,6 +36,10 @@ void MmpManager::SendEvent(const std::string& eventName) {
     _sentEvents.push_back(eventName);
     for (const engine::Ref<MmpBaseManager>& partner : _mmps)
         if (partner) partner->SendEvent(eventName);
+}
+
+std::shared_ptr<TenjinData> MmpManager::PartnerRecord() const {
+    return tenjinManager ? tenjinManager->tenjinData : nullptr;
 }
 
 void MmpManager::SetConsent(bool consent) {

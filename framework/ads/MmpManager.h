@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "framework/backend/PartnerReportFacts.h"
 #include "framework/core/BaseManager.h"
+#include "framework/core/PartnerEvents.h"
 
 namespace Varnel::Pubkit {
 
@@ -14,7 +16,7 @@ class TenjinManager;
 
 /// The measurement-partner selector: it keeps the partners enabled in the configuration, starts
 /// them together and passes every event name to each of them.
-class MmpManager : public BaseManager {
+class MmpManager : public BaseManager, public PartnerEvents, public PartnerReportFacts {
     ENGINE_REFLECT(MmpManager, BaseManager)
 
     /// Raised once the enabled partners have been started.
@@ -26,8 +28,9 @@ class MmpManager : public BaseManager {
     /// Starts every enabled partner in order, then raises OnMmpsInit.
     void Init();
     /// Passes an event name to every enabled partner, in order.
-    void SendEvent(const std::string& eventName);
+    void SendEvent(const std::string& eventName) override;
     void SetConsent(bool consent);
+    std::shared_ptr<TenjinData> PartnerRecord() const override;
 
     /// Whether Init has run.
     bool initialized() const { return _initialized; }

@@ -5,7 +5,7 @@
 
 #include "framework/backend/RequestManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -28,11 +28,10 @@ bool TenjinManager::IsLive() const {
 void TenjinManager::Init() {
     if (IsLive()) return;
     platform::Services* services = platform::Services::Current();
-    VNManager* framework = vnManager();
-    const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
+    const VNConfig* config = frameworkConfig();
     if (!services || !config) return;
     _tenjin = services->keyPartner().GetInstance(config->MmpTenjinApiKey);
-    RequestManager* requests = framework->requestManager.get();
+    RequestManager* requests = FindManager<RequestManager>();
     _tenjin->SetCustomerUserId(requests ? requests->GetDeviceKey() : config->deviceKey());
     _tenjin->Connect();
     engine::Ref<TenjinManager> self(this);
@@ -94,13 +93,13 @@ int TenjinManager::RewardedBucket(int n) {
 }
 
 int TenjinManager::GetInters() const {
-    VNManager* framework = vnManager();
-    return InterstitialBucket(framework && framework->dataManager ? framework->dataManager->GetInterstitialsNb() : 0);
+    VNDataManager* data = FindManager<VNDataManager>();
+    return InterstitialBucket(data ? data->GetInterstitialsNb() : 0);
 }
 
 int TenjinManager::GetRewards() const {
-    VNManager* framework = vnManager();
-    return RewardedBucket(framework && framework->dataManager ? framework->dataManager->GetRewardedsNb() : 0);
+    VNDataManager* data = FindManager<VNDataManager>();
+    return RewardedBucket(data ? data->GetRewardedsNb() : 0);
 }
 
 }  // namespace Varnel::Pubkit

@@ -5,7 +5,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
-#include "framework/core/VNManager.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -43,9 +42,9 @@ void TestAdScreen::LateUpdate() {
                                                           : "Reward earned";
         }
     }
-    VNManager* framework = vnManager();
-    if (bannerLabel && framework && framework->adsManager) {
-        platform::BannerState banner = ads.bannerState(framework->adsManager->GetBannerKey());
+    AdsManager* policy = FindManager<AdsManager>();
+    if (bannerLabel && policy) {
+        platform::BannerState banner = ads.bannerState(policy->GetBannerKey());
         bannerLabel->text = banner.loaded ? "Test banner" : "";
     }
 }

@@ -2,7 +2,7 @@
 
 #include "framework/ads/Ads.h"
 #include "framework/backend/RequestManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 
 namespace Varnel::Pubkit {
 
@@ -17,30 +17,28 @@ std::string UtilsAds::AdQuery(const AdJson& ad) {
 }
 
 std::string UtilsAds::GetUrl(const std::string& action) const {
-    VNManager* framework = vnManager();
-    RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
+    RequestManager* requests = FindManager<RequestManager>();
     if (!requests) return "";
     Ads* box = crossPromo();
     return requests->GetUrl("ads/" + action, box && box->ad ? AdQuery(*box->ad) : "");
 }
 
 void UtilsAds::RequestAd(OnComplete action) {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->vnConfig || framework->vnConfig->gameVnId.empty() || !framework->requestManager) return;
-    framework->requestManager->SendGet(GetUrl("request"), [action](std::optional<std::string> json) {
+    const VNConfig* config = frameworkConfig();
+    RequestManager* requests = FindManager<RequestManager>();
+    if (!config || config->gameVnId.empty() || !requests) return;
+    requests->SendGet(GetUrl("request"), [action](std::optional<std::string> json) {
         if (!action) return;
         action(json ? AdJson::FromAnswer(*json) : std::nullopt);
     });
 }
 
 void UtilsAds::DisplayAd() {
-    VNManager* framework = vnManager();
-    if (framework && framework->requestManager) framework->requestManager->SendGet(GetUrl("display"));
+    if (RequestManager* requests = FindManager<RequestManager>()) requests->SendGet(GetUrl("display"));
 }
 
 void UtilsAds::ClickAd() {
-    VNManager* framework = vnManager();
-    if (framework && framework->requestManager) framework->requestManager->SendGet(GetUrl("click"));
+    if (RequestManager* requests = FindManager<RequestManager>()) requests->SendGet(GetUrl("click"));
 }
 
 }  // namespace Varnel::Pubkit

@@ -4,16 +4,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "framework/ads/AdsManager.h"
-#include "framework/ads/MmpManager.h"
-#include "framework/ads/TenjinManager.h"
+#include "framework/backend/AdsReportFacts.h"
+#include "framework/backend/PartnerReportFacts.h"
 #include "framework/backend/ReportJson.h"
 #include "framework/backend/ReportOutbox.h"
 #include "framework/backend/RequestManager.h"
 #include "framework/backend/Uuid.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNFramework.h"
 #include "framework/services/PushNotificationManager.h"
 #include "platform/core/Services.h"
 
@@ -25,7 +24,7 @@ AnalyticsManager::AnalyticsManager() = default;
 AnalyticsManager::~AnalyticsManager() = default;
 
 void AnalyticsManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->analyticsManager = this;
+    EnterSlot<AnalyticsManager>(*this);
 }
 
 void AnalyticsManager::Start() {
@@ -39,8 +38,7 @@ void AnalyticsManager::Start() {
 
 void AnalyticsManager::FillAppData() {
     _appData = AppData();
-    VNManager* framework = vnManager();
-    RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
+    RequestManager* requests = FindManager<RequestManager>();
     platform::Services* services = platform::Services::Current();
     _appData.device_key = requests ? requests->GetDeviceKey() : "";
     _appData.device_platform = RequestManager::GetDevicePlatform();
@@ -62,10 +60,8 @@ void AnalyticsManager::FillAppData() {
 
 // The measurement partner's attribution record, shared with it so that a later deep link shows.
 std::shared_ptr<TenjinData> AnalyticsManager::PartnerRecord() const {
-    VNManager* framework = vnManager();
-    MmpManager* partners = framework ? framework->mmpManager.get() : nullptr;
-    TenjinManager* partner = partners ? partners->tenjinManager.get() : nullptr;
-    return partner ? partner->tenjinData : nullptr;
+    PartnerReportFacts* partners = FindManager<PartnerReportFacts>();
+    return partners ? partners->PartnerRecord() : nullptr;
 }
 
 SessionData& AnalyticsManager::GetSession() {
@@ -93,13 +89,13 @@ void AnalyticsManager::SessionStart() {
 void AnalyticsManager::SessionEnd() {
     if (!_appData.session) return;
     SessionData& session = *_appData.session;
-    VNManager* framework = vnManager();
-    RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
+    RequestManager* requests = FindManager<RequestManager>();
     _appData.device_advertising_id = requests ? requests->GetAdvertisingId() : "";
-    AdsManager* ads = framework ? framework->adsManager.get() : nullptr;
+    VNFramework* framework = vnFramework();
+    AdsReportFacts* ads = FindManager<AdsReportFacts>();
     session.is_first = framework && framework->IsFirstTimeAppLaunched();
-    session.is_consent_flow_shown = ads && ads->isConsentFlowShown;
-    session.consent_flow_status = ads ? ads->consentFlowStatus : 0;
+    session.is_consent_flow_shown = ads && ads->IsConsentFlowShown();
+    session.consent_flow_status = ads ? ads->ConsentFlowStatus() : 0;
     session.playtime = GetPlaytime(_sessionPlaytime);
     session.time_load = static_cast<int>(std::nearbyint(_timeLoad));
     session.time_ads = static_cast<int>(std::nearbyint(_fpsAdsTime));
@@ -108,9 +104,8 @@ void AnalyticsManager::SessionEnd() {
     session.fps_ads = GetFpsAds();
     session.fps_no_ads = GetFpsNoAds();
     session.app_tracking_status = ads ? ads->GetAppTrackingStatus() : "";
-    session.push_notif_status = framework && framework->pushNotificationManager
-                                    ? framework->pushNotificationManager->GetStatus()
-                                    : "";
+    PushNotificationManager* notifications = FindManager<PushNotificationManager>();
+    session.push_notif_status = notifications ? notifications->GetStatus() : "";
     if (!session.games.empty() && session.games.back().playtime == 0)
         session.games.back().playtime = GetPlaytime(_gamePlaytime);
     if (AnalyticsConsent()) PostReport();
@@ -120,8 +115,8 @@ void AnalyticsManager::SessionEnd() {
 }
 
 bool AnalyticsManager::AnalyticsConsent() const {
-    VNManager* framework = vnManager();
-    return framework && framework->dataManager && framework->dataManager->GetGdprAnalytics();
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data && data->GetGdprAnalytics();
 }
 
 void AnalyticsManager::PostReport() {
@@ -135,8 +130,7 @@ void AnalyticsManager::PostReport() {
 }
 
 void AnalyticsManager::SendReport(const std::string& key, const std::string& url, const std::string& body) {
-    VNManager* framework = vnManager();
-    RequestManager* requests = framework ? framework->requestManager.get() : nullptr;
+    RequestManager* requests = FindManager<RequestManager>();
     if (!requests) return;
     _sending.insert(key);
     engine::Ref<AnalyticsManager> self(this);
@@ -260,8 +254,7 @@ void AnalyticsManager::AddCustomEvent(int key, int amount) {
 }
 
 std::string AnalyticsManager::GetMMP() const {
-    VNManager* framework = vnManager();
-    const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
+    const VNConfig* config = frameworkConfig();
     if (config && config->MmpAdjust) return "ADJUST";
     if (config && config->MmpTenjin) return "TENJIN";
     return "";
@@ -305,9 +298,8 @@ void AnalyticsManager::Update() {
 }
 
 bool AnalyticsManager::IsFullScreenAdVisible() const {
-    VNManager* framework = vnManager();
-    AdsManager* ads = framework ? framework->adsManager.get() : nullptr;
-    return ads && (ads->rewardedVisible() || ads->interstitialVisible());
+    AdsReportFacts* ads = FindManager<AdsReportFacts>();
+    return ads && ads->IsInterstitialOrRewardedVisible();
 }
 
 void AnalyticsManager::OnApplicationPause(bool paused) {

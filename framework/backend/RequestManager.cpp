@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "base/FrameworkInstance.h"
 #include "platform/core/Services.h"
 
@@ -14,7 +14,7 @@ namespace Varnel::Pubkit {
 void RequestManager::Reflect(engine::TypeBuilder<RequestManager>&) {}
 
 void RequestManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->requestManager = this;
+    EnterSlot<RequestManager>(*this);
 }
 
 void RequestManager::Start() {
@@ -23,14 +23,13 @@ void RequestManager::Start() {
     engine::Ref<RequestManager> self(this);
     services->device().RequestAdvertisingIdentifier([self](const std::string& id, bool, const std::string&) {
         if (!self || id.empty()) return;
-        VNManager* framework = self->vnManager();
-        if (framework && framework->dataManager) framework->dataManager->SetAdvertisingId(id);
+        if (VNDataManager* data = FindManager<VNDataManager>()) data->SetAdvertisingId(id);
     });
 }
 
 std::string RequestManager::GetGameKey() const {
-    VNManager* framework = vnManager();
-    return framework && framework->vnConfig ? framework->vnConfig->gameVnId : "";
+    const VNConfig* config = frameworkConfig();
+    return config ? config->gameVnId : "";
 }
 
 std::string RequestManager::GetGameVersion() const {
@@ -41,18 +40,18 @@ std::string RequestManager::GetGameVersion() const {
 std::string RequestManager::GetGameAbTesting() const {
     // Through the A/B manager, never the stored value: the first ask draws the sample, and a
     // developer build's forced sample is what it answers.
-    VNManager* framework = vnManager();
-    return framework && framework->abTestingManager ? framework->abTestingManager->GetPlayerSample() : "";
+    ABTestingManager* ab = FindManager<ABTestingManager>();
+    return ab ? ab->GetPlayerSample() : "";
 }
 
 std::string RequestManager::GetDeviceKey() const {
-    VNManager* framework = vnManager();
-    return framework && framework->vnConfig ? framework->vnConfig->deviceKey() : "";
+    const VNConfig* config = frameworkConfig();
+    return config ? config->deviceKey() : "";
 }
 
 std::string RequestManager::GetAdvertisingId() const {
-    VNManager* framework = vnManager();
-    return framework && framework->dataManager ? framework->dataManager->GetAdvertisingId() : "";
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data ? data->GetAdvertisingId() : "";
 }
 
 std::string RequestManager::GetUrlEmptyStatic(const std::string& path, bool prod) {

@@ -5,7 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
+#include "base/VNBehaviour.h"
 
 namespace Varnel::Pubkit {
 namespace {
@@ -22,18 +23,18 @@ std::string Trim(const std::string& text) {
 void ABTestingManager::Reflect(engine::TypeBuilder<ABTestingManager>&) {}
 
 void ABTestingManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->abTestingManager = this;
+    EnterSlot<ABTestingManager>(*this);
 }
 
 void ABTestingManager::Start() {
-    VNManager* framework = vnManager();
-    if (framework && framework->vnConfig && framework->vnConfig->ABDebugLog)
+    const VNConfig* config = frameworkConfig();
+    if (config && config->ABDebugLog)
         engine::Log::Info("[AB Testing] : " + GetPlayerSample());
 }
 
 std::string ABTestingManager::VersionPrefix() const {
-    VNManager* framework = vnManager();
-    int version = framework && framework->vnConfig ? framework->vnConfig->ABVersion : 1;
+    const VNConfig* config = frameworkConfig();
+    int version = config ? config->ABVersion : 1;
     return std::to_string(version) + "-";
 }
 
@@ -42,10 +43,10 @@ std::string ABTestingManager::ConvertSample(const std::string& sample, bool allV
 }
 
 std::vector<std::string> ABTestingManager::GetABSamples() const {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->vnConfig || framework->vnConfig->ABSamples.empty()) return {};
+    const VNConfig* config = frameworkConfig();
+    if (!config || config->ABSamples.empty()) return {};
     std::vector<std::string> samples{ConvertSample(CONTROL)};
-    for (const std::string& sample : framework->vnConfig->ABSamples) samples.push_back(ConvertSample(sample));
+    for (const std::string& sample : config->ABSamples) samples.push_back(ConvertSample(sample));
     return samples;
 }
 
@@ -68,29 +69,29 @@ void ABTestingManager::GenerateSample() {
 }
 
 void ABTestingManager::SetSample(const std::optional<std::string>& sample) {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->dataManager) return;
-    if (sample) framework->dataManager->SetPlayerSample(*sample);
-    else if (framework->dataManager->HasPlayerSample()) framework->dataManager->DeletePlayerSample();
+    VNDataManager* data = FindManager<VNDataManager>();
+    if (!data) return;
+    if (sample) data->SetPlayerSample(*sample);
+    else if (data->HasPlayerSample()) data->DeletePlayerSample();
 }
 
 std::string ABTestingManager::GetSample() const {
-    VNManager* framework = vnManager();
-    return framework && framework->dataManager ? framework->dataManager->GetPlayerSample() : "";
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data ? data->GetPlayerSample() : "";
 }
 
 bool ABTestingManager::IsSample() const {
-    VNManager* framework = vnManager();
-    return framework && framework->dataManager && framework->dataManager->HasPlayerSample();
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data && data->HasPlayerSample();
 }
 
 std::string ABTestingManager::GetPlayerSample() {
     if (_sample) return *_sample;
     GenerateSample();
     _sample = GetSample();
-    VNManager* framework = vnManager();
-    if (VNManager::IsTestBuild() && framework && framework->vnConfig && !framework->vnConfig->ABForcedSample.empty())
-        _sample = ConvertSample(framework->vnConfig->ABForcedSample);
+    const VNConfig* config = frameworkConfig();
+    if (VNBehaviour::IsTestBuild() && config && !config->ABForcedSample.empty())
+        _sample = ConvertSample(config->ABForcedSample);
     return *_sample;
 }
 

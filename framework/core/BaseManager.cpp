@@ -1,20 +1,19 @@
 #include "framework/core/BaseManager.h"
 
-#include "framework/ads/Ads.h"
-#include "engine/core/World.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNFramework.h"
 
 namespace Varnel::Pubkit {
 
 void BaseManager::Reflect(engine::TypeBuilder<BaseManager>&) {}
 
-VNManager* BaseManager::vnManager() const { return VNMANAGER->get(); }
-void BaseManager::setVnManager(VNManager* manager) {
-    if (manager) gameObject().world()->Provide<VNManager>(*manager);
+VNFramework* BaseManager::vnFramework() {
+    engine::World* world = engine::World::Current();
+    return world ? world->Find<VNFramework>() : nullptr;
 }
-Ads* BaseManager::crossPromo() const { return CROSSPROMO->get(); }
-void BaseManager::setCrossPromo(Ads* box) {
-    if (box) gameObject().world()->Provide<Ads>(*box);
+
+VNConfig* BaseManager::frameworkConfig() {
+    VNFramework* framework = vnFramework();
+    return framework ? framework->config() : nullptr;
 }
 
 }  // namespace Varnel::Pubkit

@@ -7,10 +7,17 @@
 namespace Varnel::Pubkit {
 
 class VNManager;
+class VNFramework;
+struct VNConfig;
 class Ads;
 
 /// The base of the framework's service managers and of VNManager: the shared framework object,
 /// the cross-promotion box, and quit-aware destruction.
+///
+/// A manager enters itself in its slot of the framework object by providing itself to the World
+/// (`EnterSlot`), and reaches a sibling by type (`FindManager`), or by an interface its own module
+/// owns where the sibling sits in a module above it. So no manager includes the framework object's
+/// header, which names them all.
 class BaseManager : public engine::Behaviour {
     ENGINE_REFLECT(BaseManager, engine::Behaviour)
 
@@ -18,12 +25,42 @@ class BaseManager : public engine::Behaviour {
     static constexpr engine::WorldService<VNManager> VNMANAGER{};
     static constexpr engine::WorldService<Ads> CROSSPROMO{};
 
-    VNManager* vnManager() const;
+    // Templates, so that they compile where they are used, beside the header of the type they name.
+    template <class Framework = VNManager>
+    Framework* vnManager() const {
+        return VNMANAGER->get();
+    }
     /// Makes `manager` the World's framework object.
-    void setVnManager(VNManager* manager);
-    Ads* crossPromo() const;
+    template <class Framework = VNManager>
+    void setVnManager(Framework* manager) {
+        if (manager) gameObject().world()->template Provide<Framework>(*manager);
+    }
+    template <class Box = Ads>
+    Box* crossPromo() const {
+        return CROSSPROMO->get();
+    }
     /// Makes `box` the World's cross-promotion box.
-    void setCrossPromo(Ads* box);
+    template <class Box = Ads>
+    void setCrossPromo(Box* box) {
+        if (box) gameObject().world()->template Provide<Box>(*box);
+    }
+
+    /// The framework object as the managers see it, or null when the World has none.
+    static VNFramework* vnFramework();
+    /// The configuration record the framework object runs on, or null.
+    static VNConfig* frameworkConfig();
+    /// The framework's `T` (a manager's own type, or an interface a manager provides), or null
+    /// when there is no framework object or no `T`.
+    template <class T>
+    static T* FindManager() {
+        engine::World* world = engine::World::Current();
+        return world && vnFramework() ? world->Find<T>() : nullptr;
+    }
+    /// Enters `manager` in its slot as the World's `T`, when there is a framework object to hold it.
+    template <class T, class Manager>
+    static void EnterSlot(Manager& manager) {
+        if (vnFramework()) manager.gameObject().world()->template Provide<T>(manager);
+    }
 
     bool isQuitting = false;
 

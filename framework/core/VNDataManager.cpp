@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "framework/ads/MmpManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/BaseManager.h"
+#include "framework/core/PartnerEvents.h"
 #include "platform/device/DeviceInfo.h"
 
 namespace Varnel::Pubkit {
@@ -13,7 +13,7 @@ void VNDataManager::Reflect(engine::TypeBuilder<VNDataManager>&) {}
 
 void VNDataManager::Awake() {
     VNBehaviour::Awake();
-    if (VNManager* framework = vnManager()) framework->dataManager = this;
+    BaseManager::EnterSlot<VNDataManager>(*this);
     if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, GetTimestamp());
 }
 
@@ -24,8 +24,8 @@ int VNDataManager::GetTimestamp() {
 void VNDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString) {
     for (int milestone : milestones) {
         if (milestone != value) continue;
-        VNManager* framework = vnManager();
-        if (framework && framework->mmpManager) framework->mmpManager->SendEvent(std::to_string(value) + endString);
+        PartnerEvents* partners = BaseManager::FindManager<PartnerEvents>();
+        if (partners) partners->SendEvent(std::to_string(value) + endString);
         return;
     }
 }

@@ -93,6 +93,7 @@ void VNManager::Awake() {
         return;
     }
     setVnManager(this);
+    gameObject().world()->Provide<VNFramework>(*this);
     engine::DontDestroyOnLoad(&gameObject());
     if (!vnConfig) {
         engine::Log::Error("[Pubkit] VNManager has no configuration record");

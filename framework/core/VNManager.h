@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "framework/core/BaseManager.h"
+#include "framework/core/ManagerSlot.h"
 #include "framework/core/VNConfig.h"
+#include "framework/core/VNFramework.h"
 
 namespace Varnel::Pubkit {
 
@@ -28,8 +30,9 @@ class VibrationManager;
 
 /// The framework object: one per run, created before the first scene from the "VNManager"
 /// template, surviving scene loads. Each service manager of the template enters itself in its
-/// slot here; the game reports the start and end of each level to it.
-class VNManager : public BaseManager {
+/// slot here; the game reports the start and end of each level to it. It ties the framework's
+/// modules together: the managers themselves see it only as a `VNFramework`.
+class VNManager : public BaseManager, public VNFramework {
     ENGINE_REFLECT(VNManager, BaseManager)
 
     static inline const std::string VERSION = "0.1.0";
@@ -41,21 +44,21 @@ class VNManager : public BaseManager {
     /// (the record with the last good copy the backend served).
     std::string configSource = "shipped";
     std::shared_ptr<VNConfig> vnConfig;
-    engine::Ref<ABTestingManager> abTestingManager;
-    engine::Ref<AdsManager> adsManager;
-    engine::Ref<AnalyticsManager> analyticsManager;
-    engine::Ref<FBManager> fbManager;
-    engine::Ref<GdprManager> gdprManager;
-    engine::Ref<I18nManager> i18nManager;
-    engine::Ref<MmpManager> mmpManager;
-    engine::Ref<NoInternetManager> noInternetManager;
-    engine::Ref<PushNotificationManager> pushNotificationManager;
-    engine::Ref<RateManager> rateManager;
-    engine::Ref<RequestManager> requestManager;
-    engine::Ref<SettingManager> settingManager;
-    engine::Ref<SoundManager> soundManager;
-    engine::Ref<VibrationManager> vibrationManager;
-    engine::Ref<VNDataManager> dataManager;
+    ManagerSlot<ABTestingManager> abTestingManager;
+    ManagerSlot<AdsManager> adsManager;
+    ManagerSlot<AnalyticsManager> analyticsManager;
+    ManagerSlot<FBManager> fbManager;
+    ManagerSlot<GdprManager> gdprManager;
+    ManagerSlot<I18nManager> i18nManager;
+    ManagerSlot<MmpManager> mmpManager;
+    ManagerSlot<NoInternetManager> noInternetManager;
+    ManagerSlot<PushNotificationManager> pushNotificationManager;
+    ManagerSlot<RateManager> rateManager;
+    ManagerSlot<RequestManager> requestManager;
+    ManagerSlot<SettingManager> settingManager;
+    ManagerSlot<SoundManager> soundManager;
+    ManagerSlot<VibrationManager> vibrationManager;
+    ManagerSlot<VNDataManager> dataManager;
 
     void Awake() override;
     void Start() override;
@@ -63,7 +66,8 @@ class VNManager : public BaseManager {
     /// True in the authoring environment or on a developer install.
     static bool IsTestBuild();
     int GetPlayerLaunchCount() const;
-    bool IsFirstTimeAppLaunched() const { return GetPlayerLaunchCount() == 1; }
+    bool IsFirstTimeAppLaunched() const override { return GetPlayerLaunchCount() == 1; }
+    VNConfig* config() const override { return vnConfig.get(); }
     void CheckMmpLaunchCountEvent();
     /// The game entered play at `level`; a second start without a finish is ignored.
     void OnGameStarted(int level);

@@ -5,10 +5,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "framework/ads/AdsManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
 #include "framework/services/I18nManager.h"
+#include "framework/services/PrivacyDisplay.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -33,7 +32,7 @@ void GdprManager::Reflect(engine::TypeBuilder<GdprManager>& type) {
 
 GdprManager::GdprManager()
     : privacies{
-          {"Varnel", AdsManager::DATA_PRIVACY_URL, true},
+          {"Varnel", PrivacyDisplay::DATA_PRIVACY_URL, true},
           {"AdColony", "https://www.adcolony.com/privacy-policy/", true},
           {"Amazon", "https://advertising.amazon.com/legal/privacy-notice", false},
           {"AppLovin", "https://www.applovin.com/privacy/", true},
@@ -55,7 +54,7 @@ GdprManager::GdprManager()
       } {}
 
 void GdprManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->gdprManager = this;
+    EnterSlot<GdprManager>(*this);
     InitPrivacies();
     HideAllSteps();
     WireButtons();
@@ -65,9 +64,8 @@ void GdprManager::Awake() {
 // showing, when their objects wake) and again after each language switch, so that the
 // translation keys keep the placeholder.
 void GdprManager::Start() {
-    VNManager* framework = vnManager();
-    if (framework && framework->i18nManager)
-        framework->i18nManager->onChange.Add([this] { ReplaceProductName(); }, this);
+    if (I18nManager* localization = FindManager<I18nManager>())
+        localization->onChange.Add([this] { ReplaceProductName(); }, this);
 }
 
 void GdprManager::InitPrivacies() {
@@ -116,9 +114,9 @@ void GdprManager::WireButtons() {
     wire(bS2Accept, [this] { Accept(); });
     wire(bS2Next, [this] { ShowStep(step3); });
     wire(bS3Accept, [this] {
-        if (VNManager* framework = vnManager(); framework && framework->dataManager) {
-            if (togAnalytics) framework->dataManager->SetGdprAnalytics(togAnalytics->isOn());
-            if (togAds) framework->dataManager->SetGdprAds(togAds->isOn());
+        if (VNDataManager* data = FindManager<VNDataManager>()) {
+            if (togAnalytics) data->SetGdprAnalytics(togAnalytics->isOn());
+            if (togAds) data->SetGdprAds(togAds->isOn());
         }
         Close();
     });
@@ -126,10 +124,9 @@ void GdprManager::WireButtons() {
 }
 
 void GdprManager::Show(std::function<void()> action) {
-    VNManager* framework = vnManager();
-    if (framework && framework->dataManager) {
-        if (togAnalytics) togAnalytics->SetIsOnWithoutNotify(framework->dataManager->GetGdprAnalytics());
-        if (togAds) togAds->SetIsOnWithoutNotify(framework->dataManager->GetGdprAds());
+    if (VNDataManager* data = FindManager<VNDataManager>()) {
+        if (togAnalytics) togAnalytics->SetIsOnWithoutNotify(data->GetGdprAnalytics());
+        if (togAds) togAds->SetIsOnWithoutNotify(data->GetGdprAds());
     }
     _action = std::move(action);
     ShowStep(step1);
@@ -150,9 +147,9 @@ void GdprManager::HideAllSteps() {
 }
 
 void GdprManager::Accept() {
-    if (VNManager* framework = vnManager(); framework && framework->dataManager) {
-        framework->dataManager->SetGdprAnalytics(true);
-        framework->dataManager->SetGdprAds(true);
+    if (VNDataManager* data = FindManager<VNDataManager>()) {
+        data->SetGdprAnalytics(true);
+        data->SetGdprAds(true);
     }
     Close();
 }

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
-#include "framework/core/VNManager.h"
 #include "framework/services/I18nManager.h"
 
 namespace Varnel::Pubkit {
@@ -17,10 +16,7 @@ void I18nElement::Reflect(engine::TypeBuilder<I18nElement>& type) {
     });
 }
 
-static I18nManager* Localization(const BaseManager& element) {
-    VNManager* framework = element.vnManager();
-    return framework ? framework->i18nManager.get() : nullptr;
-}
+static I18nManager* Localization() { return BaseManager::FindManager<I18nManager>(); }
 
 void I18nElement::Awake() {
     if (auto* text = gameObject().GetComponent<engine::Text>()) {
@@ -35,7 +31,7 @@ void I18nElement::Awake() {
         return;
     }
     UpdateText();
-    if (I18nManager* localization = Localization(*this)) {
+    if (I18nManager* localization = Localization()) {
         localization->AddElement(this);
         _registered = true;
     }
@@ -43,11 +39,11 @@ void I18nElement::Awake() {
 
 void I18nElement::OnDestroyNotQuitting() {
     if (!_registered) return;
-    if (I18nManager* localization = Localization(*this)) localization->DelElement(this);
+    if (I18nManager* localization = Localization()) localization->DelElement(this);
 }
 
 void I18nElement::UpdateText() {
-    I18nManager* localization = Localization(*this);
+    I18nManager* localization = Localization();
     std::string text = localization ? localization->GetString(_key) : _key;
     if (usingRichText) {
         if (_richText) _richText->text = text;

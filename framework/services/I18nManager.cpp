@@ -5,7 +5,6 @@
 
 #include "engine/ui/Sprite.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
 #include "framework/services/I18nElement.h"
 #include "framework/services/I18nResourcesManager.h"
 #include "platform/core/Services.h"
@@ -17,14 +16,14 @@ void I18nManager::Reflect(engine::TypeBuilder<I18nManager>& type) {
 }
 
 void I18nManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->i18nManager = this;
+    EnterSlot<I18nManager>(*this);
 }
 
 void I18nManager::Start() { InitLanguage(); }
 
 std::string I18nManager::StoredLanguage() const {
-    VNManager* framework = vnManager();
-    return framework && framework->dataManager ? framework->dataManager->GetLanguage() : DEFAULT_LANGUAGE;
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data ? data->GetLanguage() : DEFAULT_LANGUAGE;
 }
 
 std::string I18nManager::GetString(const std::string& key) const {
@@ -43,8 +42,7 @@ std::shared_ptr<engine::Sprite> I18nManager::GetCurrentStrite() const {
 }
 
 void I18nManager::SetLanguage(const std::string& code) {
-    VNManager* framework = vnManager();
-    if (framework && framework->dataManager) framework->dataManager->SetLanguage(code);
+    if (VNDataManager* data = FindManager<VNDataManager>()) data->SetLanguage(code);
 }
 
 void I18nManager::NextLanguages() {
@@ -79,8 +77,8 @@ std::string I18nManager::CodeOfSystemLanguage(const std::string& systemLanguage)
 }
 
 void I18nManager::InitLanguage() {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->dataManager || framework->dataManager->HasLanguage()) return;
+    VNDataManager* data = FindManager<VNDataManager>();
+    if (!data || data->HasLanguage()) return;
     platform::Services* services = platform::Services::Current();
     SetLanguage(CodeOfSystemLanguage(services ? services->device().systemLanguage() : ""));
 }

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Sprite.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/BaseManager.h"
 
 namespace Varnel::Pubkit {
 
@@ -92,8 +92,8 @@ std::string I18nResourcesManager::GetString(const std::string& key, const std::s
     auto it = table->find(key);
     if (it != table->end()) return it->second;
     if (!table->empty()) {
-        VNManager* framework = vnManager();
-        std::string stored = framework && framework->dataManager ? framework->dataManager->GetLanguage() : code;
+        VNDataManager* data = BaseManager::FindManager<VNDataManager>();
+        std::string stored = data ? data->GetLanguage() : code;
         engine::Log::Error("[VNManager.i18nManager] Couldn't find the " + stored + " translation for \"" + key + "\"");
     }
     return key;

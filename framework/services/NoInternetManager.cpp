@@ -1,6 +1,5 @@
 #include "framework/services/NoInternetManager.h"
 
-#include "framework/core/VNManager.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -10,7 +9,7 @@ void NoInternetManager::Reflect(engine::TypeBuilder<NoInternetManager>& type) {
 }
 
 void NoInternetManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->noInternetManager = this;
+    EnterSlot<NoInternetManager>(*this);
     if (canvas) canvas->SetActive(false);
 }
 

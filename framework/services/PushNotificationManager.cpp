@@ -1,6 +1,5 @@
 #include "framework/services/PushNotificationManager.h"
 
-#include "framework/core/VNManager.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -8,7 +7,7 @@ namespace Varnel::Pubkit {
 void PushNotificationManager::Reflect(engine::TypeBuilder<PushNotificationManager>&) {}
 
 void PushNotificationManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->pushNotificationManager = this;
+    EnterSlot<PushNotificationManager>(*this);
 }
 
 void PushNotificationManager::DeleteNotification(const std::string& key) {

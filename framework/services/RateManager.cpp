@@ -1,6 +1,6 @@
 #include "framework/services/RateManager.h"
 
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -8,18 +8,18 @@ namespace Varnel::Pubkit {
 void RateManager::Reflect(engine::TypeBuilder<RateManager>&) {}
 
 void RateManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->rateManager = this;
+    EnterSlot<RateManager>(*this);
 }
 
 bool RateManager::Enabled() const {
-    VNManager* framework = vnManager();
-    return framework && framework->vnConfig && framework->vnConfig->RateBoxShow;
+    const VNConfig* config = frameworkConfig();
+    return config && config->RateBoxShow;
 }
 
 void RateManager::Start() {
     platform::Services* services = platform::Services::Current();
     if (!Enabled() || !services) return;
-    services->rating().appleAppId = vnManager()->vnConfig->appleId;
+    services->rating().appleAppId = frameworkConfig()->appleId;
     services->rating().androidPackageName = VNConfig::GetAndroidId();
 }
 

@@ -4,12 +4,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/ads/AdsManager.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/I18nResourcesManager.h"
+#include "framework/services/PrivacyDisplay.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/VibrationManager.h"
 #include "platform/core/Services.h"
@@ -39,10 +39,9 @@ static bool IsVisible(const engine::Ref<engine::Button>& button) {
 }
 
 void SettingManager::Awake() {
-    VNManager* framework = vnManager();
-    if (framework) framework->settingManager = this;
+    EnterSlot<SettingManager>(*this);
     if (content) content->SetActive(false);
-    const VNConfig* config = framework ? framework->vnConfig.get() : nullptr;
+    const VNConfig* config = frameworkConfig();
     SetVisible(bSoundEffect, config && config->SoundEffect);
     SetVisible(bSoundMusic, config && config->SoundMusic);
     SetVisible(bVibration, config && config->Vibration);
@@ -50,8 +49,8 @@ void SettingManager::Awake() {
     if (tVersion) {
         platform::Services* services = platform::Services::Current();
         std::string line = "v" + (services ? services->device().version() : std::string()) + "  sdk" + VNConfig::VERSION;
-        std::string sample =
-            framework && framework->abTestingManager ? framework->abTestingManager->GetPlayerSample() : "";
+        ABTestingManager* ab = FindManager<ABTestingManager>();
+        std::string sample = ab ? ab->GetPlayerSample() : "";
         if (!sample.empty()) line += " (" + sample + ")";
         tVersion->text = line;
     }
@@ -66,15 +65,14 @@ void SettingManager::PressVersion() {
 }
 
 void SettingManager::ShowLanguageFlag() {
-    VNManager* framework = vnManager();
-    if (!bLang || !framework || !framework->i18nManager) return;
+    I18nManager* localization = FindManager<I18nManager>();
+    if (!bLang || !localization) return;
     if (auto* picture = bLang->gameObject().GetComponent<engine::Image>())
-        picture->sprite = framework->i18nManager->GetCurrentStrite();
+        picture->sprite = localization->GetCurrentStrite();
 }
 
 void SettingManager::Start() {
-    VNManager* framework = vnManager();
-    I18nManager* localization = framework ? framework->i18nManager.get() : nullptr;
+    I18nManager* localization = FindManager<I18nManager>();
     if (localization && localization->i18NResourcesManager && localization->i18NResourcesManager->i18ns.size() > 1) {
         SetVisible(bLang, true);
         ShowLanguageFlag();
@@ -87,38 +85,33 @@ void SettingManager::Start() {
         panelBts->SetActive(IsVisible(bSoundEffect) || IsVisible(bSoundMusic) || IsVisible(bVibration) || IsVisible(bLang));
     if (bClose) bClose->onClick.Add([this] { Hide(); }, this);
     if (bCloseBlackBG) bCloseBlackBG->onClick.Add([this] { Hide(); }, this);
-    if (bDataPrivacy) bDataPrivacy->onClick.Add([this] {
-        VNManager* framework = vnManager();
-        if (framework && framework->adsManager) framework->adsManager->DisplayGDPR();
+    if (bDataPrivacy) bDataPrivacy->onClick.Add([] {
+        if (PrivacyDisplay* privacy = FindManager<PrivacyDisplay>()) privacy->DisplayGDPR();
     }, this);
-    auto data = [this]() -> VNDataManager* {
-        VNManager* framework = vnManager();
-        return framework ? framework->dataManager.get() : nullptr;
-    };
+    auto data = [] { return FindManager<VNDataManager>(); };
     if (bSoundEffect) bSoundEffect->onClick.Add([this, data] {
         if (VNDataManager* store = data()) store->ToggleSoundEffect();
         UpdateIHM();
     }, this);
     if (bSoundMusic) bSoundMusic->onClick.Add([this, data] {
         if (VNDataManager* store = data()) store->ToggleSoundMusic();
-        VNManager* framework = vnManager();
-        if (framework && framework->soundManager) framework->soundManager->CheckStartStopMusic();
+        if (SoundManager* sound = FindManager<SoundManager>()) sound->CheckStartStopMusic();
         UpdateIHM();
     }, this);
     if (bVibration) bVibration->onClick.Add([this, data] {
         if (VNDataManager* store = data()) store->ToggleVibration();
-        VNManager* framework = vnManager();
-        if (framework && framework->vibrationManager) framework->vibrationManager->LightImpact(0.03f, "");
+        if (VibrationManager* haptics = FindManager<VibrationManager>()) haptics->LightImpact(0.03f, "");
         UpdateIHM();
     }, this);
     UpdateIHM();
 }
 
 void SettingManager::UpdateIHM() {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->vnConfig || !framework->dataManager) return;
-    const VNConfig& config = *framework->vnConfig;
-    const VNDataManager& store = *framework->dataManager;
+    const VNConfig* configured = frameworkConfig();
+    const VNDataManager* stored = FindManager<VNDataManager>();
+    if (!configured || !stored) return;
+    const VNConfig& config = *configured;
+    const VNDataManager& store = *stored;
     auto tint = [](const engine::Ref<engine::Button>& button, bool on) {
         if (!button) return;
         if (auto* picture = button->gameObject().GetComponent<engine::Image>()) picture->color = on ? COLOR_ON : COLOR_OFF;

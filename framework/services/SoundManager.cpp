@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "framework/services/SoundElement.h"
 #include "framework/services/SoundResourcesManager.h"
 
@@ -20,7 +20,7 @@ void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& type) {
 }
 
 void SoundManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->soundManager = this;
+    EnterSlot<SoundManager>(*this);
     engine::GameObject* holder = gameObject().world()->CreateGameObject("SoundResourcesManager", &gameObject());
     _rc = holder->AddComponent<SoundResourcesManager>();
 }
@@ -71,15 +71,17 @@ engine::AudioSource* SoundManager::musicSource() const { return _audioSourceMusi
 SoundResourcesManager* SoundManager::resources() const { return _rc.get(); }
 
 bool SoundManager::CanEffect() const {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->vnConfig || !framework->vnConfig->SoundEffect) return false;
-    return framework->dataManager && framework->dataManager->GetSoundEffect();
+    const VNConfig* config = frameworkConfig();
+    if (!config || !config->SoundEffect) return false;
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data && data->GetSoundEffect();
 }
 
 bool SoundManager::CanMusic() const {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->vnConfig || !framework->vnConfig->SoundMusic) return false;
-    return framework->dataManager && framework->dataManager->GetSoundMusic();
+    const VNConfig* config = frameworkConfig();
+    if (!config || !config->SoundMusic) return false;
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data && data->GetSoundMusic();
 }
 
 void SoundManager::DropDestroyedPlayers() {
@@ -228,8 +230,8 @@ void SoundManager::StopMusic() {
 
 void SoundManager::CheckStartStopMusic() {
     if (!_audioSourceMusics) return;
-    VNManager* framework = vnManager();
-    if (framework && framework->dataManager && framework->dataManager->GetSoundMusic()) _audioSourceMusics->UnPause();
+    VNDataManager* data = FindManager<VNDataManager>();
+    if (data && data->GetSoundMusic()) _audioSourceMusics->UnPause();
     else _audioSourceMusics->Pause();
 }
 

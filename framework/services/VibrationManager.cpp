@@ -2,7 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/core/VNConfig.h"
 #include "platform/core/Services.h"
 
 namespace Varnel::Pubkit {
@@ -12,13 +12,14 @@ using platform::HapticPreset;
 void VibrationManager::Reflect(engine::TypeBuilder<VibrationManager>&) {}
 
 void VibrationManager::Awake() {
-    if (VNManager* framework = vnManager()) framework->vibrationManager = this;
+    EnterSlot<VibrationManager>(*this);
 }
 
 bool VibrationManager::CanVibrate() const {
-    VNManager* framework = vnManager();
-    if (!framework || !framework->vnConfig || !framework->vnConfig->Vibration) return false;
-    return framework->dataManager && framework->dataManager->GetVibration();
+    const VNConfig* config = frameworkConfig();
+    if (!config || !config->Vibration) return false;
+    VNDataManager* data = FindManager<VNDataManager>();
+    return data && data->GetVibration();
 }
 
 void VibrationManager::Play(HapticPreset preset, const std::string& hapticKey, float delta) {

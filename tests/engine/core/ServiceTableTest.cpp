@@ -16,6 +16,17 @@ namespace {
 class Referee : public Behaviour {};
 class Scoreboard : public Behaviour {};
 
+// An interface owned apart from the object that implements it.
+class Whistle {
+public:
+    virtual ~Whistle() = default;
+    virtual int Blow() const = 0;
+};
+class Linesman : public Behaviour, public Whistle {
+public:
+    int Blow() const override { return 2; }
+};
+
 constexpr WorldService<Referee> REFEREE{};
 
 }  // namespace
@@ -41,6 +52,18 @@ TEST(ServiceTableTest, EachTypeHasOneLiveObjectThatGoesWithItsObjectAndItsWorld)
     test = std::make_unique<TestWorld>();
     EXPECT_EQ(REFEREE.get(), nullptr);  // a new World starts with an empty table
     EXPECT_EQ(test->world().Find<Scoreboard>(), nullptr);
+}
+
+TEST(ServiceTableTest, AnInterfaceIsFoundAsItsObjectAndGoesWithIt) {
+    TestWorld test;
+    auto* linesman = test.Create("Linesman")->AddComponent<Linesman>();
+    test.world().Provide<Whistle>(*linesman);
+    ASSERT_EQ(test.world().Find<Whistle>(), static_cast<Whistle*>(linesman));
+    EXPECT_EQ(test.world().Get<Whistle>().Blow(), 2);
+    EXPECT_EQ(test.world().Find<Linesman>(), nullptr);  // provided under the interface only
+
+    test.world().DestroyImmediate(&linesman->gameObject());
+    EXPECT_EQ(test.world().Find<Whistle>(), nullptr);
 }
 
 TEST(ServiceTableTest, GettingAMissingObjectNamesItsType) {
