@@ -33,7 +33,7 @@ class BaseManager : public engine::Behaviour {
     /// Makes `manager` the World's framework object.
     template <class Framework = VNManager>
     void setVnManager(Framework* manager) {
-        if (manager) gameObject().world()->template Provide<Framework>(*manager);
+        if (manager) gameObject().world()->Provide<Framework>(*manager);
     }
     template <class Box = Ads>
     Box* crossPromo() const {
@@ -42,7 +42,7 @@ class BaseManager : public engine::Behaviour {
     /// Makes `box` the World's cross-promotion box.
     template <class Box = Ads>
     void setCrossPromo(Box* box) {
-        if (box) gameObject().world()->template Provide<Box>(*box);
+        if (box) gameObject().world()->Provide<Box>(*box);
     }
 
     /// The framework object as the managers see it, or null when the World has none.

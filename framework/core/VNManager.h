@@ -30,8 +30,9 @@ class VibrationManager;
 
 /// The framework object: one per run, created before the first scene from the "VNManager"
 /// template, surviving scene loads. Each service manager of the template enters itself in its
-/// slot here; the game reports the start and end of each level to it. It ties the framework's
-/// modules together: the managers themselves see it only as a `VNFramework`.
+/// slot here (it provides itself to the World, whose table the slots read); the game reports the
+/// start and end of each level to it. Only the game and the top of the framework include this
+/// header: the managers see the framework object as a `VNFramework`.
 class VNManager : public BaseManager, public VNFramework {
     ENGINE_REFLECT(VNManager, BaseManager)
 
