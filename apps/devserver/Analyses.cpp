@@ -14,8 +14,8 @@ using nlohmann::ordered_json;
 
 constexpr double kZ = 1.959964;  // the normal quantile of a two-sided 95 % interval
 
-int64_t Int(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
-double Real(const std::string& text) { return text.empty() ? 0 : std::strtod(text.c_str(), nullptr); }
+int64_t AnalysisInt(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
+double AnalysisReal(const std::string& text) { return text.empty() ? 0 : std::strtod(text.c_str(), nullptr); }
 double Finite(double value) { return std::isfinite(value) ? value : 0; }
 
 ordered_json EstimateJson(const Analyses::Estimate& estimate) {
@@ -61,12 +61,12 @@ Analyses Analyses::Read(SqlRunner& sql, int64_t today, std::string& error) {
         return error.empty();
     };
     if (read("SELECT level, players, attempts, wins, losses FROM level_totals ORDER BY level"))
-        for (const auto& r : rows) figures.levels.push_back({Int(r[0]), Int(r[1]), Int(r[2]), Int(r[3]), Int(r[4]), 0});
+        for (const auto& r : rows) figures.levels.push_back({AnalysisInt(r[0]), AnalysisInt(r[1]), AnalysisInt(r[2]), AnalysisInt(r[3]), AnalysisInt(r[4]), 0});
     if (read("SELECT top_level, count(*) FROM devices WHERE top_level > 0 GROUP BY top_level")) {
         for (const auto& r : rows) {
             auto level = std::find_if(figures.levels.begin(), figures.levels.end(),
-                                      [&](const Level& l) { return l.level == Int(r[0]); });
-            if (level != figures.levels.end()) level->stops = Int(r[1]);
+                                      [&](const Level& l) { return l.level == AnalysisInt(r[0]); });
+            if (level != figures.levels.end()) level->stops = AnalysisInt(r[1]);
         }
     }
     // Cohort sizes are the players seen on their install day (age 0).
@@ -78,7 +78,7 @@ Analyses Analyses::Read(SqlRunner& sql, int64_t today, std::string& error) {
     if (read("SELECT install_day, sample, age, players FROM cohorts WHERE age IN (0, 1, 7, 30) ORDER BY install_day, sample, age")) {
         std::map<std::pair<int64_t, std::string>, int64_t> sizes;
         for (const auto& r : rows) {
-            int64_t day = Int(r[0]), age = Int(r[2]), players = Int(r[3]);
+            int64_t day = AnalysisInt(r[0]), age = AnalysisInt(r[2]), players = AnalysisInt(r[3]);
             Cohort& cohort = cohorts[day];
             cohort.installDay = day;
             if (age == 0) {
@@ -103,19 +103,19 @@ Analyses Analyses::Read(SqlRunner& sql, int64_t today, std::string& error) {
         for (const auto& r : rows) {
             Sample sample;
             sample.name = r[0];
-            sample.players = Int(r[1]);
-            sample.sessions = Mean(Real(r[2]), Real(r[3]), sample.players);
-            sample.ads = Mean(Real(r[4]), Real(r[5]), sample.players);
-            sample.revenue = Mean(Real(r[6]), Real(r[7]), sample.players);
+            sample.players = AnalysisInt(r[1]);
+            sample.sessions = Mean(AnalysisReal(r[2]), AnalysisReal(r[3]), sample.players);
+            sample.ads = Mean(AnalysisReal(r[4]), AnalysisReal(r[5]), sample.players);
+            sample.revenue = Mean(AnalysisReal(r[6]), AnalysisReal(r[7]), sample.players);
             const SampleReturns& returns = sampleReturns[sample.name];
             for (size_t k = 0; k < kReturnDays.size(); ++k) sample.retention[k] = Share(returns.returned[k], returns.eligible[k]);
             figures.samples.push_back(sample);
         }
     }
     if (read("SELECT day, sessions, games, wins, losses FROM day_totals ORDER BY day"))
-        for (const auto& r : rows) figures.days.push_back({Int(r[0]), Int(r[1]), Int(r[2]), Int(r[3]), Int(r[4])});
+        for (const auto& r : rows) figures.days.push_back({AnalysisInt(r[0]), AnalysisInt(r[1]), AnalysisInt(r[2]), AnalysisInt(r[3]), AnalysisInt(r[4])});
     if (read("SELECT day, format, shown, clicks, impressions, revenue FROM day_ads ORDER BY day, format"))
-        for (const auto& r : rows) figures.dayAds.push_back({Int(r[0]), r[1], Int(r[2]), Int(r[3]), Int(r[4]), Real(r[5])});
+        for (const auto& r : rows) figures.dayAds.push_back({AnalysisInt(r[0]), r[1], AnalysisInt(r[2]), AnalysisInt(r[3]), AnalysisInt(r[4]), AnalysisReal(r[5])});
     return figures;
 }
 

@@ -42,7 +42,7 @@ std::string Number(double value, int decimals = 0) {
 }
 
 // A sum that stays within the doubles however large its parts.
-double Saturated(double sum) {
+double BoundedSum(double sum) {
     if (std::isnan(sum)) return 0;
     return std::clamp(sum, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 }
@@ -324,7 +324,7 @@ std::string Dashboard::Render(const DashboardData& data) {
     for (const Analyses::DayAds& a : figures.dayAds) {
         AdFormat& totals = ads[a.format];
         totals.shown += a.shown, totals.clicked += a.clicks, totals.impressions += a.impressions;
-        totals.revenue = Saturated(totals.revenue + a.revenue);
+        totals.revenue = BoundedSum(totals.revenue + a.revenue);
     }
 
     // The latest sessions, oldest first for the frame-rate chart.
@@ -358,7 +358,7 @@ std::string Dashboard::Render(const DashboardData& data) {
     std::vector<std::vector<std::string>> adRows;
     double totalRevenue = 0;
     for (const auto& [format, totals] : ads) {
-        totalRevenue = Saturated(totalRevenue + totals.revenue);
+        totalRevenue = BoundedSum(totalRevenue + totals.revenue);
         adRows.push_back({format, std::to_string(totals.shown), std::to_string(totals.clicked),
                           std::to_string(totals.impressions), Number(totals.revenue, 4)});
     }

@@ -15,7 +15,7 @@
 namespace devserver {
 namespace {
 
-int64_t NowMs() {
+int64_t WallClockMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
@@ -199,7 +199,7 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
         auto [row, fresh] = rows.try_emplace(report.key, Row{&report, 0});
         ++row->second.deliveries;
     }
-    int64_t nowMs = NowMs();
+    int64_t nowMs = WallClockMs();
     std::vector<std::string> counts, received;
     counts.reserve(rows.size());
     received.reserve(rows.size());

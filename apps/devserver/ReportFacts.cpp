@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kLargestRevenue = std::numeric_limits<double>::max();
 
 int64_t IntOf(const json& object, const std::string& name) {
     auto found = object.find(name);
@@ -22,7 +22,7 @@ int64_t IntOf(const json& object, const std::string& name) {
     return static_cast<int64_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
 }
 
-double Saturated(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kMax, kMax); }
+double SaturatedRevenue(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kLargestRevenue, kLargestRevenue); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ int64_t ReportFacts::DayOf(int64_t unixMs) {
 
 double ReportFacts::revenue() const {
     double total = 0;
-    for (const Format& format : formats) total = Saturated(total + format.revenue);
+    for (const Format& format : formats) total = SaturatedRevenue(total + format.revenue);
     return total;
 }
 
@@ -67,7 +67,7 @@ ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKe
         for (const json& ad : *ads) {
             ++format.impressions;
             if (ad.is_object() && ad.contains("revenue") && ad["revenue"].is_number())
-                format.revenue = Saturated(format.revenue + ad["revenue"].get<double>());
+                format.revenue = SaturatedRevenue(format.revenue + ad["revenue"].get<double>());
         }
     }
     facts.fullscreenAds = facts.formats[0].shown + facts.formats[1].shown;

@@ -15,7 +15,7 @@
 namespace devserver {
 namespace {
 
-int64_t Int(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
+int64_t StoredInt(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ std::vector<StoredReport> ReportStore::LatestReports(size_t count) {
         std::string error = sql.Run("SELECT session_key, received_ms, query, body, deliveries FROM reports ORDER BY id DESC LIMIT $1",
                                     {static_cast<int64_t>(count)}, &rows);
         for (const auto& row : rows)
-            reports.push_back({row[0], Int(row[1]), row[2], ReportCheck::Servable(row[3]), static_cast<int>(Int(row[4]))});
+            reports.push_back({row[0], StoredInt(row[1]), row[2], ReportCheck::Servable(row[3]), static_cast<int>(StoredInt(row[4]))});
         return error;
     });
     return reports;

@@ -12,11 +12,11 @@
 namespace devserver {
 namespace {
 
-constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kLargestTotal = std::numeric_limits<double>::max();
 // Parameters per statement: SQLite takes 32766 by default, PostgreSQL 65535.
 constexpr size_t kMaxParams = 30000;
 
-double Saturated(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kMax, kMax); }
+double SaturatedTotal(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kLargestTotal, kLargestTotal); }
 
 struct DeviceDelta {
     std::string sample;
@@ -34,11 +34,11 @@ struct SampleDelta {
     double sessions = 0, sessionsSq = 0, ads = 0, adsSq = 0, revenue = 0, revenueSq = 0;
 };
 
-using Row = std::vector<SqlValue>;
+using SqlRow = std::vector<SqlValue>;
 
 // INSERT `head` VALUES (…), (…) `tail`, as many statements as the parameter limit asks; the
 // answers' rows are gathered into `answer` when given.
-std::string InsertRows(SqlRunner& sql, const std::string& head, const std::vector<Row>& rows, const std::string& tail,
+std::string InsertRows(SqlRunner& sql, const std::string& head, const std::vector<SqlRow>& rows, const std::string& tail,
                        SqlRows* answer = nullptr) {
     if (rows.empty()) return "";
     size_t columns = rows.front().size();
@@ -64,8 +64,8 @@ std::string InsertRows(SqlRunner& sql, const std::string& head, const std::vecto
     return "";
 }
 
-int64_t Int(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
-double Real(const std::string& text) { return text.empty() ? 0 : std::strtod(text.c_str(), nullptr); }
+int64_t TextInt(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
+double TextReal(const std::string& text) { return text.empty() ? 0 : std::strtod(text.c_str(), nullptr); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
         device.firstDay = std::min(device.firstDay, report.day);
         device.sessions += 1;
         device.ads += report.fullscreenAds;
-        device.revenue = Saturated(device.revenue + report.revenue());
+        device.revenue = SaturatedTotal(device.revenue + report.revenue());
         device.days.insert(report.day);
         Counts& day = days[report.day];
         day.a += 1;
@@ -104,12 +104,12 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
             ReportFacts::Format& total = dayAds[{report.day, ReportFacts::kFormats[f]}];
             const ReportFacts::Format& format = report.formats[f];
             total.shown += format.shown, total.clicks += format.clicks, total.impressions += format.impressions;
-            total.revenue = Saturated(total.revenue + format.revenue);
+            total.revenue = SaturatedTotal(total.revenue + format.revenue);
         }
     }
 
     // Devices first: their stored sample and install day place the days and levels below.
-    std::vector<Row> rows;
+    std::vector<SqlRow> rows;
     for (const auto& [key, device] : devices)
         rows.push_back({key, device.sample, device.firstDay, device.topLevel, device.sessions, device.ads, device.revenue});
     SqlRows stored;
@@ -130,18 +130,18 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
     std::map<std::string, SampleDelta> samples;
     for (const auto& row : stored) {
         const DeviceDelta& delta = devices[row[0]];
-        placed[row[0]] = {row[1], Int(row[2])};
+        placed[row[0]] = {row[1], TextInt(row[2])};
         SampleDelta& sample = samples[row[1]];
-        double sessions = Real(row[3]), ads = Real(row[4]), revenue = Real(row[5]);
+        double sessions = TextReal(row[3]), ads = TextReal(row[4]), revenue = TextReal(row[5]);
         double oldSessions = sessions - static_cast<double>(delta.sessions), oldAds = ads - static_cast<double>(delta.ads);
-        double oldRevenue = Saturated(revenue - delta.revenue);
+        double oldRevenue = SaturatedTotal(revenue - delta.revenue);
         if (oldSessions <= 0) sample.players += 1, oldSessions = 0, oldAds = 0, oldRevenue = 0;
         sample.sessions += static_cast<double>(delta.sessions);
-        sample.sessionsSq = Saturated(sample.sessionsSq + sessions * sessions - oldSessions * oldSessions);
+        sample.sessionsSq = SaturatedTotal(sample.sessionsSq + sessions * sessions - oldSessions * oldSessions);
         sample.ads += static_cast<double>(delta.ads);
-        sample.adsSq = Saturated(sample.adsSq + ads * ads - oldAds * oldAds);
-        sample.revenue = Saturated(sample.revenue + delta.revenue);
-        sample.revenueSq = Saturated(sample.revenueSq + Saturated(revenue * revenue) - Saturated(oldRevenue * oldRevenue));
+        sample.adsSq = SaturatedTotal(sample.adsSq + ads * ads - oldAds * oldAds);
+        sample.revenue = SaturatedTotal(sample.revenue + delta.revenue);
+        sample.revenueSq = SaturatedTotal(sample.revenueSq + SaturatedTotal(revenue * revenue) - SaturatedTotal(oldRevenue * oldRevenue));
     }
 
     // Days and levels seen for the first time by their device.
@@ -155,7 +155,7 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
     std::map<std::tuple<int64_t, std::string, int64_t>, int64_t> cohorts;
     for (const auto& row : newDays) {
         const Placed& device = placed[row[0]];
-        int64_t age = Int(row[1]) - device.installDay;
+        int64_t age = TextInt(row[1]) - device.installDay;
         if (age >= 0) cohorts[{device.installDay, device.sample, age}] += 1;
     }
     rows.clear();
@@ -166,7 +166,7 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
                        "ON CONFLICT (device_key, level) DO NOTHING RETURNING level", &newLevels);
     if (!error.empty()) return error;
     std::map<int64_t, int64_t> reached;
-    for (const auto& row : newLevels) reached[Int(row[0])] += 1;
+    for (const auto& row : newLevels) reached[TextInt(row[0])] += 1;
 
     rows.clear();
     for (const auto& [level, counts] : levels) rows.push_back({level, reached[level], counts.a, counts.b, counts.c});
@@ -217,10 +217,10 @@ std::string ReportSummary::Rebuild(SqlRunner& sql) {
         if (!error.empty()) return error;
         if (rows.empty()) return "";
         std::vector<ReportFacts> facts;
-        for (const auto& row : rows) facts.push_back(ReportFacts::Of(row[3], row[1], Int(row[2])));
+        for (const auto& row : rows) facts.push_back(ReportFacts::Of(row[3], row[1], TextInt(row[2])));
         error = Add(facts, sql);
         if (!error.empty()) return error;
-        after = Int(rows.back()[0]);
+        after = TextInt(rows.back()[0]);
     }
 }
 

@@ -16,7 +16,7 @@
 namespace devserver {
 namespace {
 
-int64_t NowMs() {
+int64_t EpochMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
@@ -152,7 +152,7 @@ std::string SqliteReportStore::AddReports(const std::vector<NewReport>& reports,
     Statement insert(_db,
                      "INSERT INTO reports (session_key, device_key, received_ms, query, body) VALUES (?1, ?2, ?3, ?4, ?5) "
                      "ON CONFLICT(session_key) DO UPDATE SET deliveries = deliveries + 1 RETURNING deliveries;");
-    int64_t now = NowMs();
+    int64_t now = EpochMs();
     std::vector<ReportFacts> facts;
     for (size_t i = 0; i < reports.size(); ++i) {
         const NewReport& report = reports[i];

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
+constexpr float kRecordedWidth = 1080, kRecordedHeight = 1920;
 
 // The shortest text that reads back as the same float: the stick's reading stays exact.
 std::string Number(float value) {
@@ -100,9 +100,9 @@ void InputRecorder::AfterFrame(int frames) {
     if (engine::Input::GetMouseButtonDown(0) && !OnAControl(at)) {
         _tapDown = true;
         _tapDownFrame = frames;
-        _tapAt = at * engine::Vector2(kReferenceWidth / static_cast<float>(std::max(1, engine::Screen::width())),
-                                      kReferenceHeight / static_cast<float>(std::max(1, engine::Screen::height())));
-        _tapAt = glm::clamp(_tapAt, engine::Vector2(0), engine::Vector2(kReferenceWidth - 1, kReferenceHeight - 1));
+        _tapAt = at * engine::Vector2(kRecordedWidth / static_cast<float>(std::max(1, engine::Screen::width())),
+                                      kRecordedHeight / static_cast<float>(std::max(1, engine::Screen::height())));
+        _tapAt = glm::clamp(_tapAt, engine::Vector2(0), engine::Vector2(kRecordedWidth - 1, kRecordedHeight - 1));
     }
     if (_tapDown && engine::Input::GetMouseButtonUp(0)) {
         _tapDown = false;

@@ -46,7 +46,7 @@ int StepsNamedIn(const Json& step) {
     return count;
 }
 
-constexpr float kReferenceWidth = 1080, kReferenceHeight = 1920;
+constexpr float kScriptWidth = 1080, kScriptHeight = 1920;
 
 // Up to a day: longer would overflow the frame count, and no script needs it.
 constexpr double kLongestStep = 86400;
@@ -69,8 +69,8 @@ bool ReadDeflection(const Json& value, engine::Vector2& direction) {
 
 // A pixel on the reference screen: 0 ≤ x < 1080, 0 ≤ y < 1920.
 bool ReadScreenPoint(const Json& value, engine::Vector2& point) {
-    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < kReferenceWidth &&
-           point.y < kReferenceHeight;
+    return ReadPoint(value, point) && point.x >= 0 && point.y >= 0 && point.x < kScriptWidth &&
+           point.y < kScriptHeight;
 }
 
 bool ReadNetwork(const Json& value, platform::Reachability& reachability) {
@@ -260,8 +260,8 @@ private:
         if (_step.contains("for")) ReadSeconds(_step["for"], held);
         // Scripts are written for the 1080 × 1920 reference screen; a window of another size
         // gets the same place on its own pixels.
-        point *= engine::Vector2(static_cast<float>(engine::Screen::width()) / kReferenceWidth,
-                                 static_cast<float>(engine::Screen::height()) / kReferenceHeight);
+        point *= engine::Vector2(static_cast<float>(engine::Screen::width()) / kScriptWidth,
+                                 static_cast<float>(engine::Screen::height()) / kScriptHeight);
         engine::Input::InjectPointerDown(point);
         _runner->StepFrame();
         RunSeconds(held);

@@ -22,7 +22,7 @@ stb_vorbis* Open(const std::vector<uint8_t>& bytes, std::string& error) {
     return stream;
 }
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t IdHeaderU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 struct OggFacts {
     int channels = 0;
@@ -49,10 +49,10 @@ bool ReadOggFacts(const std::vector<uint8_t>& bytes, OggFacts& facts) {
         if (first) {
             const uint8_t* id = bytes.data() + start;
             if (body < 30 || id[0] != 1 || std::string(reinterpret_cast<const char*>(id) + 1, 6) != "vorbis" ||
-                Le32(id + 7) != 0)
+                IdHeaderU32(id + 7) != 0)
                 return false;
             facts.channels = id[11];
-            facts.frequency = static_cast<int>(Le32(id + 12));
+            facts.frequency = static_cast<int>(IdHeaderU32(id + 12));
             first = false;
         }
         uint64_t position = 0;

@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
+std::string ReadSourceFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -32,10 +32,10 @@ std::string RelativeName(const AssetSource& source) {
 
 void RegisterContentTypes() {
     Resources::RegisterLoader<Template>({".json"}, [](const AssetSource& source) {
-        return TemplateReader::ReadTemplate(source.path, RelativeName(source), ReadFile(source.file));
+        return TemplateReader::ReadTemplate(source.path, RelativeName(source), ReadSourceFile(source.file));
     });
     Resources::RegisterLoader<TextAsset>({".txt", ".json", ".csv"}, [](const AssetSource& source) {
-        return std::make_shared<TextAsset>(ReadFile(source.file));
+        return std::make_shared<TextAsset>(ReadSourceFile(source.file));
     });
     Resources::RegisterLoader<Picture>({".png", ".jpg", ".jpeg"}, &Picture::Load);
     // Every picture shipped loads, whether or not a file names it yet.

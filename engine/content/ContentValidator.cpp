@@ -25,7 +25,7 @@ std::map<std::string, ContentValidator::Check>& Checks() {
     return checks;
 }
 
-std::string ReadFile(const fs::path& file) {
+std::string ReadContentFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -40,7 +40,7 @@ std::map<std::string, std::function<void()>>& SetChecks() {
 void CheckScene(const std::string& path, const fs::path& file) {
     // Read the tree without a World: nothing runs.
     GameObject holder("<scene>");
-    TemplateReader::ReadScene(path + ".json", ReadFile(file), holder);
+    TemplateReader::ReadScene(path + ".json", ReadContentFile(file), holder);
 }
 
 // A JSON file that no module claims: a template when it looks like one, else its syntax only.
@@ -49,7 +49,7 @@ void CheckScene(const std::string& path, const fs::path& file) {
 void CheckJson(const std::string& path, const fs::path& file) {
     nlohmann::json json;
     JsonProblem problem;
-    bool parsed = ParseBoundedJson(ReadFile(file), json, problem);
+    bool parsed = ParseBoundedJson(ReadContentFile(file), json, problem);
     bool looksLikeObject = json.is_object() && (json.contains("components") || json.contains("children") ||
                                                 json.contains("prefab"));
     if (!parsed || looksLikeObject) (void)Resources::Load<Template>(path);

@@ -33,7 +33,7 @@ struct ResourcesState {
     std::set<std::pair<std::type_index, std::string>> failed;   // reported once, not read again
 };
 
-ResourcesState& State() {
+ResourcesState& ResourceStore() {
     static ResourcesState state;
     return state;
 }
@@ -60,7 +60,7 @@ std::shared_ptr<void> LoadRecord(const TypeInfo& type, const AssetSource& source
 
 // The loader for a type: a registered one, else the reflected-record reader.
 const LoaderEntry* FindLoader(std::type_index type, LoaderEntry& recordLoader) {
-    auto& loaders = State().loaders;
+    auto& loaders = ResourceStore().loaders;
     auto it = loaders.find(type);
     if (it != loaders.end()) return &it->second;
     const TypeInfo* info = TypeRegistry::Find(type);
@@ -78,8 +78,8 @@ bool SafeContentPath(const std::string& path) {
 
 }  // namespace
 
-void Resources::SetRoot(const fs::path& root) { State().root = root; }
-const fs::path& Resources::Root() { return State().root; }
+void Resources::SetRoot(const fs::path& root) { ResourceStore().root = root; }
+const fs::path& Resources::Root() { return ResourceStore().root; }
 
 fs::path Resources::FindRoot(const std::string& executablePath, const std::string& override) {
     if (!override.empty()) return override;
@@ -97,7 +97,7 @@ fs::path Resources::FindRoot(const std::string& executablePath, const std::strin
 
 void Resources::RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
                                 std::function<std::shared_ptr<void>(const AssetSource&)> loader) {
-    State().loaders[type] = {std::move(extensions), std::move(loader)};
+    ResourceStore().loaders[type] = {std::move(extensions), std::move(loader)};
 }
 
 bool Resources::HasLoader(std::type_index type) {
@@ -106,13 +106,13 @@ bool Resources::HasLoader(std::type_index type) {
 }
 
 bool Resources::IsLoading(std::type_index type, const std::string& path) {
-    return State().loading.count({type, path}) > 0;
+    return ResourceStore().loading.count({type, path}) > 0;
 }
 
-size_t Resources::LoadDepth() { return State().loading.size(); }
+size_t Resources::LoadDepth() { return ResourceStore().loading.size(); }
 
 std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, const std::string& path) {
-    ResourcesState& state = State();
+    ResourcesState& state = ResourceStore();
     auto key = std::make_pair(type, path);
     if (auto it = state.cache.find(key); it != state.cache.end()) return it->second;
     if (state.failed.count(key)) return nullptr;
@@ -157,7 +157,7 @@ std::vector<std::string> Resources::ListUntyped(std::type_index type, const std:
     while (!base.empty() && base.back() == '/') base.pop_back();
     if (!loader || (!base.empty() && !SafeContentPath(base))) return paths;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(State().root / base, error)) {
+    for (const auto& entry : fs::directory_iterator(ResourceStore().root / base, error)) {
         if (!entry.is_regular_file()) continue;
         std::string extension = entry.path().extension().string();
         if (std::find(loader->extensions.begin(), loader->extensions.end(), extension) == loader->extensions.end())
@@ -182,9 +182,9 @@ void Resources::UnloadUnusedAssets() {
     bool released = true;
     while (released) {
         released = false;
-        for (auto it = State().cache.begin(); it != State().cache.end();) {
+        for (auto it = ResourceStore().cache.begin(); it != ResourceStore().cache.end();) {
             if (it->second.use_count() == 1) {
-                it = State().cache.erase(it);
+                it = ResourceStore().cache.erase(it);
                 released = true;
             } else {
                 ++it;
@@ -194,9 +194,9 @@ void Resources::UnloadUnusedAssets() {
 }
 
 void Resources::Clear() {
-    State().cache.clear();
-    State().failed.clear();
+    ResourceStore().cache.clear();
+    ResourceStore().failed.clear();
 }
-size_t Resources::cachedCount() { return State().cache.size(); }
+size_t Resources::cachedCount() { return ResourceStore().cache.size(); }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ struct RegistryState {
     std::unordered_map<std::type_index, TypeInfo*> byType;
 };
 
-RegistryState& State() {
+RegistryState& RegisteredTypes() {
     static RegistryState state;
     return state;
 }
@@ -81,13 +81,13 @@ bool TypeInfo::Invoke(void* instance, const std::string& method, const MethodArg
 }
 
 TypeInfo* TypeRegistry::Existing(std::type_index type) {
-    auto& byType = State().byType;
+    auto& byType = RegisteredTypes().byType;
     auto it = byType.find(type);
     return it == byType.end() ? nullptr : it->second;
 }
 
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
-    RegistryState& state = State();
+    RegistryState& state = RegisteredTypes();
     TypeInfo* raw = info.get();
     state.byName[raw->name()] = raw;
     state.byType[raw->type()] = raw;
@@ -96,7 +96,7 @@ TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
-    auto& byName = State().byName;
+    auto& byName = RegisteredTypes().byName;
     auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
@@ -110,7 +110,7 @@ const TypeInfo* TypeRegistry::Of(const Component& component) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> all;
-    for (const auto& type : State().types) all.push_back(type.get());
+    for (const auto& type : RegisteredTypes().types) all.push_back(type.get());
     std::sort(all.begin(), all.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name() < b->name(); });
     return all;
 }

@@ -20,7 +20,7 @@ struct LogState {
     LogLevel consoleLevel = LogLevel::Info;
 };
 
-LogState& State() {
+LogState& Logging() {
     static LogState state;
     return state;
 }
@@ -42,7 +42,7 @@ void Log::Error(std::string_view message, const Object* context) { Write(LogLeve
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     LogEntry entry{level, std::string(message), context ? context->name() : std::string()};
-    LogState& state = State();
+    LogState& state = Logging();
     if (state.consoleEnabled && level >= state.consoleLevel) {
         if (entry.contextName.empty())
             std::fprintf(stderr, "[%s] %s\n", LevelName(level), entry.message.c_str());
@@ -55,18 +55,18 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
 }
 
 int Log::AddSink(Sink sink) {
-    LogState& state = State();
+    LogState& state = Logging();
     int token = state.nextToken++;
     state.sinks.push_back({token, std::move(sink)});
     return token;
 }
 
 void Log::RemoveSink(int token) {
-    auto& sinks = State().sinks;
+    auto& sinks = Logging().sinks;
     std::erase_if(sinks, [token](const SinkEntry& entry) { return entry.token == token; });
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetConsoleEnabled(bool enabled) { Logging().consoleEnabled = enabled; }
+void Log::SetConsoleLevel(LogLevel level) { Logging().consoleLevel = level; }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ struct MainThreadState {
     int nextToken = 1;
 };
 
-MainThreadState& State() {
+MainThreadState& MainThreadQueue() {
     static MainThreadState state;
     return state;
 }
@@ -38,24 +38,24 @@ void Deliver(F&& call) {
 }  // namespace
 
 void MainThread::Post(std::function<void()> callback) {
-    MainThreadState& state = State();
+    MainThreadState& state = MainThreadQueue();
     std::lock_guard lock(state.queueMutex);
     state.queue.push_back(std::move(callback));
 }
 
 int MainThread::AddFrameHook(FrameHook hook) {
-    MainThreadState& state = State();
+    MainThreadState& state = MainThreadQueue();
     int token = state.nextToken++;
     state.hooks.push_back({token, std::move(hook)});
     return token;
 }
 
 void MainThread::RemoveFrameHook(int token) {
-    std::erase_if(State().hooks, [token](const HookEntry& entry) { return entry.token == token; });
+    std::erase_if(MainThreadQueue().hooks, [token](const HookEntry& entry) { return entry.token == token; });
 }
 
 void MainThread::RunFrame(double realtimeSinceStartup) {
-    MainThreadState& state = State();
+    MainThreadState& state = MainThreadQueue();
     std::vector<std::function<void()>> ready;
     {
         std::lock_guard lock(state.queueMutex);
@@ -78,7 +78,7 @@ void MainThread::RunFrame(double realtimeSinceStartup) {
 }
 
 void MainThread::ClearQueue() {
-    MainThreadState& state = State();
+    MainThreadState& state = MainThreadQueue();
     std::lock_guard lock(state.queueMutex);
     state.queue.clear();
 }

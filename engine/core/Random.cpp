@@ -7,11 +7,11 @@
 namespace engine {
 namespace {
 
-struct State {
+struct GeneratorState {
     uint32_t s[4];
 };
 
-State state;
+GeneratorState generator;
 
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
@@ -37,13 +37,13 @@ void Random::InitState(uint32_t seed) {
     uint64_t x = seed;
     for (int i = 0; i < 4; i += 2) {
         uint64_t z = SplitMix(x);
-        state.s[i] = static_cast<uint32_t>(z);
-        state.s[i + 1] = static_cast<uint32_t>(z >> 32);
+        generator.s[i] = static_cast<uint32_t>(z);
+        generator.s[i + 1] = static_cast<uint32_t>(z >> 32);
     }
 }
 
 uint32_t Random::NextUInt() {
-    uint32_t* s = state.s;
+    uint32_t* s = generator.s;
     uint32_t result = Rotl(s[1] * 5, 7) * 9;
     uint32_t t = s[1] << 9;
     s[2] ^= s[0];

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-TimeState& State() {
+TimeState& CurrentTime() {
     static TimeState detached;  // answers when no World exists
     World* world = World::Current();
     return world ? world->time() : detached;
@@ -13,22 +13,22 @@ TimeState& State() {
 
 }  // namespace
 
-double Time::time() { return State().inFixedStep ? State().fixedTime : State().time; }
-float Time::deltaTime() { return State().inFixedStep ? State().fixedDeltaTime : State().deltaTime; }
-double Time::unscaledTime() { return State().unscaledTime; }
-float Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
-double Time::fixedTime() { return State().fixedTime; }
-float Time::fixedDeltaTime() { return State().fixedDeltaTime; }
+double Time::time() { return CurrentTime().inFixedStep ? CurrentTime().fixedTime : CurrentTime().time; }
+float Time::deltaTime() { return CurrentTime().inFixedStep ? CurrentTime().fixedDeltaTime : CurrentTime().deltaTime; }
+double Time::unscaledTime() { return CurrentTime().unscaledTime; }
+float Time::unscaledDeltaTime() { return CurrentTime().unscaledDeltaTime; }
+double Time::fixedTime() { return CurrentTime().fixedTime; }
+float Time::fixedDeltaTime() { return CurrentTime().fixedDeltaTime; }
 void Time::setFixedDeltaTime(float seconds) {
-    if (seconds > 0) State().fixedDeltaTime = seconds;
+    if (seconds > 0) CurrentTime().fixedDeltaTime = seconds;
 }
-float Time::timeScale() { return State().timeScale; }
-void Time::setTimeScale(float scale) { State().timeScale = scale < 0 ? 0 : scale; }
+float Time::timeScale() { return CurrentTime().timeScale; }
+void Time::setTimeScale(float scale) { CurrentTime().timeScale = scale < 0 ? 0 : scale; }
 double Time::realtimeSinceStartup() {
     // Real time moves within a frame too, as the clock says.
     World* world = World::Current();
     return world ? world->realtimeNow() : 0;
 }
-uint64_t Time::frameCount() { return State().frameCount; }
+uint64_t Time::frameCount() { return CurrentTime().frameCount; }
 
 }  // namespace engine

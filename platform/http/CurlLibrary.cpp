@@ -22,7 +22,7 @@ struct Loader {
 };
 
 // Never destroyed: the table outlives every client, and the library is never unloaded.
-Loader& State() {
+Loader& CurlLoader() {
     static Loader* loader = new Loader();
     return *loader;
 }
@@ -76,7 +76,7 @@ void Load(Loader& loader) {
 }  // namespace
 
 void CurlLibrary::StartLoading() {
-    Loader& loader = State();
+    Loader& loader = CurlLoader();
     std::lock_guard<std::mutex> lock(loader.mutex);
     if (loader.started) return;
     loader.started = true;
@@ -84,7 +84,7 @@ void CurlLibrary::StartLoading() {
 }
 
 void CurlLibrary::FinishLoading() {
-    Loader& loader = State();
+    Loader& loader = CurlLoader();
     std::thread worker;
     {
         std::lock_guard<std::mutex> lock(loader.mutex);
@@ -95,13 +95,13 @@ void CurlLibrary::FinishLoading() {
 }
 
 const CurlLibrary* CurlLibrary::Get() {
-    Loader& loader = State();
+    Loader& loader = CurlLoader();
     std::lock_guard<std::mutex> lock(loader.mutex);
     return loader.loaded ? &loader.library : nullptr;
 }
 
 bool CurlLibrary::Failed(std::string& why) {
-    Loader& loader = State();
+    Loader& loader = CurlLoader();
     std::lock_guard<std::mutex> lock(loader.mutex);
     if (!loader.done || loader.loaded) return false;
     why = loader.why;
@@ -109,7 +109,7 @@ bool CurlLibrary::Failed(std::string& why) {
 }
 
 bool CurlLibrary::WaitUntilLoaded(int milliseconds) {
-    Loader& loader = State();
+    Loader& loader = CurlLoader();
     std::unique_lock<std::mutex> lock(loader.mutex);
     return loader.ended.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                  [&] { return !loader.started || loader.done; });

@@ -9,7 +9,7 @@
 
 namespace platform {
 namespace {
-constexpr const char* kService = "partners.apikey";
+constexpr const char* kApiKeyService = "partners.apikey";
 }
 
 ApiKeyPartnerInstance::ApiKeyPartnerInstance(std::string maskedKey, const SimSettings& settings,
@@ -32,7 +32,7 @@ ApiKeyPartnerInstance::~ApiKeyPartnerInstance() {
 void ApiKeyPartnerInstance::Call(const std::string& name, const std::string& argName, const std::string& value) {
     JournalArgs args{{"apiKey", _maskedKey}};
     if (!argName.empty()) args.emplace_back(argName, value);
-    _journal.Call(kService, name, std::move(args));
+    _journal.Call(kApiKeyService, name, std::move(args));
 }
 
 void ApiKeyPartnerInstance::SetCustomerUserId(const std::string& userId) {
@@ -53,7 +53,7 @@ void ApiKeyPartnerInstance::GetDeferredDeeplink(std::function<void(const DeepLin
     _scheduler.After(_settings.GetNumber("partners.deeplink.latency"), [this, alive, data, callback] {
         if (alive.expired() || !*alive.lock()) return;
         JournalArgs args(data.begin(), data.end());
-        _journal.Notify(kService, "DeferredDeeplink", std::move(args));
+        _journal.Notify(kApiKeyService, "DeferredDeeplink", std::move(args));
         if (callback) callback(data);
     });
 }
@@ -76,7 +76,7 @@ void ApiKeyPartnerInstance::CountImpression(const std::string& format, double re
     ++_impressions;
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", revenue);
-    _journal.Notify(kService, "ImpressionReceived", {{"format", format}, {"revenue", text}});
+    _journal.Notify(kApiKeyService, "ImpressionReceived", {{"format", format}, {"revenue", text}});
 }
 
 void ApiKeyPartnerInstance::SendEvent(const std::string& eventName) {

@@ -6,7 +6,7 @@
 
 namespace platform {
 namespace {
-constexpr const char* kService = "rating";
+constexpr const char* kRatingService = "rating";
 }
 
 bool RatingPopup::Allowed() {
@@ -18,7 +18,7 @@ bool RatingPopup::Allowed() {
 
 bool RatingPopup::Show(bool force) {
     bool opens = !_showing && (force || Allowed());
-    _journal.Call(kService, "Show", {{"force", force ? "true" : "false"}}, opens ? "shown" : "not shown");
+    _journal.Call(kRatingService, "Show", {{"force", force ? "true" : "false"}}, opens ? "shown" : "not shown");
     if (!opens) return false;
     _showing = true;
     ++_shows;
@@ -42,7 +42,7 @@ bool RatingPopup::Respond(Answer answer) {
 
 void RatingPopup::Close(const char* why) {
     _showing = false;
-    _journal.Call(kService, "Close", {{"answer", why}});
+    _journal.Call(kRatingService, "Close", {{"answer", why}});
 }
 
 }  // namespace platform
