@@ -44,6 +44,17 @@ function(parasol_use_pch target)
   endif()
 endfunction()
 
+# One compile per batch of a library's files, not per file: each batch parses the headers the
+# files share once. A file that cannot share a batch says why with SKIP_UNITY_BUILD_INCLUSION.
+set(PARASOL_UNITY_BATCH 8 CACHE STRING "Files per unity batch in the libraries (0 compiles each file alone)")
+
+# parasol_unity(TARGET) — the target's files compile in unity batches of PARASOL_UNITY_BATCH.
+function(parasol_unity target)
+  if(PARASOL_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PARASOL_UNITY_BATCH})
+  endif()
+endfunction()
+
 # parasol_module(NAME SOURCES... [DEPS targets...]) — one static library per engine/game module,
 # its headers reached from the repository root ("engine/core/World.h").
 function(parasol_module name)
@@ -52,6 +63,7 @@ function(parasol_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC parasol_options ${ARG_DEPS})
   parasol_use_pch(${name})
+  parasol_unity(${name})
 endfunction()
 
 # parasol_test(NAME SOURCES... [DEPS targets...] [PROPERTIES ctest properties...]) — one GoogleTest
