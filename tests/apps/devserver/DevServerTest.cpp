@@ -28,7 +28,7 @@ json Nested(int depth) {
 }
 
 // A report as the game writes it, with the given session key.
-json Report(const std::string& key) {
+json ReportJson(const std::string& key) {
     return json::parse(R"({"device_key":"d1","device_platform":2,"device_advertising_id":"","device_model":"Pixel",
         "device_os_version":"Android 14","device_memory_size":8000,"device_processor_count":8,
         "device_processor_frequency":2800,"device_processor_type":"ARM64","game_key":"parasol","game_version":"0.1.0",
@@ -83,21 +83,21 @@ protected:
 }  // namespace
 
 TEST_F(DevServerTest, AReportIsStoredWithItsQueryAndASecondDeliveryOfItsKeyIsTheSameReport) {
-    auto first = Post(Report("k-1").dump(), "/v6/analytics/session?game_key=parasol&device_platform=2");
+    auto first = Post(ReportJson("k-1").dump(), "/v6/analytics/session?game_key=parasol&device_platform=2");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 200);
     EXPECT_EQ(json::parse(first->body), json::parse(R"({"stored":true,"key":"k-1"})"));
-    auto again = Post(Report("k-1").dump());
+    auto again = Post(ReportJson("k-1").dump());
     EXPECT_EQ(again->status, 200);
     EXPECT_EQ(json::parse(again->body)["stored"], false);
-    Post(Report("k-2").dump());
+    Post(ReportJson("k-2").dump());
 
     json sessions = Sessions();
     ASSERT_EQ(sessions.size(), 2u);
     EXPECT_EQ(sessions[0]["key"], "k-1");
     EXPECT_EQ(sessions[0]["deliveries"], 2);
     EXPECT_EQ(sessions[0]["query"], json::parse(R"({"game_key":"parasol","device_platform":"2"})"));
-    EXPECT_EQ(sessions[0]["report"], Report("k-1"));
+    EXPECT_EQ(sessions[0]["report"], ReportJson("k-1"));
     EXPECT_EQ(sessions[1]["deliveries"], 1);
 
     Start();  // the file keeps them
@@ -106,11 +106,11 @@ TEST_F(DevServerTest, AReportIsStoredWithItsQueryAndASecondDeliveryOfItsKeyIsThe
 
 TEST_F(DevServerTest, BadInputIsRefusedWithAReasonStoresNothingAndTheServerServesOn) {
     auto withMember = [](const std::string& pointer, json value) {
-        json report = Report("bad");
+        json report = ReportJson("bad");
         report[json::json_pointer(pointer)] = std::move(value);
         return report.dump();
     };
-    json noSession = Report("bad");
+    json noSession = ReportJson("bad");
     noSession.erase("session");
     struct Case {
         std::string body;
@@ -148,7 +148,7 @@ TEST_F(DevServerTest, BadInputIsRefusedWithAReasonStoresNothingAndTheServerServe
         EXPECT_EQ(json::parse(result->body)["error"], std::string("no such path: GET ") + path);
     }
     EXPECT_EQ(Sessions().size(), 0u);
-    EXPECT_EQ(Post(Report("good").dump())->status, 200);
+    EXPECT_EQ(Post(ReportJson("good").dump())->status, 200);
     EXPECT_EQ(Sessions().size(), 1u);
 }
 
@@ -183,10 +183,10 @@ TEST_F(DevServerTest, ABrokenCampaignFileStopsTheStartAndSaysWhere) {
 }
 
 TEST_F(DevServerTest, TheDashboardDrawsTheSessionsAndEscapesWhatTheGameSent) {
-    json report = Report("k-<b>");
+    json report = ReportJson("k-<b>");
     report["device_model"] = "<script>alert(1)</script>";
     Post(report.dump());
-    Post(Report("k-2").dump());
+    Post(ReportJson("k-2").dump());
     client->Get("/v6/ads/click?ads_game_key=%3Cimg%3E");
     auto page = client->Get("/");
     ASSERT_EQ(page->status, 200);
@@ -210,7 +210,7 @@ TEST_F(DevServerTest, TheDashboardDrawsTheSessionsAndEscapesWhatTheGameSent) {
 // The report's text with `depth` nested arrays as an unknown member of its first game, written as
 // text: the JSON library itself writes nesting this deep recursively.
 std::string DeepReport(const std::string& key, size_t depth) {
-    std::string text = Report(key).dump();
+    std::string text = ReportJson(key).dump();
     std::string at = "\"games\":[{";
     return text.insert(text.find(at) + at.size(), "\"extra\":" + std::string(depth, '[') + std::string(depth, ']') + ",");
 }
@@ -275,7 +275,7 @@ TEST_F(DevServerTest, TheConfigurationChangesOnlyWithTheAdminTokenAndOnlyByTheRe
 }
 
 TEST_F(DevServerTest, TheAnalysesAreServedAsJson) {
-    Post(Report("k-1").dump());
+    Post(ReportJson("k-1").dump());
     auto answer = client->Get("/api/analyses");
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200);
@@ -319,7 +319,7 @@ TEST_F(DevServerTest, DeepStructureIsRefusedAtIntakeAndWhatAnOlderVersionStoredI
 
 TEST_F(DevServerTest, TheDashboardPrintsHugeRevenueAsFiniteFigures) {
     for (const char* key : {"rich-1", "rich-2"}) {
-        json report = Report(key);
+        json report = ReportJson(key);
         report["session"]["ads_banner"] = report["session"]["ads_interstitial"];
         report["session"]["ads_banner"][0]["revenue"] = 1e308;
         report["session"]["ads_rewarded"] = report["session"]["ads_interstitial"];
@@ -407,7 +407,7 @@ TEST_F(DevServerTest, MalformedAndOversizedRequestsAreAnsweredAtOnce) {
     const std::string post = "POST /v6/analytics/session HTTP/1.1\r\nHost: x\r\n";
     std::string manyFields, bigField = "X-Big: " + std::string(20 * 1024, 'b') + "\r\n";
     for (int i = 0; i < 200; ++i) manyFields += "X-F" + std::to_string(i) + ": v\r\n";
-    std::string report = Report("chunked").dump();
+    std::string report = ReportJson("chunked").dump();
     auto chunked = [](const std::string& body, bool finished) {
         std::string text;
         for (size_t at = 0; at < body.size(); at += 1000) {
@@ -462,7 +462,7 @@ TEST_F(DevServerTest, SlowClientsAreDroppedAtTheRequestDeadlineAndBlockNoOne) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     httplib::Client quick("127.0.0.1", server->port());
     quick.set_read_timeout(2, 0);  // inside the deadline: its answer cannot wait for slow clients to be dropped
-    auto answer = quick.Post("/v6/analytics/session", Report("quick").dump(), "application/json");
+    auto answer = quick.Post("/v6/analytics/session", ReportJson("quick").dump(), "application/json");
     EXPECT_TRUE(answer && answer->status == 200) << "a request behind 16 slow ones was not answered";
     for (auto& connection : slow) {
         std::string response = connection->Read(std::chrono::seconds(6));
@@ -483,7 +483,7 @@ TEST_F(DevServerTest, AFloodFromOneDeviceIsRefusedWhileOtherDevicesAreServed) {
     ASSERT_EQ(limited.Start(), "");
     httplib::Client to("127.0.0.1", limited.port());
     auto post = [&](const std::string& key, const std::string& device) {
-        json report = Report(key);
+        json report = ReportJson(key);
         report["device_key"] = device;
         return to.Post("/v6/analytics/session", report.dump(), "application/json");
     };
@@ -516,7 +516,7 @@ TEST(DevServerOnPostgres, ProcessesSharingOneStoreKeepOneReportPerSessionKeyAndC
         senders.emplace_back([&, i] {
             httplib::Client to("127.0.0.1", intakes[static_cast<size_t>(i)]->port());
             for (int k = 0; k < keys; ++k) {
-                json report = Report("shared-" + std::to_string(k));
+                json report = ReportJson("shared-" + std::to_string(k));
                 report["device_key"] = "device-" + std::to_string(k);
                 auto answer = to.Post("/v6/analytics/session", report.dump(), "application/json");
                 ASSERT_TRUE(answer);

@@ -27,7 +27,7 @@ namespace {
 
 enum class Kind { Sqlite, Postgres };
 
-NewReport Report(const std::string& key, const std::string& device = "d1") {
+NewReport NewReportFor(const std::string& key, const std::string& device = "d1") {
     return {key, device, R"({"game_key":"parasol"})", R"({"device_key":")" + device + R"(","session":{"key":")" + key + "\"}}"};
 }
 
@@ -136,7 +136,7 @@ TEST_P(ReportStoreTest, EachKeyIsStoredOnceAndEveryDeliveryOfItIsCounted) {
     };
     for (const Batch& batch : batches) {
         std::vector<NewReport> reports;
-        for (const std::string& key : batch.keys) reports.push_back(Report(key, "dev-" + key));
+        for (const std::string& key : batch.keys) reports.push_back(NewReportFor(key, "dev-" + key));
         std::vector<bool> added;
         ASSERT_EQ(store->AddReports(reports, added), "");
         EXPECT_EQ(added, batch.added) << batch.keys[0];
@@ -147,7 +147,7 @@ TEST_P(ReportStoreTest, EachKeyIsStoredOnceAndEveryDeliveryOfItIsCounted) {
     std::vector<std::pair<std::string, int>> seen;
     for (const StoredReport& report : reports) seen.emplace_back(report.key, report.deliveries);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"a", 2}, {"b", 2}, {"c", 2}}));
-    EXPECT_EQ(reports[0].body, Report("a", "dev-a").body);
+    EXPECT_EQ(reports[0].body, NewReportFor("a", "dev-a").body);
     EXPECT_EQ(reports[0].query, R"({"game_key":"parasol"})");
     EXPECT_GT(reports[0].receivedMs, 1700000000000);
 
@@ -176,7 +176,7 @@ TEST_P(ReportStoreTest, StoresOnOneDatabaseKeepOneReportPerKeyWhoeverWritesIt) {
             for (size_t start = 0; start < order.size(); start += batch) {
                 std::vector<NewReport> reports;
                 for (size_t i = start; i < std::min(order.size(), start + batch); ++i)
-                    reports.push_back(Report("key-" + std::to_string(order[i])));
+                    reports.push_back(NewReportFor("key-" + std::to_string(order[i])));
                 std::vector<bool> fresh;
                 if (!stores[w % 2]->AddReports(reports, fresh).empty()) ++failures;
                 added += static_cast<int>(std::count(fresh.begin(), fresh.end(), true));
@@ -198,8 +198,8 @@ TEST_P(ReportStoreTest, ADatabaseFromBeforeTheVersionTableIsBroughtUpToDateWithI
     auto store = Open();
     ASSERT_TRUE(store);
     std::string failure;
-    EXPECT_TRUE(store->AddReport(Report("new"), failure)) << failure;
-    EXPECT_FALSE(store->AddReport(Report("old"), failure)) << failure;
+    EXPECT_TRUE(store->AddReport(NewReportFor("new"), failure)) << failure;
+    EXPECT_FALSE(store->AddReport(NewReportFor("old"), failure)) << failure;
     std::vector<StoredReport> reports = store->Reports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].key, "old");
@@ -395,15 +395,15 @@ TEST(PostgresReportStore, AConnectionLostUnderTheStoreIsMadeAgainAndNothingIsRep
     std::unique_ptr<ReportStore> store = ReportStore::Open(database.conninfo(), error);
     ASSERT_TRUE(store) << error;
     std::string failure;
-    ASSERT_TRUE(store->AddReport(Report("before"), failure)) << failure;
+    ASSERT_TRUE(store->AddReport(NewReportFor("before"), failure)) << failure;
     // The server ends every connection of the store, as a restart or a failover would.
     devserver::PostgresResult ended = database.Exec(
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid();");
     ASSERT_TRUE(ended.ok()) << ended.error();
-    bool added = store->AddReport(Report("after"), failure);
+    bool added = store->AddReport(NewReportFor("after"), failure);
     if (!failure.empty()) {
         EXPECT_FALSE(added);  // the failed attempt said so; the client sends again
-        added = store->AddReport(Report("after"), failure);
+        added = store->AddReport(NewReportFor("after"), failure);
     }
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(added);
