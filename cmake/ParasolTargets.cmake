@@ -52,6 +52,9 @@ set(PARASOL_UNITY_BATCH 8 CACHE STRING "Files per unity batch in the libraries (
 function(parasol_unity target)
   if(PARASOL_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PARASOL_UNITY_BATCH})
+    # In a batch each file is an included one, so GCC takes a test fixture in the file's anonymous
+    # namespace for one declared in a header and warns.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
@@ -76,6 +79,7 @@ function(parasol_test name)
   if(TARGET parasol_test_pch)
     target_precompile_headers(${name} REUSE_FROM parasol_test_pch)
   endif()
+  parasol_unity(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PARASOL_CONTENT=${PROJECT_SOURCE_DIR}/content" ${ARG_PROPERTIES})
 endfunction()
