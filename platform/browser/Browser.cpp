@@ -16,7 +16,7 @@
 #include "engine/core/MainThread.h"
 #include "platform/core/Journal.h"
 
-extern char** environ;
+extern "C" char** environ;  // as <unistd.h> declares it where it does
 
 namespace platform {
 
