@@ -50,7 +50,7 @@ const char* LaunchOptions::Usage() {
     return "usage: parasol [--headless] [--frames N | --seconds S] [--seed N] [--level N] [--content DIR]\n"
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--record FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
-           "               [--window WxH] [--screenshot FILE] [--validate-content [DIR]]\n"
+           "               [--window WxH] [--screenshot FILE] [--draw-every N] [--validate-content [DIR]]\n"
            "               [--dev-backend [URL]]\n";
 }
 
@@ -107,6 +107,7 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
         else if (arg == "--record") { if (!value(recordFile)) return false; }
         else if (arg == "--sim-settings") { if (!value(simulationFile)) return false; }
         else if (arg == "--screenshot") { if (!value(screenshotFile)) return false; }
+        else if (arg == "--draw-every") { if (!whole(w, 1, 99)) return false; drawEvery = static_cast<int>(w); }
         else if (arg == "--window") {
             std::string size;
             if (!value(size)) return false;

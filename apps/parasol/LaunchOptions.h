@@ -30,6 +30,7 @@ struct LaunchOptions {
     int windowHeight = 960;
     bool windowSizeGiven = false;
     std::string screenshotFile;           ///< written from the last frame at exit
+    int drawEvery = 1;                    ///< --draw-every N: a window that keeps no real time draws every Nth frame
 
     /// Reads argv; on a mistake answers false with `error` saying what is wrong.
     bool Parse(int argc, char** argv, std::string& error);

@@ -35,6 +35,7 @@ std::unique_ptr<WindowView> WindowView::Open(const LaunchOptions& options, std::
     }
     view->_realTime = options.scriptFile.empty() && !options.frames && !options.seconds;
     view->_fixedStep = !options.recordFile.empty();
+    view->_drawEvery = view->_realTime ? 1 : options.drawEvery;
     engine::Log::Info("Window " + std::to_string(options.windowWidth) + " x " + std::to_string(options.windowHeight) + ", " +
                       view->_window->glDescription());
     return view;
@@ -52,6 +53,7 @@ void WindowView::BeforeFrame() {
 }
 
 void WindowView::AfterFrame(engine::World& world) {
+    if (_frame++ % _drawEvery != 0) return;
     const Clock::time_point start = Clock::now();
     _renderer->Render(world, _window->framebufferWidth(), _window->framebufferHeight());
     _window->SwapBuffers();

@@ -42,6 +42,8 @@ private:
     bool _fixedStep = false;  // a recorded run: paced by the display, but 1/60 s a frame as its replay
     Clock::time_point _lastFrame;
     bool _started = false;
+    int _drawEvery = 1;  // a scripted or timed run draws every Nth frame; the rest run at once
+    int _frame = 0;
     double _drawSeconds = 0;
     int _framesDrawn = 0;
 };

@@ -22,6 +22,7 @@ expect_refusal() {
 expect_refusal '--frames needs a whole number of at least 0, at most 2147483647, not "2.5"' --headless --frames 2.5
 expect_refusal '--frames needs a whole number' --headless --frames nan
 expect_refusal '--frames needs a whole number' --headless --frames 1e12
+expect_refusal '--draw-every needs a whole number of at least 1, at most 99, not "0"' --headless --frames 1 --draw-every 0
 expect_refusal '--seed needs a whole number' --headless --seed 99999999999
 expect_refusal '--seed needs a whole number' --headless --seed -1
 expect_refusal '--seconds needs a number of at least 0, not "inf"' --headless --seconds inf

@@ -217,6 +217,7 @@ TEST(WindowViewTest, AtEverySizeNothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
         options.level = 1;
         options.windowWidth = width;
         options.windowHeight = height;
+        options.drawEvery = 8;  // the layout is read from the world each frame; the pictures are drawn when taken
         std::string reason;
         std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
         if (!view) GTEST_SKIP() << "no window: " << reason;
