@@ -21,15 +21,14 @@ timeout 60 "$chromium" "${flags[@]}" --window-size=1280,7000 --screenshot="$work
 page=$(timeout 60 "$chromium" "${flags[@]}" --dump-dom "$base/" 2>>"$work/chromium.log") || fail "chromium could not load the page"
 
 python3 - "$work/dashboard.png" "$here/../web" <<'PY' || fail "an analysis is not drawn"
+import collections
 import sys
 sys.path.insert(0, sys.argv[2])
 from picture import read_png
 width, height, channels, rows = read_png(sys.argv[1])
-counts = {}
+counts = collections.Counter()
 for row in rows:
-    for i in range(0, len(row), channels):
-        key = bytes(row[i:i + 3])
-        counts[key] = counts.get(key, 0) + 1
+    counts.update(zip(row[0::channels], row[1::channels], row[2::channels]))
 analyses = {
     "level funnel": ["1f77b4", "d62728"],
     "retention": ["2ca02c", "17becf", "bcbd22"],
@@ -38,7 +37,7 @@ analyses = {
 }
 bad = 0
 for name, colours in analyses.items():
-    drawn = {c: counts.get(bytes.fromhex(c), 0) for c in colours}
+    drawn = {c: counts[tuple(bytes.fromhex(c))] for c in colours}
     print(name, drawn)
     # A bar is a few pixels wide at the least, and every series has data here.
     if any(n < 40 for n in drawn.values()):

@@ -25,20 +25,30 @@ def read_png(path):
         sys.exit(f"{path}: only 8-bit RGB or RGBA without interlacing is read")
     channels = 3 if colour == 2 else 4
     raw, stride = zlib.decompress(idat), width * channels
+    # Byte-wise sums of whole rows as one integer each (the top bits added apart, so no carry
+    # crosses a byte): the Up filter, most rows of a browser's screenshot, without a loop per byte.
+    low, high = int.from_bytes(b"\x7f" * stride, "big"), int.from_bytes(b"\x80" * stride, "big")
     rows, previous = [], bytearray(stride)
     for y in range(height):
         line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
         kind, row = line[0], bytearray(line[1:])
-        for i in range(stride):
-            left = row[i - channels] if i >= channels else 0
-            up, corner = previous[i], previous[i - channels] if i >= channels else 0
-            if kind == 1: row[i] = (row[i] + left) & 255
-            elif kind == 2: row[i] = (row[i] + up) & 255
-            elif kind == 3: row[i] = (row[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        if kind == 0:
+            pass
+        elif kind == 2:
+            a, b = int.from_bytes(row, "big"), int.from_bytes(previous, "big")
+            row = bytearray((((a & low) + (b & low)) ^ ((a ^ b) & high)).to_bytes(stride, "big"))
+        elif kind == 1:
+            for i in range(channels, stride):
+                row[i] = (row[i] + row[i - channels]) & 255
+        else:  # Average and Paeth, a byte at a time
+            for i in range(stride):
+                left = row[i - channels] if i >= channels else 0
+                up, corner = previous[i], previous[i - channels] if i >= channels else 0
+                if kind == 3: row[i] = (row[i] + (left + up) // 2) & 255
+                elif kind == 4:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
         rows.append(row)
         previous = row
     return width, height, channels, rows
