@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,15 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
+#include "framework/core/VNDataManager.h"
+#include "framework/core/VNManager.h"
 #include "game/player/FastClickDetector.h"
+#include "tests/game/GameFixture.h"
 #include "tests/game/PlayFixture.h"
+#include "tests/support/VisibleTexts.h"
 
-// What the shipped scene itself promises the behaviours that rely on it: its camera and its
-// in-game screen. The behaviours' own rules are tested on a bare World beside each of them.
+// What the shipped scene itself promises the behaviours that rely on it: its camera, its
+// in-game screen and its menus' words. The behaviours' own rules are tested on a bare World beside each of them.
 
 using Click = FastClickDetector::FastClick;
 
@@ -68,4 +73,25 @@ TEST(ShippedSceneTest, TheSignIsNotDrawnWhileItStandsBetweenTheCameraAndThePlaye
         play.StepSeconds(3);  // the follow camera settles behind the player
         EXPECT_EQ(panel->enabled(), c.drawn) << "player at " << c.player.x << ", " << c.player.z;
     }
+}
+
+// The settings panel's language button rewrites the shipped menus around it too, on Home and in
+// play (the panel's own texts are tested with the framework object alone).
+TEST(ShippedSceneTest, SwitchingToFrenchRewritesEveryVisibleTextOfTheShippedMenus) {
+    GameFixture app;
+    app.test().StepSeconds(0.2);
+    ASSERT_TRUE(app.Press("bSetting"));
+    app.test().StepFrame();
+    std::map<std::string, std::string> english = testing_support::VisibleTexts(app.test().world());
+    while (app.framework().dataManager->GetLanguage() != "FR") ASSERT_TRUE(app.Press("bLang"));
+    std::map<std::string, std::string> french = testing_support::VisibleTexts(app.test().world());
+    for (const auto& [path, text] : english) {
+        if (path.find("tVersion") != std::string::npos || text == "×") continue;  // not words
+        EXPECT_NE(french[path], text) << path;
+    }
+    EXPECT_EQ(french["Canvas/HomeMenu/bPlay/Label/"], "Jouer");
+    app.Press("bClose");
+    app.Press("bPlay");
+    app.test().StepFrame();
+    EXPECT_EQ(testing_support::VisibleTexts(app.test().world())["Canvas/GameMenu/bBack/Label/"], "Retour");
 }

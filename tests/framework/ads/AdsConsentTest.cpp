@@ -5,13 +5,13 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/GdprManager.h"
-#include "tests/game/GameFixture.h"
+#include "tests/framework/FrameworkWorld.h"
 
 using namespace Varnel::Pubkit;
 
 namespace {
 
-// The shipped game for a player to whom consent rules apply, once the mediation service is up.
+// The shipped framework object alone, for a player to whom consent rules apply, once the mediation service is up.
 class AdsConsentTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,7 +32,7 @@ protected:
         app.test().StepFrame();
     }
 
-    GameFixture app;
+    FrameworkWorld app;
 };
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/VNManager.h"
-#include "tests/game/GameFixture.h"
+#include "tests/framework/FrameworkWorld.h"
 
 using namespace Varnel::Pubkit;
 
-// The shipped framework object draws the simulated service's test ads over the game.
+// The shipped framework object, alone in its World, draws the simulated service's test ads.
 TEST(TestAdScreenTest, AFullScreenTestAdShowsUntilItsCloseButtonAndTheBannerStripIsLabelled) {
-    GameFixture app;
+    FrameworkWorld app;
     app.services().settings().Set("ads.displayDuration", "-1");  // up until the player closes it
     app.test().StepSeconds(21);
     TestAdScreen& screen = *app.framework().gameObject().GetComponent<TestAdScreen>();

@@ -10,11 +10,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/audio/AudioTypes.h"
+#include "engine/content/ContentTypes.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/ui/UiTypes.h"
 #include "framework/ads/MmpManager.h"
-#include "game/ModuleTypes.h"
+#include "framework/core/FrameworkTypes.h"
 #include "platform/core/Services.h"
 #include "tests/support/TestWorld.h"
 
@@ -67,7 +70,10 @@ TEST(VNManagerTest, ManagersOutOfOrderOnTheTemplateAreAContentErrorAndNeverHandT
          "at /components/18: MmpManager must come before AdsManager on the template", true},
         {"VNManager last", reverseAll, "at /components/12: AdsManager comes before VNManager", false},
     };
-    RegisterModuleTypes();
+    engine::RegisterContentTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterUiTypes();
+    RegisterFrameworkTypes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReorderedContent content(c.reorder);

@@ -9,13 +9,14 @@
 #include "framework/services/GdprManager.h"
 #include "framework/services/I18nManager.h"
 #include "tests/framework/FrameworkFixture.h"
-#include "tests/game/GameFixture.h"
+#include "tests/framework/FrameworkWorld.h"
 
 using namespace Varnel::Pubkit;
 
 namespace {
 
-// The shipped game, its settings panel open, for a player to whom consent rules apply or not.
+// The shipped framework object alone, its settings panel open, for a player to whom consent rules
+// apply or not.
 class GdprManagerTest : public ::testing::Test {
 protected:
     void Open(bool rulesApply) {
@@ -23,7 +24,7 @@ protected:
         app.services().ads().SetSdkKey("test-key");  // the ad policy starts the service in the shipped game
         app.services().ads().InitializeSdk();
         app.test().StepSeconds(0.5);
-        ASSERT_TRUE(app.Press("bSetting"));
+        app.OpenSettings();
         app.test().StepFrame();
         ASSERT_TRUE(app.Press("bDataPrivacy"));
         app.test().StepFrame();
@@ -31,7 +32,7 @@ protected:
     GdprManager& consent() { return *app.framework().gdprManager; }
     VNDataManager& data() { return *app.framework().dataManager; }
 
-    GameFixture app;
+    FrameworkWorld app;
 };
 
 struct ConsentPath {

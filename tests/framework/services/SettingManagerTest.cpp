@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -15,18 +18,21 @@
 #include "framework/services/SettingManager.h"
 #include "framework/services/SoundManager.h"
 #include "tests/framework/FrameworkFixture.h"
-#include "tests/game/GameFixture.h"
+#include "tests/framework/FrameworkWorld.h"
+#include "tests/support/VisibleTexts.h"
 
 using namespace Varnel::Pubkit;
 
 namespace {
 
-// The shipped game on its home screen with the settings panel open.
+// The shipped framework object alone with its settings panel open, the home music playing as the
+// game starts it at Home.
 class SettingManagerTest : public ::testing::Test {
 protected:
     SettingManagerTest() {
+        app.framework().soundManager->PlayMusic("MusicHome");
         app.test().StepSeconds(0.2);
-        app.Press("bSetting");
+        app.OpenSettings();
         app.test().StepFrame();
     }
     SettingManager& settings() { return *app.framework().settingManager; }
@@ -34,19 +40,8 @@ protected:
     engine::Color Tint(const engine::Ref<engine::Button>& button) {
         return button->gameObject().GetComponent<engine::Image>()->color;
     }
-    /// Every text on screen, by the object path of its label.
-    std::map<std::string, std::string> VisibleTexts() {
-        std::map<std::string, std::string> texts;
-        for (engine::Text* text : app.test().world().FindObjectsOfType<engine::Text>()) {
-            if (!text->isActiveAndEnabled() || text->text.empty()) continue;
-            std::string path;
-            for (const engine::GameObject* at = &text->gameObject(); at; at = at->parent()) path = at->name() + "/" + path;
-            texts[path] = text->text;
-        }
-        return texts;
-    }
 
-    GameFixture app;
+    FrameworkWorld app;
 };
 
 }  // namespace
@@ -69,7 +64,8 @@ TEST_F(SettingManagerTest, TheEffectsSwitchSilencesButtonsAndTheVibrationSwitchT
     EXPECT_FALSE(data().GetSoundEffect());
     const size_t players = app.framework().soundManager->effectPlayerCount();
     app.Press("bClose");
-    app.Press("bSetting");  // a menu button: its click sound is off now
+    app.OpenSettings();
+    app.framework().soundManager->PlayEffect("Button");  // a menu button's click, as the game plays it: off now
     EXPECT_EQ(app.framework().soundManager->effectPlayerCount(), players);
     app.Press("bVibration");
     EXPECT_FALSE(data().GetVibration());
@@ -80,21 +76,18 @@ TEST_F(SettingManagerTest, TheEffectsSwitchSilencesButtonsAndTheVibrationSwitchT
     EXPECT_EQ(app.services().haptics().played()[0].preset, platform::HapticPreset::LightImpact);
 }
 
-TEST_F(SettingManagerTest, SwitchingToFrenchRewritesEveryVisibleTextAndShowsItsFlag) {
-    std::map<std::string, std::string> english = VisibleTexts();
+// The shipped menus around the panel follow it too: see ShippedSceneTest.
+TEST_F(SettingManagerTest, SwitchingToFrenchRewritesEveryTextOfThePanelAndShowsItsFlag) {
+    std::map<std::string, std::string> english = testing_support::VisibleTexts(app.test().world());
+    ASSERT_FALSE(english.empty());
     while (data().GetLanguage() != "FR") ASSERT_TRUE(app.Press("bLang"));
     auto* flag = settings().bLang->gameObject().GetComponent<engine::Image>();
     EXPECT_EQ(flag->sprite->path(), "Sprites/I18n/FR");
-    std::map<std::string, std::string> french = VisibleTexts();
+    std::map<std::string, std::string> french = testing_support::VisibleTexts(app.test().world());
     for (const auto& [path, text] : english) {
         if (path.find("tVersion") != std::string::npos || text == "×") continue;  // not words
         EXPECT_NE(french[path], text) << path;
     }
-    EXPECT_EQ(french["Canvas/HomeMenu/bPlay/Label/"], "Jouer");
-    app.Press("bClose");
-    app.Press("bPlay");
-    app.test().StepFrame();
-    EXPECT_EQ(VisibleTexts()["Canvas/GameMenu/bBack/Label/"], "Retour");
 }
 
 TEST_F(SettingManagerTest, TheVersionLineNamesBothVersionsAndAQuickDoublePressOpensTheDebugger) {
