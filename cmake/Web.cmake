@@ -5,12 +5,12 @@ set(PARASOL_WEB_PREFIX "" CACHE PATH "The WebAssembly libraries' prefix (scripts
 if(NOT IS_DIRECTORY "${PARASOL_WEB_PREFIX}/lib")
   message(FATAL_ERROR "PARASOL_WEB_PREFIX \"${PARASOL_WEB_PREFIX}\" holds no libraries: scripts/build-web builds them with scripts/web-deps")
 endif()
-set(BULLET_INCLUDE_DIR "${PARASOL_WEB_PREFIX}/include/bullet" CACHE PATH "" FORCE)
-foreach(part DYNAMICS:BulletDynamics COLLISION:BulletCollision MATH:LinearMath SOFTBODY:BulletSoftBody)
-  string(REPLACE ":" ";" part "${part}")
-  list(GET part 0 variable)
-  list(GET part 1 library)
-  set(BULLET_${variable}_LIBRARY "${PARASOL_WEB_PREFIX}/lib/lib${library}.a" CACHE FILEPATH "" FORCE)
+# The three Bullet libraries the game links (the prefix has no others, so the physics module does not
+# look for Bullet's soft bodies here).
+set(BULLET_INCLUDE_DIRS "${PARASOL_WEB_PREFIX}/include/bullet")
+set(BULLET_LIBRARIES "")
+foreach(library BulletDynamics BulletCollision LinearMath)
+  list(APPEND BULLET_LIBRARIES "${PARASOL_WEB_PREFIX}/lib/lib${library}.a")
 endforeach()
 set(glm_DIR "${PARASOL_WEB_PREFIX}/lib/cmake/glm" CACHE PATH "" FORCE)
 set(nlohmann_json_DIR "${PARASOL_WEB_PREFIX}/lib/cmake/nlohmann_json" CACHE PATH "" FORCE)
