@@ -8,7 +8,8 @@ trap 'rm -rf "$scratch"' EXIT
 # Touches and keys land on given frames, so the runs need not keep the browser's pace: only one
 # frame in eight is drawn (draw_every), the others follow at once.
 draw_every=8
-web_run() { "$root/scripts/web-run" --build "$build" --draw-every "$draw_every" "$@"; }
+# The runs are short: compiled once by V8's baseline compiler, never optimised (--quick-start).
+web_run() { "$root/scripts/web-run" --build "$build" --draw-every "$draw_every" --quick-start "$@"; }
 fail() { echo "FAIL $(basename "$0"): $*" >&2; exit 1; }
 expect_in() {  # expect_in FILE TEXT...
   local file=$1; shift

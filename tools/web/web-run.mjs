@@ -15,7 +15,7 @@ const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--si
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
               '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
               '                       [--drag S:X,Y:X2,Y2:FOR ...] [--key S:KEY ...]\n' +
-              '                       [--devserver URL] [--draw-every N]\n';
+              '                       [--devserver URL] [--draw-every N] [--quick-start]\n';
 
 function refuse(message) {
   process.stderr.write('web-run: ' + message + '\n' + usage);
@@ -41,6 +41,7 @@ function parse(argv) {
       case '--timeout': options.timeout = number(); break;
       case '--no-indexeddb': options.indexedDB = false; break;
       case '--no-webgl2': options.webgl2 = false; break;
+      case '--quick-start': options.quickStart = true; break;
       case '--block': options.block.push(value()); break;
       case '--stats': options.stats = value(); break;
       case '--devserver': options.devserver = value().replace(/\/$/, ''); break;
@@ -133,11 +134,13 @@ async function serveForProfile(options) {
   return served;
 }
 
-function chromiumArgs() {
+function chromiumArgs(options) {
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--window-size=540,960', '--mute-audio'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // V8's baseline code only: no optimising compile of the hot functions in the run's first seconds.
+  if (options.quickStart) args.push('--js-flags=--liftoff-only');
   return args;
 }
 
@@ -233,7 +236,7 @@ async function main() {
   let status = 1;
   let screenshotsWritten = true;
   const browser = await puppeteer.launch({ executablePath: process.env.PARASOL_CHROMIUM || '/usr/bin/chromium',
-                                           headless: true, userDataDir: profile, args: chromiumArgs(),
+                                           headless: true, userDataDir: profile, args: chromiumArgs(options),
                                            defaultViewport: { width: 540, height: 960, deviceScaleFactor: 1 } });
   try {
     const page = await browser.newPage();
