@@ -191,73 +191,89 @@ int RingPoints(const Picture& picture, const engine::Rect& button) {
     return white;
 }
 
+struct WindowSize {
+    int width, height;
+};
+
+class WindowLayoutTest : public testing::TestWithParam<WindowSize> {};
+
 // Level 1 at the phone's two sizes and two landscape windows: nothing a player needs is covered,
 // by the banner, by another control or by the world's sign, and the screens say what they must.
-TEST(WindowViewTest, AtEverySizeNothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("parasol-layout-" + std::to_string(getpid()));
+TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
+    const auto [width, height] = GetParam();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("parasol-layout-" + std::to_string(getpid()) + "-" + std::to_string(width));
     RegisterModuleTypes();
     engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
-    for (auto [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}, std::pair{2560, 1440}}) {
-        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const std::string home = (dir / "home.png").string(), play = (dir / "play.png").string(), win = (dir / "win.png").string();
-        {
-            std::ofstream script(dir / "script.json");
-            script << R"([{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"screenshot": ")" << home << R"("},)"
-                   << R"( {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"joystick": [0, 1], "for": 0.6},)"
-                   << R"( {"press": "bShield"}, {"wait": 0.2}, {"screenshot": ")" << play << R"("}, {"press": "bSword"},)"
-                   << R"( {"joystick": [0, 1], "for": 5}, {"waitState": "Win", "timeout": 5}, {"wait": 0.3},)"
-                   << R"( {"screenshot": ")" << win << R"("}])";
-        }
-        LaunchOptions options;
-        options.scriptFile = (dir / "script.json").string();
-        options.dataDir = (dir / "data").string();
-        options.seed = 1;
-        options.level = 1;
-        options.windowWidth = width;
-        options.windowHeight = height;
-        options.drawEvery = 8;  // the layout is read from the world each frame; the pictures are drawn when taken
-        std::string reason;
-        std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
-        if (!view) GTEST_SKIP() << "no window: " << reason;
-        Layout layout;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string home = (dir / "home.png").string(), play = (dir / "play.png").string(), win = (dir / "win.png").string();
+    {
+        std::ofstream script(dir / "script.json");
+        script << R"([{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"screenshot": ")" << home << R"("},)"
+               << R"( {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"joystick": [0, 1], "for": 0.6},)"
+               << R"( {"press": "bShield"}, {"wait": 0.2}, {"screenshot": ")" << play << R"("}, {"press": "bSword"},)"
+               << R"( {"joystick": [0, 1], "for": 5}, {"waitState": "Win", "timeout": 5}, {"wait": 0.3},)"
+               << R"( {"screenshot": ")" << win << R"("}])";
+    }
+    LaunchOptions options;
+    options.scriptFile = (dir / "script.json").string();
+    options.dataDir = (dir / "data").string();
+    options.seed = 1;
+    options.level = 1;
+    options.windowWidth = width;
+    options.windowHeight = height;
+    // The layout is read from the world each frame and the pictures are drawn when taken: llvmpipe
+    // drawing every one of the run's 400 frames at these sizes would cost many times their steps.
+    options.drawEvery = 99;
+    std::string reason;
+    std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
+    if (!view) GTEST_SKIP() << "no window: " << reason;
+    Layout layout;
+    {
         HeadlessRunner runner(options, view.get());
         view->Attach(runner);
         runner.onFrame = [&](int) { Capture(runner.world(), layout); };
         ASSERT_EQ(runner.Run(), 0);
-        view.reset();
-
-        Picture homeShot(home), playShot(play), winShot(win);
-        ASSERT_EQ(homeShot.width, width);
-        ASSERT_GT(layout.banner.height, 0) << "the banner shows";
-        for (const auto& [what, rect] : {std::pair{"Play", layout.play}, std::pair{"Settings", layout.settings},
-                                         std::pair{"Back", layout.back}, std::pair{"the stick", layout.stick},
-                                         std::pair{"Sword", layout.sword}, std::pair{"Shield", layout.shield},
-                                         std::pair{"Glider", layout.glider}, std::pair{"Next", layout.next},
-                                         std::pair{"the win title", layout.title}}) {
-            ASSERT_GT(rect.width, 0) << what << " was laid out";
-            EXPECT_FALSE(Overlap(rect, layout.banner)) << what << " lies under the banner";
-        }
-        EXPECT_GT(CountIn(homeShot, layout.play, IsButtonYellow), Area(layout.play) * 0.75f) << "the Play button is drawn whole";
-        EXPECT_GT(CountIn(winShot, layout.next, IsButtonYellow), Area(layout.next) * 0.75f) << "so is Next";
-        EXPECT_FALSE(Overlap(layout.settings, layout.sign)) << "Settings covers the map's sign";
-        EXPECT_GT(CountIn(homeShot, layout.sign, IsSignCream), Area(layout.sign) * 0.4f) << "the sign is in view";
-        EXPECT_FALSE(layout.playerUnderAControl) << "the player walked under the stick or a button";
-        // The level sits in the left third, clear of the top centre where the route's far end is.
-        EXPECT_LT(layout.level.x + layout.level.width, width / 3.0f);
-        ExpectContrast(playShot, layout.level, "the level");
-        ExpectContrast(winShot, layout.title, "the win title");
-        EXPECT_FALSE(Overlap(layout.title, layout.next));
-        EXPECT_FALSE(Overlap(layout.title, layout.level)) << "the win title covers the level";
-        EXPECT_GE(RingPoints(playShot, layout.shield), 6) << "the chosen mode is ringed";
-        EXPECT_LE(RingPoints(playShot, layout.sword), 1) << "the others are not";
-        // And its face keeps its full colour: not faded as a disabled button would be.
-        const engine::Rect shieldFace{layout.shield.center().x - layout.shield.width * 0.2f, layout.shield.y + layout.shield.height * 0.1f,
-                                      layout.shield.width * 0.4f, layout.shield.height * 0.15f};
-        EXPECT_GT(CountIn(playShot, shieldFace, IsFaceRed), Area(shieldFace) * 0.9f) << "the chosen mode looks chosen, not disabled";
     }
+    view.reset();
+
+    Picture homeShot(home), playShot(play), winShot(win);
+    ASSERT_EQ(homeShot.width, width);
+    ASSERT_GT(layout.banner.height, 0) << "the banner shows";
+    for (const auto& [what, rect] : {std::pair{"Play", layout.play}, std::pair{"Settings", layout.settings},
+                                     std::pair{"Back", layout.back}, std::pair{"the stick", layout.stick},
+                                     std::pair{"Sword", layout.sword}, std::pair{"Shield", layout.shield},
+                                     std::pair{"Glider", layout.glider}, std::pair{"Next", layout.next},
+                                     std::pair{"the win title", layout.title}}) {
+        ASSERT_GT(rect.width, 0) << what << " was laid out";
+        EXPECT_FALSE(Overlap(rect, layout.banner)) << what << " lies under the banner";
+    }
+    EXPECT_GT(CountIn(homeShot, layout.play, IsButtonYellow), Area(layout.play) * 0.75f) << "the Play button is drawn whole";
+    EXPECT_GT(CountIn(winShot, layout.next, IsButtonYellow), Area(layout.next) * 0.75f) << "so is Next";
+    EXPECT_FALSE(Overlap(layout.settings, layout.sign)) << "Settings covers the map's sign";
+    EXPECT_GT(CountIn(homeShot, layout.sign, IsSignCream), Area(layout.sign) * 0.4f) << "the sign is in view";
+    EXPECT_FALSE(layout.playerUnderAControl) << "the player walked under the stick or a button";
+    // The level sits in the left third, clear of the top centre where the route's far end is.
+    EXPECT_LT(layout.level.x + layout.level.width, width / 3.0f);
+    ExpectContrast(playShot, layout.level, "the level");
+    ExpectContrast(winShot, layout.title, "the win title");
+    EXPECT_FALSE(Overlap(layout.title, layout.next));
+    EXPECT_FALSE(Overlap(layout.title, layout.level)) << "the win title covers the level";
+    EXPECT_GE(RingPoints(playShot, layout.shield), 6) << "the chosen mode is ringed";
+    EXPECT_LE(RingPoints(playShot, layout.sword), 1) << "the others are not";
+    // And its face keeps its full colour: not faded as a disabled button would be.
+    const engine::Rect shieldFace{layout.shield.center().x - layout.shield.width * 0.2f, layout.shield.y + layout.shield.height * 0.1f,
+                                  layout.shield.width * 0.4f, layout.shield.height * 0.15f};
+    EXPECT_GT(CountIn(playShot, shieldFace, IsFaceRed), Area(shieldFace) * 0.9f) << "the chosen mode looks chosen, not disabled";
     std::filesystem::remove_all(dir);
 }
+
+// One case a size, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(AtEverySize, WindowLayoutTest,
+                         testing::Values(WindowSize{540, 960}, WindowSize{1080, 1920}, WindowSize{1280, 720}, WindowSize{2560, 1440}),
+                         [](const testing::TestParamInfo<WindowSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 }  // namespace
