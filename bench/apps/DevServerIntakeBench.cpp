@@ -1,5 +1,5 @@
 // The development backend's intake: session reports posted over 8 connections at once, each
-// report checked and stored under its own key.
+// report from a device of its own (as a session's report comes), checked and stored under its own key.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <unistd.h>
@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "apps/devserver/DevServer.h"
+#include "bench/support/Smoke.h"
 
 namespace {
 
 const char* kReport =
-    R"({"device_key":"d1","device_platform":2,"device_advertising_id":"","device_model":"Pixel","device_os_version":"Android 14",)"
+    R"({"device_key":"DEVICE","device_platform":2,"device_advertising_id":"","device_model":"Pixel","device_os_version":"Android 14",)"
     R"("device_memory_size":8000,"device_processor_count":8,"device_processor_frequency":2800,"device_processor_type":"ARM64",)"
     R"("game_key":"parasol","game_version":"0.1.0","game_ab_testing":"","sdk_version":"1.38.0","session":{"key":"KEY",)"
     R"("is_first":true,"is_consent_flow_shown":false,"consent_flow_status":0,"nb_start":0,"nb_win":1,"nb_lose":1,)"
@@ -28,7 +29,7 @@ const char* kReport =
     R"("placement":null,"creative_id":null}],"ads_rewarded":[],"ads_banner":[]}})";
 
 void BM_DevServerIntake(benchmark::State& state) {
-    const int connections = 8, perConnection = 250;
+    const int connections = 8, perConnection = SmokeRun() ? 10 : 250;
     std::string dir = (std::filesystem::temp_directory_path() / ("parasol-intake-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     devserver::DevServerOptions options;
@@ -40,7 +41,7 @@ void BM_DevServerIntake(benchmark::State& state) {
         return;
     }
     std::string report = kReport;
-    size_t at = report.find("KEY");
+    const size_t deviceAt = report.find("DEVICE"), keyAt = report.find("KEY");
     std::atomic<long> serial{0}, failures{0};
     long posted = 0;
     for (auto _ : state) {
@@ -51,8 +52,10 @@ void BM_DevServerIntake(benchmark::State& state) {
                 client.set_tcp_nodelay(true);
                 client.set_keep_alive(true);
                 for (int i = 0; i < perConnection; ++i) {
+                    const std::string n = std::to_string(serial++);
                     std::string body = report;
-                    body.replace(at, 3, "session-" + std::to_string(serial++));
+                    body.replace(keyAt, 3, "session-" + n);
+                    body.replace(deviceAt, 6, "device-" + n);
                     auto result = client.Post("/v6/analytics/session", body, "application/json");
                     if (!result || result->status != 200) ++failures;
                 }
@@ -63,10 +66,13 @@ void BM_DevServerIntake(benchmark::State& state) {
     }
     state.counters["reports_per_second"] = benchmark::Counter(static_cast<double>(posted), benchmark::Counter::kIsRate);
     state.counters["failures"] = static_cast<double>(failures.load());
+    // A refused report costs far less than a stored one: a figure with refusals in it is no figure.
+    if (failures > 0)
+        state.SkipWithError((std::to_string(failures.load()) + " of " + std::to_string(posted) + " reports were not stored").c_str());
     server.Stop();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_DevServerIntake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DevServerIntake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(SmokeRun() ? 1 : 3);
 
 }  // namespace
 

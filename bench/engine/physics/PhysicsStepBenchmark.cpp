@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/engine/physics/Arena.h"
+#include "bench/support/Smoke.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/ObjectTags.h"
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kWarmUpFrames = 300;  // bullets fired over 5 s, past their 4 s lifetime: steady
+// Bullets fired over 5 s, past their 4 s lifetime: steady. A smoke run fires for half a second.
+const int kWarmUpFrames = SmokeRun() ? 30 : 300;
 // Each step nudges every bullet forward or back, so the scene moves but stays where it is.
 constexpr float kNudge = 0.16f;
 
