@@ -3,8 +3,7 @@
 # funnel, retention, the A/B samples and the ads per day each draw their bars (counted by their
 # colours in the picture) and each has its table with rows of figures.
 set -euo pipefail
-devserver=$1 fill=$2
-here=$(cd "$(dirname "$0")" && pwd)
+devserver=$1 fill=$2 picture=$3
 source "$(dirname "$0")/devserver-common.sh"
 
 "$fill" --db "$work/devserver.db" --reports 4000 --days 40 --seed 3 >/dev/null || fail "the store could not be filled"
@@ -20,31 +19,21 @@ timeout 60 "$chromium" "${flags[@]}" --window-size=1280,7000 --screenshot="$work
 [ -s "$work/dashboard.png" ] || fail "chromium wrote no picture"
 page=$(timeout 60 "$chromium" "${flags[@]}" --dump-dom "$base/" 2>>"$work/chromium.log") || fail "chromium could not load the page"
 
-python3 - "$work/dashboard.png" "$here/../web" <<'PY' || fail "an analysis is not drawn"
-import collections
-import sys
-sys.path.insert(0, sys.argv[2])
-from picture import read_png
-width, height, channels, rows = read_png(sys.argv[1])
-counts = collections.Counter()
-for row in rows:
-    counts.update(zip(row[0::channels], row[1::channels], row[2::channels]))
-analyses = {
-    "level funnel": ["1f77b4", "d62728"],
-    "retention": ["2ca02c", "17becf", "bcbd22"],
-    "A/B samples": ["9467bd"],
-    "ads and revenue per day": ["ff7f0e", "8c564b", "e377c2"],
-}
-bad = 0
-for name, colours in analyses.items():
-    drawn = {c: counts[tuple(bytes.fromhex(c))] for c in colours}
-    print(name, drawn)
-    # A bar is a few pixels wide at the least, and every series has data here.
-    if any(n < 40 for n in drawn.values()):
-        print(f"  {name}: a series is not drawn")
-        bad += 1
-sys.exit(bad)
-PY
+# Each analysis's series by its colour: a bar is a few pixels wide at the least, and every series
+# has data here.
+declare -A analyses=(["level funnel"]="1f77b4 d62728" [retention]="2ca02c 17becf bcbd22" ["A/B samples"]="9467bd"
+                     ["ads and revenue per day"]="ff7f0e 8c564b e377c2")
+colours=()
+for name in "${!analyses[@]}"; do for colour in ${analyses[$name]}; do colours+=("#$colour"); done; done
+"$picture" "$work/dashboard.png" "${colours[@]}" >"$work/counts" || fail "the dashboard's picture cannot be read"
+undrawn=()
+for name in "${!analyses[@]}"; do
+  for colour in ${analyses[$name]}; do
+    pixels=$(sed -n "s/^count $colour //p" "$work/counts")
+    [ "${pixels:-0}" -ge 40 ] || undrawn+=("$name: the series in #$colour has ${pixels:-0} pixels")
+  done
+done
+[ ${#undrawn[@]} = 0 ] || fail "$(printf 'an analysis is not drawn: %s\n' "${undrawn[@]}")"
 for section in funnel retention ab ads-per-day; do
   rows=$(python3 -c 'import re,sys
 page, section = sys.stdin.read(), sys.argv[1]

@@ -2,7 +2,8 @@
 # The canvas shows real pictures: the home screen with its Play button under the player, and the
 # level without it, drawn by WebGL 2 through SwiftShader.
 source "$(dirname "$0")/common.sh"
-picture() { python3 "$root/tests/web/picture.py" "$@"; }
+picture=${PARASOL_PICTURE:-$root/build/dev/tests/support/picture}
+picture() { "$picture" "$@"; }
 shoot() {  # shoot NAME SCRIPT
   echo "$2" >"$scratch/$1.json"
   web_run --script "$scratch/$1.json" --screenshot "$scratch/$1.png" >/dev/null 2>"$scratch/$1.err" \
