@@ -6,8 +6,10 @@ native=${PARASOL_NATIVE:-$root/build/dev/apps/parasol/parasol}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Touches and keys land on given frames, so the runs need not keep the browser's pace: only one
-# frame in eight is drawn (draw_every), the others follow at once.
-draw_every=8
+# frame in 99 is drawn (draw_every), the others follow at once. Drawing is the runs' largest cost
+# (SwiftShader takes about 0.1 s a frame on two cores); a test that reads the canvas at the end
+# draws more often.
+draw_every=99
 # The runs are short: compiled once by V8's baseline compiler, never optimised (--quick-start).
 web_run() { "$root/scripts/web-run" --build "$build" --draw-every "$draw_every" --quick-start "$@"; }
 fail() { echo "FAIL $(basename "$0"): $*" >&2; exit 1; }

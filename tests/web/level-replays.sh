@@ -4,8 +4,6 @@
 source "$(dirname "$0")/common.sh"
 replays=$root/tests/levels
 jobs=${PARASOL_JOBS:-$(nproc)}
-# Only the trace is checked, never a picture: one frame in 32 drawn is enough, and a third quicker.
-draw_every=32
 shopt -s nullglob
 # play NAME: one replay; writes NAME.failed with the reason when it does not win its map.
 play() {

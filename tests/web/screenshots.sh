@@ -6,6 +6,8 @@ picture=${PARASOL_PICTURE:-$root/build/dev/tests/support/picture}
 picture() { "$picture" "$@"; }
 shoot() {  # shoot NAME SCRIPT
   echo "$2" >"$scratch/$1.json"
+  # The canvas holds the last frame drawn: one in eight keeps it within 0.12 s of the end.
+  local draw_every=8
   web_run --script "$scratch/$1.json" --screenshot "$scratch/$1.png" >/dev/null 2>"$scratch/$1.err" \
     || { cat "$scratch/$1.err" >&2; fail "the $1 run failed"; }
   picture "$scratch/$1.png" 0.3,0.7375 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/$1.txt"
