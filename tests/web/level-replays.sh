@@ -15,15 +15,18 @@ play() {
     { cat "$scratch/$name.jsonl"; echo "level $((n + 1)) ($name): no Win on $name in the browser"; } >"$scratch/$name.failed"
   fi
 }
-played=0
+start_browser  # before the runs in the background, which share it
+played=0 running=0 runs=()
 for replay in "$replays"/Map[0-9]*.json; do
   name=$(basename "$replay" .json)
   [[ $name == *-* ]] && continue  # the losing replays are the native suite's
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  while [ "$running" -ge "$jobs" ]; do wait -n || true; running=$((running - 1)); done
   play "$name" &
+  runs+=($!)
+  running=$((running + 1))
   played=$((played + 1))
 done
-wait
+wait "${runs[@]}"  # not the browser, which runs on until the test ends
 failed=("$scratch"/*.failed)
 [ ${#failed[@]} = 0 ] || { cat "${failed[@]}" >&2; fail "${#failed[@]} of $played replays did not win in the browser"; }
 echo "ok $(basename "$0"): $played replays won"

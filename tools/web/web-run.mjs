@@ -1,21 +1,18 @@
 // Serves the browser build on 127.0.0.1, opens it in Debian's Chromium without a display (WebGL
-// through SwiftShader), plays a script (a frame per animation frame, or only every Nth frame
+// through SwiftShader; one of its own, or a page of one already running with --browser), plays a script (a frame per animation frame, or only every Nth frame
 // drawn and the rest at once with --draw-every N) and writes what the native program writes:
 // the trace lines, its output and errors, the screenshot, and its exit status.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, mkdirSync, accessSync, statSync, constants } from 'node:fs';
 import { serveBuild } from './serve.mjs';
+import { connect, launch } from './browser.mjs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { createRequire } from 'node:module';
-
-const require = createRequire(import.meta.url);
-const puppeteer = require('puppeteer-core');
 
 const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--sim K=V ...] --script F [--trace F] [--record F]\n' +
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
               '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
               '                       [--drag S:X,Y:X2,Y2:FOR ...] [--key S:KEY ...]\n' +
-              '                       [--devserver URL] [--draw-every N] [--quick-start]\n';
+              '                       [--devserver URL] [--draw-every N] [--baseline-wasm | --browser ADDRESS]\n';
 
 function refuse(message) {
   process.stderr.write('web-run: ' + message + '\n' + usage);
@@ -41,10 +38,11 @@ function parse(argv) {
       case '--timeout': options.timeout = number(); break;
       case '--no-indexeddb': options.indexedDB = false; break;
       case '--no-webgl2': options.webgl2 = false; break;
-      case '--quick-start': options.quickStart = true; break;
       case '--block': options.block.push(value()); break;
       case '--stats': options.stats = value(); break;
       case '--devserver': options.devserver = value().replace(/\/$/, ''); break;
+      case '--baseline-wasm': options.baselineWasm = true; break;
+      case '--browser': options.browser = value(); break;
       case '--drag': {
         const text = value();
         const match = /^(\d+(?:\.\d+)?):([\d.]+),([\d.]+):([\d.]+),([\d.]+):(\d+(?:\.\d+)?)$/.exec(text);
@@ -85,6 +83,10 @@ function parse(argv) {
   checkScreenshotSteps(options.script);
   if (!existsSync(join(options.build, 'parasol.html'))) refuse('no web build in ' + options.build + ' (run scripts/build-web)');
   if (options.hide !== undefined && options.hideAfter === undefined) refuse('--hide needs --after S');
+  // A running browser has its own profile and its own way of compiling.
+  if (options.browser && options.profile) refuse('--profile needs a browser of its own: leave out --browser');
+  if (options.browser && options.baselineWasm) refuse('--baseline-wasm is chosen where the browser starts (node tools/web/browser.mjs --baseline-wasm): leave it out with --browser');
+  if (options.browser && !/^wss?:\/\//.test(options.browser)) refuse('--browser needs the ws:// address that tools/web/browser.mjs printed, not "' + options.browser + '"');
   return options;
 }
 
@@ -132,16 +134,6 @@ async function serveForProfile(options) {
   const served = await serve(options, 0);
   writeFileSync(remembered, String(served.port));
   return served;
-}
-
-function chromiumArgs(options) {
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--window-size=540,960', '--mute-audio'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  // V8's baseline code only: no optimising compile of the hot functions in the run's first seconds.
-  if (options.quickStart) args.push('--js-flags=--liftoff-only');
-  return args;
 }
 
 const FPS = 60;  // a scripted run steps 1/60 s of game time a frame
@@ -222,7 +214,7 @@ function holdHandler(page, actions) {
 
 async function main() {
   const options = parse(process.argv.slice(2));
-  const profile = options.profile ? resolve(options.profile, 'chromium') : mkdtempSync(join(tmpdir(), 'parasol-web-'));
+  const profile = options.browser ? null : options.profile ? resolve(options.profile, 'chromium') : mkdtempSync(join(tmpdir(), 'parasol-web-'));
   // With a development backend the page comes from it (at /play/) and reports to it.
   const { server, port } = options.devserver ? { server: null, port: 0 } : await serveForProfile(options);
   const base = options.devserver ? options.devserver + '/play' : `http://127.0.0.1:${port}`;
@@ -235,11 +227,13 @@ async function main() {
   const trace = [], recording = [];
   let status = 1;
   let screenshotsWritten = true;
-  const browser = await puppeteer.launch({ executablePath: process.env.PARASOL_CHROMIUM || '/usr/bin/chromium',
-                                           headless: true, userDataDir: profile, args: chromiumArgs(options),
-                                           defaultViewport: { width: 540, height: 960, deviceScaleFactor: 1 } });
+  const browser = options.browser ? await connect(options.browser) : await launch({ profile, baselineWasm: options.baselineWasm });
+  // In a running browser each run has a context of its own: its own storage, and its own window,
+  // so that no other run's page ever hides it (a hidden page runs no frames).
+  let context = null, page = null;
   try {
-    const page = await browser.newPage();
+    if (options.browser) context = await browser.createBrowserContext();
+    page = await (context || browser).newPage();
     await page.evaluateOnNewDocument(text => { window.parasolScript = text; }, readFileSync(options.script, 'utf8'));
     const actions = inputSchedule(page, options);
     const onHold = holdHandler(page, actions);
@@ -304,9 +298,15 @@ async function main() {
   } finally {
     if (options.trace) writeFileSync(options.trace, trace.map(line => line + '\n').join(''));
     if (options.record) writeFileSync(options.record, recording.map(line => line + '\n').join(''));
-    await browser.close();
+    if (options.browser) {
+      // The run's context goes, the browser stays for the next run.
+      if (context) await context.close().catch(() => {});
+      await browser.disconnect();
+    } else {
+      await browser.close();
+    }
     if (server) server.close();
-    if (!options.profile) rmSync(profile, { recursive: true, force: true });
+    if (profile && !options.profile) rmSync(profile, { recursive: true, force: true });
   }
   process.exit(status);
 }
