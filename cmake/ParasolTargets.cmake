@@ -8,6 +8,9 @@ if(PARASOL_SANITIZE)
   target_compile_options(parasol_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(parasol_options INTERFACE -fsanitize=address,undefined)
+  # The sanitizer builds' programs are large: as position-independent executables each start
+  # applies over a million relocations, and a test run starts some seven hundred of them.
+  target_link_options(parasol_options INTERFACE -no-pie)
 endif()
 # lld links the large sanitizer builds' programs in a third of the time GNU ld takes.
 find_program(PARASOL_LLD ld.lld)
