@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "apps/devserver/ReportStore.h"
-#include "apps/devserver/SyntheticPlayers.h"
+#include "apps/devserver/store/ReportStore.h"
+#include "apps/devserver/synthetic/SyntheticPlayers.h"
 
 int main(int argc, char** argv) {
     std::string db;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "apps/devserver/DevServer.h"
-#include "apps/devserver/ReportStore.h"
+#include "apps/devserver/server/DevServer.h"
+#include "apps/devserver/store/ReportStore.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "apps/devserver/DevServer.h"
+#include "apps/devserver/server/DevServer.h"
 #include "bench/support/Smoke.h"
 
 namespace {

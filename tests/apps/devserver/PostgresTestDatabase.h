@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "apps/devserver/PostgresConnection.h"
+#include "apps/devserver/store/PostgresConnection.h"
 
 namespace devserver_testing {
 

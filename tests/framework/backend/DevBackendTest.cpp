@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "apps/devserver/DevServer.h"
-#include "apps/devserver/ReportStore.h"
+#include "apps/devserver/server/DevServer.h"
+#include "apps/devserver/store/ReportStore.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "framework/ads/Ads.h"

@@ -1,0 +1,178 @@
+#include "apps/devserver/analyses/Analyses.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "apps/devserver/report/ReportFacts.h"
+#include "apps/devserver/store/ReportStore.h"
+#include "apps/devserver/store/SqlRunner.h"
+
+namespace devserver {
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr double kZ = 1.959964;  // the normal quantile of a two-sided 95 % interval
+
+int64_t AnalysisInt(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
+double AnalysisReal(const std::string& text) { return text.empty() ? 0 : std::strtod(text.c_str(), nullptr); }
+double Finite(double value) { return std::isfinite(value) ? value : 0; }
+
+ordered_json EstimateJson(const Analyses::Estimate& estimate) {
+    return {{"value", Finite(estimate.value)}, {"low", Finite(estimate.low)}, {"high", Finite(estimate.high)},
+            {"players", estimate.of}};
+}
+
+}  // namespace
+
+Analyses Analyses::ReadFrom(ReportStore& store, std::string& error) {
+    using namespace std::chrono;
+    int64_t today = ReportFacts::DayOf(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    Analyses figures;
+    error = store.WithReader([&](SqlRunner& sql) {
+        std::string failure;
+        figures = Read(sql, today, failure);
+        return failure;
+    });
+    return figures;
+}
+
+Analyses::Estimate Analyses::Share(int64_t hits, int64_t n) {
+    Estimate estimate;
+    estimate.of = n;
+    if (n <= 0) return estimate;
+    double p = static_cast<double>(hits) / static_cast<double>(n), count = static_cast<double>(n);
+    double centre = (p + kZ * kZ / (2 * count)) / (1 + kZ * kZ / count);
+    double half = kZ / (1 + kZ * kZ / count) * std::sqrt(p * (1 - p) / count + kZ * kZ / (4 * count * count));
+    estimate.value = p;
+    estimate.low = std::max(0.0, centre - half);
+    estimate.high = std::min(1.0, centre + half);
+    return estimate;
+}
+
+Analyses::Estimate Analyses::Mean(double sum, double squares, int64_t n) {
+    Estimate estimate;
+    estimate.of = n;
+    if (n <= 0) return estimate;
+    double count = static_cast<double>(n), mean = sum / count;
+    double variance = n > 1 ? std::max(0.0, (squares - count * mean * mean) / (count - 1)) : 0;
+    double half = kZ * std::sqrt(variance / count);
+    estimate.value = Finite(mean);
+    estimate.low = Finite(mean - half);
+    estimate.high = Finite(mean + half);
+    return estimate;
+}
+
+Analyses Analyses::Read(SqlRunner& sql, int64_t today, std::string& error) {
+    Analyses figures;
+    figures.today = today;
+    SqlRows rows;
+    auto read = [&](const std::string& text) {
+        rows.clear();
+        if (error.empty()) error = sql.Run(text, {}, &rows);
+        return error.empty();
+    };
+    if (read("SELECT level, players, attempts, wins, losses FROM level_totals ORDER BY level"))
+        for (const auto& r : rows) figures.levels.push_back({AnalysisInt(r[0]), AnalysisInt(r[1]), AnalysisInt(r[2]), AnalysisInt(r[3]), AnalysisInt(r[4]), 0});
+    if (read("SELECT top_level, count(*) FROM devices WHERE top_level > 0 GROUP BY top_level")) {
+        for (const auto& r : rows) {
+            auto level = std::find_if(figures.levels.begin(), figures.levels.end(),
+                                      [&](const Level& l) { return l.level == AnalysisInt(r[0]); });
+            if (level != figures.levels.end()) level->stops = AnalysisInt(r[1]);
+        }
+    }
+    // Cohort sizes are the players seen on their install day (age 0).
+    std::map<int64_t, Cohort> cohorts;
+    struct SampleReturns {
+        std::array<int64_t, 3> returned{}, eligible{};
+    };
+    std::map<std::string, SampleReturns> sampleReturns;
+    if (read("SELECT install_day, sample, age, players FROM cohorts WHERE age IN (0, 1, 7, 30) ORDER BY install_day, sample, age")) {
+        std::map<std::pair<int64_t, std::string>, int64_t> sizes;
+        for (const auto& r : rows) {
+            int64_t day = AnalysisInt(r[0]), age = AnalysisInt(r[2]), players = AnalysisInt(r[3]);
+            Cohort& cohort = cohorts[day];
+            cohort.installDay = day;
+            if (age == 0) {
+                cohort.players += players;
+                sizes[{day, r[1]}] = players;
+                for (size_t k = 0; k < kReturnDays.size(); ++k)
+                    if (day + kReturnDays[k] <= today) sampleReturns[r[1]].eligible[k] += players;
+                continue;
+            }
+            for (size_t k = 0; k < kReturnDays.size(); ++k) {
+                if (age != kReturnDays[k]) continue;
+                cohort.returned[k] += players;
+                if (day + kReturnDays[k] <= today) sampleReturns[r[1]].returned[k] += players;
+            }
+        }
+        for (auto& [day, cohort] : cohorts) {
+            for (size_t k = 0; k < kReturnDays.size(); ++k) cohort.due[k] = day + kReturnDays[k] <= today;
+            figures.cohorts.push_back(cohort);
+        }
+    }
+    if (read("SELECT sample, players, sessions, sessions_sq, ads, ads_sq, revenue, revenue_sq FROM sample_totals ORDER BY sample")) {
+        for (const auto& r : rows) {
+            Sample sample;
+            sample.name = r[0];
+            sample.players = AnalysisInt(r[1]);
+            sample.sessions = Mean(AnalysisReal(r[2]), AnalysisReal(r[3]), sample.players);
+            sample.ads = Mean(AnalysisReal(r[4]), AnalysisReal(r[5]), sample.players);
+            sample.revenue = Mean(AnalysisReal(r[6]), AnalysisReal(r[7]), sample.players);
+            const SampleReturns& returns = sampleReturns[sample.name];
+            for (size_t k = 0; k < kReturnDays.size(); ++k) sample.retention[k] = Share(returns.returned[k], returns.eligible[k]);
+            figures.samples.push_back(sample);
+        }
+    }
+    if (read("SELECT day, sessions, games, wins, losses FROM day_totals ORDER BY day"))
+        for (const auto& r : rows) figures.days.push_back({AnalysisInt(r[0]), AnalysisInt(r[1]), AnalysisInt(r[2]), AnalysisInt(r[3]), AnalysisInt(r[4])});
+    if (read("SELECT day, format, shown, clicks, impressions, revenue FROM day_ads ORDER BY day, format"))
+        for (const auto& r : rows) figures.dayAds.push_back({AnalysisInt(r[0]), r[1], AnalysisInt(r[2]), AnalysisInt(r[3]), AnalysisInt(r[4]), AnalysisReal(r[5])});
+    return figures;
+}
+
+std::string Analyses::Json() const {
+    ordered_json funnel = ordered_json::array();
+    for (const Level& l : levels) {
+        funnel.push_back({{"level", l.level}, {"players", l.players}, {"attempts", l.attempts}, {"wins", l.wins},
+                          {"losses", l.losses}, {"stops", l.stops},
+                          {"win_rate", l.attempts ? static_cast<double>(l.wins) / static_cast<double>(l.attempts) : 0.0},
+                          {"attempts_per_win", l.wins ? ordered_json(static_cast<double>(l.attempts) / static_cast<double>(l.wins))
+                                                      : ordered_json()}});
+    }
+    ordered_json retention = ordered_json::array();
+    for (const Cohort& c : cohorts) {
+        ordered_json row = {{"install_day", c.installDay}, {"players", c.players}};
+        for (size_t k = 0; k < kReturnDays.size(); ++k) {
+            std::string name = "day" + std::to_string(kReturnDays[k]);
+            row[name] = c.due[k] && c.players ? ordered_json(static_cast<double>(c.returned[k]) / static_cast<double>(c.players))
+                                              : ordered_json();
+        }
+        retention.push_back(row);
+    }
+    ordered_json ab = ordered_json::array();
+    for (const Sample& s : samples) {
+        ordered_json row = {{"sample", s.name}, {"players", s.players}};
+        for (size_t k = 0; k < kReturnDays.size(); ++k)
+            row["retention_day" + std::to_string(kReturnDays[k])] = EstimateJson(s.retention[k]);
+        row["sessions_per_player"] = EstimateJson(s.sessions);
+        row["ads_per_player"] = EstimateJson(s.ads);
+        row["revenue_per_player"] = EstimateJson(s.revenue);
+        ab.push_back(row);
+    }
+    ordered_json perDay = ordered_json::array();
+    for (const Day& d : days)
+        perDay.push_back({{"day", d.day}, {"sessions", d.sessions}, {"games", d.games}, {"wins", d.wins}, {"losses", d.losses}});
+    ordered_json ads = ordered_json::array();
+    for (const DayAds& a : dayAds)
+        ads.push_back({{"day", a.day}, {"format", a.format}, {"shown", a.shown}, {"clicks", a.clicks},
+                       {"impressions", a.impressions}, {"revenue", Finite(a.revenue)}});
+    ordered_json all = {{"today", today}, {"funnel", funnel}, {"retention", retention}, {"ab", ab}, {"days", perDay},
+                        {"ads", ads}};
+    return all.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+}  // namespace devserver

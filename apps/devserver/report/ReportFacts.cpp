@@ -1,0 +1,77 @@
+#include "apps/devserver/report/ReportFacts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "apps/devserver/report/ReportCheck.h"
+
+namespace devserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kLargestRevenue = std::numeric_limits<double>::max();
+
+int64_t IntOf(const json& object, const std::string& name) {
+    auto found = object.find(name);
+    if (found == object.end() || !found->is_number()) return 0;
+    double value = found->get<double>();
+    if (std::isnan(value)) return 0;
+    return static_cast<int64_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
+}
+
+double SaturatedRevenue(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kLargestRevenue, kLargestRevenue); }
+
+}  // namespace
+
+int64_t ReportFacts::DayOf(int64_t unixMs) {
+    int64_t day = unixMs / 86400000;
+    return unixMs < 0 && unixMs % 86400000 ? day - 1 : day;
+}
+
+double ReportFacts::revenue() const {
+    double total = 0;
+    for (const Format& format : formats) total = SaturatedRevenue(total + format.revenue);
+    return total;
+}
+
+ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKey, int64_t receivedMs) {
+    ReportFacts facts;
+    facts.deviceKey = deviceKey;
+    facts.day = DayOf(receivedMs);
+    if (ReportCheck::Servable(body) != body) return facts;
+    json app = json::parse(body, nullptr, false);
+    if (!app.is_object()) return facts;
+    if (app.contains("game_ab_testing") && app["game_ab_testing"].is_string())
+        facts.sample = app["game_ab_testing"].get<std::string>().substr(0, 128);
+    if (!app.contains("session") || !app["session"].is_object()) return facts;
+    const json& session = app["session"];
+    auto games = session.find("games");
+    if (games != session.end() && games->is_array()) {
+        for (const json& game : *games) {
+            if (!game.is_object()) continue;
+            std::string status = game.value("status", json()).is_string() ? game["status"].get<std::string>() : "";
+            facts.games.push_back({IntOf(game, "level"), status == "WIN", status == "LOSE"});
+        }
+    }
+    json events = session.contains("events") && session["events"].is_object() ? session["events"] : json::object();
+    for (size_t f = 0; f < kFormats.size(); ++f) {
+        Format& format = facts.formats[f];
+        std::string name = kFormats[f];
+        format.shown = IntOf(events, name + "_show");
+        format.clicks = IntOf(events, name + "_click");
+        auto ads = session.find("ads_" + name);
+        if (ads == session.end() || !ads->is_array()) continue;
+        for (const json& ad : *ads) {
+            ++format.impressions;
+            if (ad.is_object() && ad.contains("revenue") && ad["revenue"].is_number())
+                format.revenue = SaturatedRevenue(format.revenue + ad["revenue"].get<double>());
+        }
+    }
+    facts.fullscreenAds = facts.formats[0].shown + facts.formats[1].shown;
+    return facts;
+}
+
+}  // namespace devserver

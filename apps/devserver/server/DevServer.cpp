@@ -1,0 +1,262 @@
+#include "apps/devserver/server/DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "apps/devserver/analyses/Analyses.h"
+#include "apps/devserver/campaigns/Campaigns.h"
+#include "apps/devserver/dashboard/Dashboard.h"
+#include "apps/devserver/server/DeviceRateLimit.h"
+#include "apps/devserver/http/HttpServer.h"
+#include "apps/devserver/store/ReportBatcher.h"
+#include "apps/devserver/report/ReportCheck.h"
+#include "apps/devserver/store/ReportStore.h"
+#include "apps/devserver/web/WebCompression.h"
+#include "apps/devserver/web/WebFolder.h"
+#include "framework/rules/VNConfigRules.h"
+
+namespace devserver {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+void Refuse(HttpResponse& response, int status, const std::string& reason) {
+    response.status = status;
+    response.contentType = "application/json";
+    response.body = json{{"error", reason}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void Answer(HttpResponse& response, const json& answer) {
+    response.contentType = "application/json";
+    response.body = answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string QueryJson(const HttpRequest& request) {
+    json query = json::object();
+    for (const auto& [name, value] : request.query) query[name] = value;
+    return query.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The campaign a display or click names; long or missing names are folded so that a bad query
+// cannot fill the table.
+std::string CampaignOf(const HttpRequest& request) {
+    std::string name = request.HasParam("ads_game_key") ? request.Param("ads_game_key")
+                       : request.HasParam("ads_game_id") ? "game " + request.Param("ads_game_id")
+                                                         : "(no campaign)";
+    return name.empty() ? "(no campaign)" : name.substr(0, 64);
+}
+
+// Equal texts, in a time that does not tell how much of a guess was right.
+bool SameSecret(const std::string& given, const std::string& secret) {
+    unsigned char difference = given.size() == secret.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ (secret.empty() ? 0 : secret[i % secret.size()]));
+    return difference == 0;
+}
+
+std::string ReadToken(const std::string& path, std::string& token) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "cannot read the admin token file " + path;
+    std::stringstream text;
+    text << file.rdbuf();
+    token = text.str();
+    while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back()))) token.pop_back();
+    if (token.empty()) return "the admin token file " + path + " is empty";
+    if (token.find_first_of(" \t\r\n") != std::string::npos) return "the admin token in " + path + " holds white space";
+    return "";
+}
+
+}  // namespace
+
+DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {}
+
+DevServer::~DevServer() {
+    Stop();
+    _batcher.reset();  // answers what it still holds (to stopped connections) before the store goes
+}
+
+std::string DevServer::url(const std::string& path) const {
+    return "http://" + _options.host + ":" + std::to_string(_port) + path;
+}
+
+std::string DevServer::Start() {
+    std::string opening;
+    _store = ReportStore::Open(_options.dbPath, opening);
+    if (!_store) return opening;
+    if (!_options.adminTokenFile.empty()) {
+        std::string problem = ReadToken(_options.adminTokenFile, _adminToken);
+        if (!problem.empty()) return problem;
+    }
+    _batcher = std::make_unique<ReportBatcher>(*_store);
+    _deviceLimit = std::make_unique<DeviceRateLimit>(_options.deviceReportsPerSecond, _options.deviceReportBurst);
+    _campaigns = std::make_unique<Campaigns>();
+    if (!_options.campaignsPath.empty()) {
+        std::string problem = _campaigns->Load(_options.campaignsPath);
+        if (!problem.empty()) return problem;
+    }
+    if (!_options.webDir.empty()) {
+        _web = std::make_unique<WebFolder>();
+        _webCompression = std::make_unique<WebCompression>();
+        std::string problem = _web->Open(_options.webDir);
+        if (!problem.empty()) return problem;
+    }
+    HttpLimits limits;
+    limits.maxBodyBytes = _options.maxBodyBytes;
+    limits.requestTimeout = _options.requestTimeout;
+    _http = std::make_unique<HttpServer>(limits, [this](const HttpRequest& request, HttpResponse& response) {
+        Route(request, response);
+    });
+    std::string problem = _http->Listen(_options.host, _options.port, _options.sharePort);
+    if (!problem.empty()) return problem;
+    _port = _http->port();
+    _http->Start(_options.threads);
+    return "";
+}
+
+void DevServer::Stop() {
+    if (_http) _http->Stop();
+}
+
+void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
+    const std::string& path = request.path;
+    if (request.method == "POST" && path == "/v6/analytics/session") return PostSession(request, response);
+    if (request.method == "GET") {
+        if (path == "/v6/ads/request") {
+            std::string answer = _campaigns->Next();
+            if (answer.empty()) return Refuse(response, 404, "no campaign to promote");
+            _store->CountAdAction(json::parse(answer)["data"]["game_key"].get<std::string>(), "request");
+            response.body = answer;
+            return;
+        }
+        for (const char* action : {"display", "click"}) {
+            if (path == std::string("/v6/ads/") + action) {
+                _store->CountAdAction(CampaignOf(request), action);
+                return Answer(response, {{"counted", action}});
+            }
+        }
+        if (path == "/v6/config") return GetConfig(response);
+        if (path == "/api/sessions") return GetSessions(response);
+        if (path == "/api/analyses") {
+            std::string problem;
+            Analyses figures = Analyses::ReadFrom(*_store, problem);
+            if (!problem.empty()) return Refuse(response, 503, "cannot read the figures: " + problem);
+            response.body = figures.Json();
+            return;
+        }
+        if (path == "/api/config") return Admitted(request, response) ? GetConfig(response) : void();
+        if (path == "/") return GetDashboard(response);
+    }
+    if (request.method == "PUT" && path == "/api/config") {
+        if (Admitted(request, response)) PutConfig(request, response);
+        return;
+    }
+    if (request.method == "GET") {
+        if (_web && (path == "/play" || path == "/play/")) {
+            response.status = 302;
+            response.headers.emplace_back("Location", "/play/parasol.html");
+            return;
+        }
+        if (_web && path.rfind("/play/", 0) == 0 && _web->Serve(path.substr(6), response))
+            return _webCompression->Apply(request.acceptEncoding, path, response);
+    }
+    Refuse(response, 404, "no such path: " + request.method + " " + path);
+}
+
+void DevServer::PostSession(const HttpRequest& request, HttpResponse& response) {
+    json report;
+    std::string problem = ReportCheck::Parse(request.body, report);
+    if (!problem.empty()) return Refuse(response, 400, problem);
+    std::string key = report["session"]["key"].get<std::string>();
+    const json& device = report["device_key"];
+    std::string deviceKey = device.is_string() ? device.get<std::string>() : "";
+    if (!_deviceLimit->Allow(deviceKey)) {
+        response.headers.emplace_back("Retry-After", std::to_string(_deviceLimit->RetryAfterSeconds()));
+        return Refuse(response, 429, "too many reports from this device; try again later");
+    }
+    // Answered once the report is committed with the others that came meanwhile; the event loop
+    // serves other connections in the meantime.
+    response.deferred = [this, entry = NewReport{key, deviceKey, QueryJson(request), request.body}](
+                            HttpResponse::Reply reply) mutable {
+        std::string key = entry.key;
+        _batcher->Add(std::move(entry), [reply = std::move(reply), key](const ReportBatcher::Outcome& outcome) {
+            HttpResponse answer;
+            if (!outcome.failure.empty()) Refuse(answer, 503, "cannot store the report: " + outcome.failure);
+            else Answer(answer, {{"stored", outcome.added}, {"key", key}});
+            reply(std::move(answer));
+        });
+    };
+}
+
+bool DevServer::Admitted(const HttpRequest& request, HttpResponse& response) const {
+    if (_adminToken.empty()) {
+        Refuse(response, 404, "the admin endpoints are off (start the devserver with --admin-token-file FILE)");
+        return false;
+    }
+    std::string authorization = request.Header("Authorization");
+    const std::string scheme = "Bearer ";
+    bool bearer = authorization.size() > scheme.size() && authorization.compare(0, scheme.size(), scheme) == 0;
+    if (bearer && SameSecret(authorization.substr(scheme.size()), _adminToken)) return true;
+    response.headers.emplace_back("WWW-Authenticate", "Bearer");
+    Refuse(response, 401, "the admin endpoints need the header Authorization: Bearer TOKEN with the admin token");
+    return false;
+}
+
+void DevServer::GetConfig(HttpResponse& response) {
+    std::string problem;
+    std::string config = _store->Config(problem);
+    if (!problem.empty()) return Refuse(response, 503, "cannot read the configuration: " + problem);
+    response.body = config;
+}
+
+// All fields or none: a change with one bad field changes nothing, and says which.
+void DevServer::PutConfig(const HttpRequest& request, HttpResponse& response) {
+    json changes = json::parse(request.body, nullptr, false);
+    if (!changes.is_object()) return Refuse(response, 400, "the body must be a JSON object of configuration fields");
+    std::map<std::string, std::string> stored;
+    for (const auto& [name, value] : changes.items()) {
+        // null takes a field back to the value each game ships with.
+        const auto& fields = Varnel::Pubkit::VNConfigRules::RemoteFields();
+        std::string problem = !value.is_null() ? Varnel::Pubkit::VNConfigRules::Problem(name, value)
+                              : std::find(fields.begin(), fields.end(), name) == fields.end()
+                                  ? "is not a field the backend may change"
+                                  : "";
+        if (!problem.empty()) return Refuse(response, 400, name + " " + problem);
+        stored[name] = value.dump();
+    }
+    std::string failure = _store->ChangeConfig(stored);
+    if (!failure.empty()) return Refuse(response, 503, "cannot store the configuration: " + failure);
+    GetConfig(response);
+}
+
+void DevServer::GetDashboard(HttpResponse& response) {
+    DashboardData data;
+    data.figures = Analyses::ReadFrom(*_store, data.problem);
+    // Every stored report is counted into its day as it is stored: no count of the reports table,
+    // which PostgreSQL makes by reading all of it.
+    for (const Analyses::Day& day : data.figures.days) data.reportCount += day.sessions;
+    data.latest = _store->LatestReports(30);
+    data.adActions = _store->AdActions();
+    response.contentType = "text/html; charset=utf-8";
+    response.body = Dashboard::Render(data);
+}
+
+// Stored reports are written as they were stored; each passed the depth bound on its way in, or
+// was withheld when read back (ReportCheck::Servable), so writing them stays shallow.
+void DevServer::GetSessions(HttpResponse& response) {
+    ordered_json list = ordered_json::array();
+    for (const StoredReport& report : _store->Reports()) {
+        list.push_back({{"key", report.key},
+                        {"received_ms", report.receivedMs},
+                        {"deliveries", report.deliveries},
+                        {"query", ordered_json::parse(report.query, nullptr, false)},
+                        {"report", ordered_json::parse(report.body, nullptr, false)}});
+    }
+    response.body = list.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+}  // namespace devserver

@@ -1,0 +1,84 @@
+#include "apps/devserver/store/ReportStore.h"
+
+#include <libpq-fe.h>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/devserver/store/PostgresReportStore.h"
+#include "apps/devserver/report/ReportCheck.h"
+#include "apps/devserver/store/SqlRunner.h"
+#include "apps/devserver/store/SqliteReportStore.h"
+
+namespace devserver {
+namespace {
+
+int64_t StoredInt(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
+
+}  // namespace
+
+bool ReportStore::IsPostgres(const std::string& db) {
+    if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0) return true;
+    if (db.find('=') == std::string::npos) return false;
+    // The key=value form: only when libpq knows every key, so that a file name holding "=" stays a file.
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(db.c_str(), &error);
+    PQfreemem(error);
+    if (options) PQconninfoFree(options);
+    return options != nullptr;
+}
+
+std::unique_ptr<ReportStore> ReportStore::Open(const std::string& db, std::string& error) {
+    if (IsPostgres(db)) return PostgresReportStore::Open(db, error);
+    return SqliteReportStore::Open(db, error);
+}
+
+bool ReportStore::AddReport(const NewReport& report, std::string& failure) {
+    std::vector<bool> added;
+    failure = AddReports({report}, added);
+    return failure.empty() && !added.empty() && added[0];
+}
+
+std::vector<StoredReport> ReportStore::LatestReports(size_t count) {
+    std::vector<StoredReport> reports;
+    WithReader([&](SqlRunner& sql) {
+        SqlRows rows;
+        std::string error = sql.Run("SELECT session_key, received_ms, query, body, deliveries FROM reports ORDER BY id DESC LIMIT $1",
+                                    {static_cast<int64_t>(count)}, &rows);
+        for (const auto& row : rows)
+            reports.push_back({row[0], StoredInt(row[1]), row[2], ReportCheck::Servable(row[3]), static_cast<int>(StoredInt(row[4]))});
+        return error;
+    });
+    return reports;
+}
+
+std::string ReportStore::Config(std::string& error) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    error = WithReader([&](SqlRunner& sql) {
+        SqlRows rows;
+        std::string failure = sql.Run("SELECT name, value FROM config ORDER BY name", {}, &rows);
+        // Values were checked before they were stored; one that is no JSON at all is left out
+        // rather than making the whole answer unreadable.
+        for (const auto& row : rows) {
+            auto value = nlohmann::ordered_json::parse(row[1], nullptr, false);
+            if (!value.is_discarded()) object[row[0]] = value;
+        }
+        return failure;
+    });
+    return error.empty() ? object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) : "";
+}
+
+std::string ReportStore::ChangeConfig(const std::map<std::string, std::string>& changes) {
+    return WithWriter([&](SqlRunner& sql) {
+        for (const auto& [name, value] : changes) {
+            std::string error =
+                value == "null" ? sql.Run("DELETE FROM config WHERE name = $1", {name})
+                                : sql.Run("INSERT INTO config (name, value) VALUES ($1, $2) "
+                                          "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+                                          {name, value});
+            if (!error.empty()) return error;
+        }
+        return std::string();
+    });
+}
+
+}  // namespace devserver

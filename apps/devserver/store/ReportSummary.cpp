@@ -1,0 +1,227 @@
+#include "apps/devserver/store/ReportSummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "apps/devserver/store/SqlRunner.h"
+
+namespace devserver {
+namespace {
+
+constexpr double kLargestTotal = std::numeric_limits<double>::max();
+// Parameters per statement: SQLite takes 32766 by default, PostgreSQL 65535.
+constexpr size_t kMaxParams = 30000;
+
+double SaturatedTotal(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kLargestTotal, kLargestTotal); }
+
+struct DeviceDelta {
+    std::string sample;
+    int64_t firstDay = 0, topLevel = 0, sessions = 0, ads = 0;
+    double revenue = 0;
+    std::set<int64_t> days, levels;
+};
+
+struct Counts {
+    int64_t a = 0, b = 0, c = 0, d = 0;
+};
+
+struct SampleDelta {
+    int64_t players = 0;
+    double sessions = 0, sessionsSq = 0, ads = 0, adsSq = 0, revenue = 0, revenueSq = 0;
+};
+
+using SqlRow = std::vector<SqlValue>;
+
+// INSERT `head` VALUES (…), (…) `tail`, as many statements as the parameter limit asks; the
+// answers' rows are gathered into `answer` when given.
+std::string InsertRows(SqlRunner& sql, const std::string& head, const std::vector<SqlRow>& rows, const std::string& tail,
+                       SqlRows* answer = nullptr) {
+    if (rows.empty()) return "";
+    size_t columns = rows.front().size();
+    size_t perStatement = std::max<size_t>(1, kMaxParams / columns);
+    for (size_t start = 0; start < rows.size(); start += perStatement) {
+        size_t count = std::min(perStatement, rows.size() - start);
+        std::string text = head + " VALUES ";
+        std::vector<SqlValue> params;
+        params.reserve(count * columns);
+        for (size_t r = 0; r < count; ++r) {
+            text += r ? ",(" : "(";
+            for (size_t c = 0; c < columns; ++c) {
+                params.push_back(rows[start + r][c]);
+                text += (c ? ",$" : "$") + std::to_string(params.size());
+            }
+            text += ")";
+        }
+        SqlRows got;
+        std::string error = sql.Run(text + " " + tail, params, answer ? &got : nullptr);
+        if (!error.empty()) return error;
+        if (answer) answer->insert(answer->end(), got.begin(), got.end());
+    }
+    return "";
+}
+
+int64_t TextInt(const std::string& text) { return text.empty() ? 0 : std::stoll(text); }
+double TextReal(const std::string& text) { return text.empty() ? 0 : std::strtod(text.c_str(), nullptr); }
+
+}  // namespace
+
+std::string ReportSummary::SaturatedSum(const std::string& a, const std::string& b) {
+    const std::string max = "1.7976931348623157e308";
+    return "CASE WHEN " + b + " >= 0 THEN CASE WHEN " + a + " > " + max + " - " + b + " THEN " + max + " ELSE " + a +
+           " + " + b + " END ELSE CASE WHEN " + a + " < -" + max + " - " + b + " THEN -" + max + " ELSE " + a + " + " +
+           b + " END END";
+}
+
+std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunner& sql) {
+    if (reports.empty()) return "";
+    bool sqlite = sql.dialect() == StoreSchema::Dialect::Sqlite;
+    std::map<std::string, DeviceDelta> devices;
+    std::map<int64_t, Counts> levels, days;                        // levels: attempts, wins, losses
+    std::map<std::pair<int64_t, std::string>, ReportFacts::Format> dayAds;
+    for (const ReportFacts& report : reports) {
+        auto [entry, fresh] = devices.try_emplace(report.deviceKey);
+        DeviceDelta& device = entry->second;
+        if (fresh) device.sample = report.sample, device.firstDay = report.day;
+        device.firstDay = std::min(device.firstDay, report.day);
+        device.sessions += 1;
+        device.ads += report.fullscreenAds;
+        device.revenue = SaturatedTotal(device.revenue + report.revenue());
+        device.days.insert(report.day);
+        Counts& day = days[report.day];
+        day.a += 1;
+        for (const ReportFacts::Game& game : report.games) {
+            device.topLevel = std::max(device.topLevel, game.level);
+            device.levels.insert(game.level);
+            Counts& level = levels[game.level];
+            level.a += 1, level.b += game.won, level.c += game.lost;
+            day.b += 1, day.c += game.won, day.d += game.lost;
+        }
+        for (size_t f = 0; f < ReportFacts::kFormats.size(); ++f) {
+            ReportFacts::Format& total = dayAds[{report.day, ReportFacts::kFormats[f]}];
+            const ReportFacts::Format& format = report.formats[f];
+            total.shown += format.shown, total.clicks += format.clicks, total.impressions += format.impressions;
+            total.revenue = SaturatedTotal(total.revenue + format.revenue);
+        }
+    }
+
+    // Devices first: their stored sample and install day place the days and levels below.
+    std::vector<SqlRow> rows;
+    for (const auto& [key, device] : devices)
+        rows.push_back({key, device.sample, device.firstDay, device.topLevel, device.sessions, device.ads, device.revenue});
+    SqlRows stored;
+    std::string error = InsertRows(
+        sql, "INSERT INTO devices (device_key, sample, install_day, top_level, sessions, ads, revenue)", rows,
+        std::string("ON CONFLICT (device_key) DO UPDATE SET top_level = ") + (sqlite ? "max" : "GREATEST") +
+            "(devices.top_level, EXCLUDED.top_level), sessions = devices.sessions + EXCLUDED.sessions,"
+            " ads = devices.ads + EXCLUDED.ads, revenue = " +
+            SaturatedSum("devices.revenue", "EXCLUDED.revenue") +
+            " RETURNING device_key, sample, install_day, sessions, ads, revenue",
+        &stored);
+    if (!error.empty()) return error;
+    struct Placed {
+        std::string sample;
+        int64_t installDay;
+    };
+    std::map<std::string, Placed> placed;
+    std::map<std::string, SampleDelta> samples;
+    for (const auto& row : stored) {
+        const DeviceDelta& delta = devices[row[0]];
+        placed[row[0]] = {row[1], TextInt(row[2])};
+        SampleDelta& sample = samples[row[1]];
+        double sessions = TextReal(row[3]), ads = TextReal(row[4]), revenue = TextReal(row[5]);
+        double oldSessions = sessions - static_cast<double>(delta.sessions), oldAds = ads - static_cast<double>(delta.ads);
+        double oldRevenue = SaturatedTotal(revenue - delta.revenue);
+        if (oldSessions <= 0) sample.players += 1, oldSessions = 0, oldAds = 0, oldRevenue = 0;
+        sample.sessions += static_cast<double>(delta.sessions);
+        sample.sessionsSq = SaturatedTotal(sample.sessionsSq + sessions * sessions - oldSessions * oldSessions);
+        sample.ads += static_cast<double>(delta.ads);
+        sample.adsSq = SaturatedTotal(sample.adsSq + ads * ads - oldAds * oldAds);
+        sample.revenue = SaturatedTotal(sample.revenue + delta.revenue);
+        sample.revenueSq = SaturatedTotal(sample.revenueSq + SaturatedTotal(revenue * revenue) - SaturatedTotal(oldRevenue * oldRevenue));
+    }
+
+    // Days and levels seen for the first time by their device.
+    rows.clear();
+    for (const auto& [key, device] : devices)
+        for (int64_t day : device.days) rows.push_back({key, day});
+    SqlRows newDays;
+    error = InsertRows(sql, "INSERT INTO device_days (device_key, day)", rows,
+                       "ON CONFLICT (device_key, day) DO NOTHING RETURNING device_key, day", &newDays);
+    if (!error.empty()) return error;
+    std::map<std::tuple<int64_t, std::string, int64_t>, int64_t> cohorts;
+    for (const auto& row : newDays) {
+        const Placed& device = placed[row[0]];
+        int64_t age = TextInt(row[1]) - device.installDay;
+        if (age >= 0) cohorts[{device.installDay, device.sample, age}] += 1;
+    }
+    rows.clear();
+    for (const auto& [key, device] : devices)
+        for (int64_t level : device.levels) rows.push_back({key, level});
+    SqlRows newLevels;
+    error = InsertRows(sql, "INSERT INTO device_levels (device_key, level)", rows,
+                       "ON CONFLICT (device_key, level) DO NOTHING RETURNING level", &newLevels);
+    if (!error.empty()) return error;
+    std::map<int64_t, int64_t> reached;
+    for (const auto& row : newLevels) reached[TextInt(row[0])] += 1;
+
+    rows.clear();
+    for (const auto& [level, counts] : levels) rows.push_back({level, reached[level], counts.a, counts.b, counts.c});
+    error = InsertRows(sql, "INSERT INTO level_totals (level, players, attempts, wins, losses)", rows,
+                       "ON CONFLICT (level) DO UPDATE SET players = level_totals.players + EXCLUDED.players,"
+                       " attempts = level_totals.attempts + EXCLUDED.attempts, wins = level_totals.wins + EXCLUDED.wins,"
+                       " losses = level_totals.losses + EXCLUDED.losses");
+    if (!error.empty()) return error;
+    rows.clear();
+    for (const auto& [day, counts] : days) rows.push_back({day, counts.a, counts.b, counts.c, counts.d});
+    error = InsertRows(sql, "INSERT INTO day_totals (day, sessions, games, wins, losses)", rows,
+                       "ON CONFLICT (day) DO UPDATE SET sessions = day_totals.sessions + EXCLUDED.sessions,"
+                       " games = day_totals.games + EXCLUDED.games, wins = day_totals.wins + EXCLUDED.wins,"
+                       " losses = day_totals.losses + EXCLUDED.losses");
+    if (!error.empty()) return error;
+    rows.clear();
+    for (const auto& [key, format] : dayAds)
+        rows.push_back({key.first, key.second, format.shown, format.clicks, format.impressions, format.revenue});
+    error = InsertRows(sql, "INSERT INTO day_ads (day, format, shown, clicks, impressions, revenue)", rows,
+                       "ON CONFLICT (day, format) DO UPDATE SET shown = day_ads.shown + EXCLUDED.shown,"
+                       " clicks = day_ads.clicks + EXCLUDED.clicks, impressions = day_ads.impressions + EXCLUDED.impressions,"
+                       " revenue = " + SaturatedSum("day_ads.revenue", "EXCLUDED.revenue"));
+    if (!error.empty()) return error;
+    rows.clear();
+    for (const auto& [key, players] : cohorts) rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), players});
+    error = InsertRows(sql, "INSERT INTO cohorts (install_day, sample, age, players)", rows,
+                       "ON CONFLICT (install_day, sample, age) DO UPDATE SET players = cohorts.players + EXCLUDED.players");
+    if (!error.empty()) return error;
+    rows.clear();
+    for (const auto& [name, s] : samples)
+        rows.push_back({name, s.players, s.sessions, s.sessionsSq, s.ads, s.adsSq, s.revenue, s.revenueSq});
+    std::string sums;
+    for (const char* column : {"sessions", "sessions_sq", "ads", "ads_sq", "revenue", "revenue_sq"})
+        sums += std::string(", ") + column + " = " +
+                SaturatedSum(std::string("sample_totals.") + column, std::string("EXCLUDED.") + column);
+    return InsertRows(sql,
+                      "INSERT INTO sample_totals (sample, players, sessions, sessions_sq, ads, ads_sq, revenue, revenue_sq)",
+                      rows, "ON CONFLICT (sample) DO UPDATE SET players = sample_totals.players + EXCLUDED.players" + sums);
+}
+
+std::string ReportSummary::Rebuild(SqlRunner& sql) {
+    // In slices, so that a large store is not held in memory at once.
+    int64_t after = 0;
+    for (;;) {
+        SqlRows rows;
+        std::string error = sql.Run("SELECT id, device_key, received_ms, body FROM reports WHERE id > $1 ORDER BY id LIMIT 1000",
+                                    {after}, &rows);
+        if (!error.empty()) return error;
+        if (rows.empty()) return "";
+        std::vector<ReportFacts> facts;
+        for (const auto& row : rows) facts.push_back(ReportFacts::Of(row[3], row[1], TextInt(row[2])));
+        error = Add(facts, sql);
+        if (!error.empty()) return error;
+        after = TextInt(rows.back()[0]);
+    }
+}
+
+}  // namespace devserver

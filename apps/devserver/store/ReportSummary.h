@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "apps/devserver/report/ReportFacts.h"
+
+namespace devserver {
+
+class SqlRunner;
+
+/// Keeps the analyses' tables up to date: the stores call it in the transaction that adds the
+/// reports, with the facts of the reports that were new, so a figure counts each report once
+/// whichever process stored it. Rows are written in key order, so that processes sharing a store
+/// lock them in the same order and never deadlock.
+///
+///   devices        per device: its sample, install day, highest level reached, sessions, ads, revenue
+///   device_days    the days each device reported on; device_levels the levels each device played
+///   level_totals   per level: players who reached it, attempts, wins, losses
+///   day_totals     per day: sessions, games, wins, losses; day_ads per day and format
+///   cohorts        per install day and sample: players who reported N days after installing
+///   sample_totals  per sample: players, and sums and sums of squares per player of sessions,
+///                  ads and revenue (for the means and their confidence intervals)
+struct ReportSummary {
+    /// Counts `reports` into the tables; "" or the database's error.
+    static std::string Add(const std::vector<ReportFacts>& reports, SqlRunner& sql);
+    /// Counts every report already stored (a store brought up from a version without the tables).
+    static std::string Rebuild(SqlRunner& sql);
+    /// `a` + `b` in SQL, held within the doubles (PostgreSQL refuses a sum past them).
+    static std::string SaturatedSum(const std::string& a, const std::string& b);
+};
+
+}  // namespace devserver
