@@ -9,7 +9,7 @@
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "base/FrameworkInstance.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

@@ -5,7 +5,7 @@
 #include "framework/services/GdprManager.h"
 #include "framework/services/RateManager.h"
 #include "framework/services/SoundManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit::AdsPeers {
 

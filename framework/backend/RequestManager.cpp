@@ -7,7 +7,7 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNConfig.h"
 #include "base/FrameworkInstance.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

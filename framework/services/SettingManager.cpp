@@ -12,7 +12,7 @@
 #include "framework/services/PrivacyDisplay.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/VibrationManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"

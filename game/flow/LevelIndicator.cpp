@@ -1,7 +1,7 @@
 #include "game/flow/LevelIndicator.h"
 
 #include "engine/ui/Text.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/I18nManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"

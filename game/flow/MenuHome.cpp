@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "framework/ads/AdsManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/NoInternetManager.h"
 #include "framework/services/SettingManager.h"
 

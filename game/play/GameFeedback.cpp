@@ -1,7 +1,7 @@
 #include "game/play/GameFeedback.h"
 
 #include "engine/core/World.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/VibrationManager.h"
 #include "game/play/GameStage.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "tools/fuzz/FuzzTarget.h"
 
 namespace fuzz {

@@ -1,4 +1,4 @@
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
-#include "framework/core/FrameworkTypes.h"
+#include "framework/assembly/FrameworkTypes.h"
 #include "game/combat/CombatTypes.h"
 #include "game/flow/GameTypes.h"
 #include "game/level/LevelTypes.h"
