@@ -16,7 +16,7 @@ void Menu::OnEnable() {
 
 void Menu::OnClick(const engine::Ref<engine::Button>& button, std::function<void()> handler) {
     if (!button) return;
-    button->onClick.Add([] { GameFeedback::PlayEffect("Button"); }, this);
+    button->onClick.Add([this] { GameFeedback::PlayEffect(gameObject().world(), "Button"); }, this);
     button->onClick.Add(std::move(handler), this);
 }
 

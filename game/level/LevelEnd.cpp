@@ -23,7 +23,7 @@ void LevelEnd::OnTriggerEnter(engine::Collider& other) {
     if (!player || other.GetComponent<Player>() != player || player->isDead()) return;
     LevelTrace::Record("goal");
     player->ReachGoal();
-    GameFeedback::PlayEffect("Goal", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Goal", &transform());
     player->CanMove(false);
     if (player->umbrella) player->umbrella->SwapUmbrellaMode(UmbrellaMode::Sword);
     engine::Transform& body = player->transform();

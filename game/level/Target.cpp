@@ -26,7 +26,7 @@ void Target::Hit(engine::GameObject*, float damage) {
     _health -= damage;
     if (_health > 0) return;
     SwitchState();
-    GameFeedback::PlayEffect("Target", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Target", &transform());
     if (target) target->SetActive(false);
     if (pole)
         engine::Tweens::ShakeRotation(pole->transform(), 0.15f, engine::Vector3(45, 0, 45), 30, 60, true,

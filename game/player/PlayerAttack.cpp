@@ -51,6 +51,6 @@ void PlayerAttack::OnUmbrellaModeChanged(UmbrellaMode mode) {
 }
 
 void PlayerAttack::ActivateUmbrella(bool activate) {
-    if (activate) GameFeedback::PlayEffect("SwordSwing", &transform());
+    if (activate) GameFeedback::PlayEffect(gameObject().world(), "SwordSwing", &transform());
     if (Umbrella* umbrella = PlayerUmbrella()) umbrella->EnableSwordCollider(activate);
 }
