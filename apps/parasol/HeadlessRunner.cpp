@@ -271,7 +271,7 @@ int HeadlessRunner::Run() {
         OpenTrace();
         if (!_options.recordFile.empty()) {
             _recorder = std::make_unique<InputRecorder>();
-            _recorder->Start();
+            _recorder->Start(*_world);
         }
         if (!_options.scriptFile.empty()) {
             failure = script.Run(*this);

@@ -57,7 +57,7 @@ void AdsManager::Start() {
 template <class Manager>
 static bool Registered(const engine::GameObject& object) {
     Manager* sibling = object.GetComponent<Manager>();
-    return !sibling || BaseManager::FindManager<Manager>() == sibling;
+    return !sibling || BaseManager::FindManager<Manager>(object.world()) == sibling;
 }
 
 bool AdsManager::PeersAwake() const {
@@ -132,7 +132,7 @@ void AdsManager::DisplayGDPR() {
         HideBanner(true);  // the banner must not cover the consent screen
         hide = true;
     }
-    AdsPeers::ShowConsentScreen([this, hide] {
+    AdsPeers::ShowConsentScreen(gameObject().world(), [this, hide] {
         InitConsent();
         if (hide) {
             HideBanner(true);
@@ -157,7 +157,7 @@ AdData AdsManager::OnAdRevenuePaidEvent(const std::string&, const platform::AdIn
 }
 
 void AdsManager::RecordRevenue(AdFormat format, const std::string& adUnitId, const platform::AdInfo& info) {
-    AdsPeers::AddToSession(format, OnAdRevenuePaidEvent(adUnitId, info));
+    AdsPeers::AddToSession(gameObject().world(), format, OnAdRevenuePaidEvent(adUnitId, info));
     _tooSmallRevenuesGT[info.networkName] += info.revenue;
     if (VNDataManager* data = FindManager<VNDataManager>()) data->SetGarnetRevenue(_tooSmallRevenuesGT);
 }
@@ -187,15 +187,15 @@ void AdsManager::ReleaseAfterAd() {
 // Counted per request, so that a request failing while another ad shows does not bring the music
 // back over that ad.
 void AdsManager::PauseMusic() {
-    if (_musicHolds++ == 0) AdsPeers::PauseMusic();
+    if (_musicHolds++ == 0) AdsPeers::PauseMusic(gameObject().world());
 }
 
 void AdsManager::UnPauseMusic() {
     if (_musicHolds == 0) return;
-    if (--_musicHolds == 0) AdsPeers::UnPauseMusic();
+    if (--_musicHolds == 0) AdsPeers::UnPauseMusic(gameObject().world());
 }
 
-bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(); }
+bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(gameObject().world()); }
 
 // Interstitials --------------------------------------------------------------------------------
 
@@ -287,7 +287,7 @@ void AdsManager::OnInterstitialDisplayed(const std::string&, const platform::AdI
     _interstitialShowing = Showing::OnScreen;
     _interstitialVisible = true;
     FreezeForAd();
-    AdsPeers::CountShow(AdFormat::Interstitial);
+    AdsPeers::CountShow(gameObject().world(), AdFormat::Interstitial);
     if (VNDataManager* data = FindManager<VNDataManager>()) data->IncrementInterstitialsNb();
 }
 
@@ -306,7 +306,7 @@ void AdsManager::OnInterstitialHidden(const std::string&, const platform::AdInfo
 }
 
 void AdsManager::OnInterstitialClicked(const std::string&, const platform::AdInfo&) {
-    AdsPeers::CountClick(AdFormat::Interstitial);
+    AdsPeers::CountClick(gameObject().world(), AdFormat::Interstitial);
 }
 
 // Rewarded ads ---------------------------------------------------------------------------------
@@ -401,12 +401,12 @@ void AdsManager::OnRewardedDisplayed(const std::string&, const platform::AdInfo&
     _rewardedShowing = Showing::OnScreen;
     _rewardedVisible = true;
     FreezeForAd();
-    AdsPeers::CountShow(AdFormat::Rewarded);
+    AdsPeers::CountShow(gameObject().world(), AdFormat::Rewarded);
     if (VNDataManager* data = FindManager<VNDataManager>()) data->IncrementRewardedsNb();
 }
 
 void AdsManager::OnRewardedClicked(const std::string&, const platform::AdInfo&) {
-    AdsPeers::CountClick(AdFormat::Rewarded);
+    AdsPeers::CountClick(gameObject().world(), AdFormat::Rewarded);
 }
 
 // Banner ---------------------------------------------------------------------------------------
@@ -425,10 +425,10 @@ void AdsManager::InitializeBannerAds() {
 void AdsManager::SubscribeBanner(platform::AdMediation& ads) {
     platform::BannerAdEvents& events = ads.Banner;
     events.OnAdClickedEvent.Add(
-        [](const std::string&, const platform::AdInfo&) { AdsPeers::CountClick(AdFormat::Banner); }, this);
+        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountClick(gameObject().world(), AdFormat::Banner); }, this);
     // Every banner load counts as a banner show.
     events.OnAdLoadedEvent.Add(
-        [](const std::string&, const platform::AdInfo&) { AdsPeers::CountShow(AdFormat::Banner); }, this);
+        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountShow(gameObject().world(), AdFormat::Banner); }, this);
     events.OnAdRevenuePaidEvent.Add(
         [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Banner, id, info); },
         this);

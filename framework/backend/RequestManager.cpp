@@ -23,7 +23,7 @@ void RequestManager::Start() {
     engine::Ref<RequestManager> self(this);
     services->device().RequestAdvertisingIdentifier([self](const std::string& id, bool, const std::string&) {
         if (!self || id.empty()) return;
-        if (VNDataManager* data = FindManager<VNDataManager>()) data->SetAdvertisingId(id);
+        if (VNDataManager* data = self->FindManager<VNDataManager>()) data->SetAdvertisingId(id);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "game/flow/Menu.h"
 
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/assembly/VNManager.h"
@@ -26,6 +27,6 @@ void Menu::RequestInterstitial(std::function<void()> then) {
     else then();  // no ad policy at all: nothing can be shown, so go on
 }
 
-void Menu::GoTo(States state) {
-    if (Game* game = GAME->get()) game->setState(state);
+void Menu::GoTo(engine::World* world, States state) {
+    if (Game* game = world->Find<Game>()) game->setState(state);
 }

@@ -3,6 +3,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
@@ -32,7 +33,7 @@ void Target::Hit(engine::GameObject*, float damage) {
         engine::Tweens::ShakeRotation(pole->transform(), 0.15f, engine::Vector3(45, 0, 45), 30, 60, true,
                                       engine::ShakeMode::Full);
     if (targetHitVFXPrefab && target) {
-        Game* game = GAME->get();
+        Game* game = gameObject().world()->Find<Game>();
         engine::Transform* parent = game && game->map() ? &game->map()->transform() : nullptr;
         engine::Instantiate(*targetHitVFXPrefab, target->transform().position(), engine::math::Identity(), parent);
     }

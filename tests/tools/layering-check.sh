@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layering check on a small tree: an include of a library the includer does not link, two
-# libraries that link each other, a folder that feeds two libraries and two folders of one library
-# that include each other are each named; the same tree with the link declared passes.
+# libraries that link each other, a folder that feeds two libraries, two folders of one library
+# that include each other and a call for the current World outside the engine are each named; the
+# same tree with the link declared passes.
 set -euo pipefail
 tool="$(cd "$(dirname "$0")/../.." && pwd)/tools/check-layering"
 tree=$(mktemp -d)
@@ -44,6 +45,10 @@ printf '#include "engine/high/High.h"\n' >"$tree/game/top/Both.cpp"
 printf '#include "engine/high/Back.h"\n' >"$tree/engine/high/Back.cpp"
 expect 1 "game/top: feeds several libraries: both, top" "engine/high: feeds several libraries: both, high" \
   "the folders include each other in a circle: engine/high, game/top"
+# A component that asks for the current World instead of its own object's.
+printf '#pragma once\ninline void* Any() { return engine::World::Current(); }\n' >"$tree/game/top/Asks.h"
+expect 1 "game/top/Asks.h:2: asks for the current World"
+rm "$tree/game/top/Asks.h"
 # A program beside the library it links shares the folder.
 graph "low" "high" ""
 printf 'top_program\ttop\t%s\tEXECUTABLE\n' "$tree/game/top/Both.cpp" >>"$tree/build/link-graph.txt"
