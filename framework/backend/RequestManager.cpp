@@ -27,6 +27,15 @@ void RequestManager::Start() {
     });
 }
 
+bool RequestManager::IsBackendBase(const std::string& url) {
+    std::string scheme = url.rfind("https://", 0) == 0 ? "https://" : url.rfind("http://", 0) == 0 ? "http://" : "";
+    if (scheme.empty() || url.size() < scheme.size() + 3) return false;
+    if (url.compare(url.size() - 2, 2, "/v") != 0 || url[scheme.size()] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c >= 0x7F || c == '?' || c == '#' || c == '"' || c == '\\') return false;
+    return true;
+}
+
 std::string RequestManager::GetGameKey() const {
     const VNConfig* config = frameworkConfig();
     return config ? config->gameVnId : "";
