@@ -6,14 +6,9 @@
 #include "apps/framework-sample/SampleOptions.h"
 #include "apps/framework-sample/SampleRun.h"
 #include "apps/framework-sample/SampleScreen.h"
-#include "engine/anim/AnimTypes.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/content/ContentTypes.h"
+#include "engine/assembly/EngineTypes.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeInfo.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
 #include "framework/assembly/FrameworkTypes.h"
 #include "framework/backend/RequestManager.h"
 #ifdef PARASOL_HAS_WINDOW
@@ -26,12 +21,7 @@ namespace {
 // The types the framework's template and the sample's scene name: the engine's, the framework's
 // and the sample's own screen.
 void RegisterSampleTypes() {
-    engine::RegisterContentTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
+    engine::RegisterEngineTypes();
     Varnel::Pubkit::RegisterFrameworkTypes();
     engine::TypeRegistry::Register<SampleScreen>();
 }

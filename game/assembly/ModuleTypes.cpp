@@ -1,11 +1,6 @@
 #include "game/assembly/ModuleTypes.h"
 
-#include "engine/anim/AnimTypes.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/content/ContentTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/assembly/EngineTypes.h"
 #include "framework/assembly/FrameworkTypes.h"
 #include "game/combat/CombatTypes.h"
 #include "game/flow/GameTypes.h"
@@ -14,12 +9,7 @@
 #include "game/player/PlayerTypes.h"
 
 void RegisterModuleTypes() {
-    engine::RegisterContentTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
+    engine::RegisterEngineTypes();
     Varnel::Pubkit::RegisterFrameworkTypes();
     RegisterPlayTypes();
     RegisterGameTypes();
