@@ -6,7 +6,7 @@
 
 const char* SampleOptions::Usage() {
     return "usage: framework_sample [--headless] [--seconds S] [--data-dir DIR] [--content DIR] [--scene FILE]\n"
-           "                        [--dev-backend [URL]]\n"
+           "                        [--dev-backend [URL]] [--screenshot FILE]\n"
            "  One screen on the publisher framework: a button that asks the ad policy for an interstitial,\n"
            "  the settings and consent screens, one level played, a session report posted at quit.\n";
 }
@@ -27,6 +27,7 @@ bool SampleOptions::Parse(int argc, char** argv, std::string& error) {
         else if (arg == "--data-dir") { if (!value(dataDir)) return false; }
         else if (arg == "--content") { if (!value(contentDir)) return false; }
         else if (arg == "--scene") { if (!value(sceneFile)) return false; }
+        else if (arg == "--screenshot") { if (!value(screenshotFile)) return false; }
         else if (arg == "--seconds") {
             std::string text;
             if (!value(text)) return false;

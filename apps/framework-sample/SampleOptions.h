@@ -12,6 +12,8 @@ struct SampleOptions {
     std::string dataDir;
     std::string contentDir;
     std::string sceneFile;
+    /// --screenshot FILE: the window's last frame as a PNG (window runs only).
+    std::string screenshotFile;
     /// --dev-backend [URL]: the session report goes to the development backend (its default
     /// address, or URL, a base ending in /v).
     bool devBackend = false;

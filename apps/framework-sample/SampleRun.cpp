@@ -81,7 +81,10 @@ bool SampleRun::WindowFrames(std::string& failure) {
     engine::Window::Options options;
     options.title = "Framework sample";
     std::unique_ptr<engine::Window> window = engine::Window::Open(options, failure);
-    if (!window) return false;
+    if (!window) {
+        failure = "cannot open the window: " + failure;
+        return false;
+    }
     engine::gl::GlRenderer renderer;
     failure = renderer.Initialize();
     if (!failure.empty()) return false;
@@ -102,7 +105,11 @@ bool SampleRun::WindowFrames(std::string& failure) {
         renderer.Render(*_world, window->framebufferWidth(), window->framebufferHeight());
         window->SwapBuffers();
     }
-    return true;
+    if (_options.screenshotFile.empty()) return true;
+    renderer.Render(*_world, window->framebufferWidth(), window->framebufferHeight());
+    failure = engine::gl::GlRenderer::WritePng(_options.screenshotFile, window->framebufferWidth(),
+                                               window->framebufferHeight());
+    return failure.empty();
 }
 #endif
 
@@ -118,10 +125,15 @@ int SampleRun::Run() {
     std::string failure;
     if (!CreateFramework()) failure = "the framework object could not be created";
     else if (!LoadScreen()) failure = "the sample's screen could not be loaded";
+    if (failure.empty()) {
 #ifdef PARASOL_HAS_WINDOW
-    if (failure.empty() && !_options.headless && !WindowFrames(failure)) failure = "cannot open the window: " + failure;
+        if (_options.headless) Frames();
+        else WindowFrames(failure);
+#else
+        if (!_options.headless) std::fprintf(stderr, "framework_sample: this build has no window; running headless\n");
+        Frames();
 #endif
-    if (failure.empty() && (_options.headless || _frames == 0)) Frames();
+    }
     // The quit step: the framework closes the session and posts its report.
     engine::Application::Quit(*_world);
     _services->http().Drain(kQuitDrainSeconds);
