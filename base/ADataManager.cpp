@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 void ADataManager::Reflect(engine::TypeBuilder<ADataManager>&) {}
 

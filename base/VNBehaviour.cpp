@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 using namespace engine;
 

@@ -42,7 +42,7 @@ class VNBehaviour : public engine::Behaviour {
     /// definition, which this base cannot see: the base stays below the framework.
     template <class Framework = Varnel::Pubkit::VNManager>
     Framework* vnManager() const {
-        return VNMANAGER->get();
+        return gameObject().world()->template Find<Framework>();
     }
     void setVnManager(Varnel::Pubkit::VNManager*) {}
 

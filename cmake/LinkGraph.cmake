@@ -1,5 +1,6 @@
 # parasol_write_link_graph(FILE) — writes every library and program of the build with the targets it
-# links and the files it compiles (one per line: "name<TAB>dep;dep;...<TAB>source;source;..."), so
+# links, the files it compiles and its kind (one per line:
+# "name<TAB>dep;dep;...<TAB>source;source;...<TAB>STATIC_LIBRARY|EXECUTABLE|..."), so
 # the layering check reads the dependencies and the owners as CMake declares them instead of a copy.
 function(parasol_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -42,7 +43,7 @@ function(parasol_write_link_graph file)
         endif()
       endforeach()
     endif()
-    string(APPEND lines "${target}\t${deps}\t${files}\n")
+    string(APPEND lines "${target}\t${deps}\t${files}\t${type}\n")
   endforeach()
   file(WRITE ${file} "${lines}")
 endfunction()

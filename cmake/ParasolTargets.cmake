@@ -61,12 +61,64 @@ function(parasol_unity target)
   endif()
 endfunction()
 
+# parasol_include_root(TARGET) — the library publishes an include root of its own: a folder of the
+# build holding one link per header of the folders its sources sit in, each at its path from the
+# repository root, so include lines keep their spelling ("engine/core/World.h") while a header of a
+# library the including one does not link cannot be found. Debug information, sanitizer reports
+# and __FILE__ name the source path (-ffile-prefix-map); a compiler message names the link, whose
+# path after "include/TARGET/" is the source's. Call it after the target's sources are listed.
+function(parasol_include_root target)
+  get_target_property(type ${target} TYPE)
+  set(scope PUBLIC)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(folders "")
+  foreach(source ${sources})
+    if(NOT source MATCHES "^\\$<")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+      cmake_path(GET source PARENT_PATH folder)
+      list(APPEND folders ${folder})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(folder ${folders})
+    # A header added to the folder configures the build again, so its link appears.
+    file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
+    foreach(header ${headers})
+      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${header})
+      cmake_path(GET path PARENT_PATH path_folder)
+      file(MAKE_DIRECTORY ${root}/${path_folder})
+      file(CREATE_LINK ${header} ${root}/${path} SYMBOLIC)
+    endforeach()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+  target_compile_options(${target} ${scope} -ffile-prefix-map=${root}=${PROJECT_SOURCE_DIR})
+endfunction()
+
+# parasol_tree_root(FOLDER) — the targets of the calling directory and those below it reach the
+# headers of the repository's top folder FOLDER (tests, bench, tools) as "FOLDER/...", through a
+# root that holds nothing else: the product's headers come only from the libraries they link.
+function(parasol_tree_root folder)
+  set(root ${PROJECT_BINARY_DIR}/include/${folder}-tree)
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  include_directories(${root})
+  add_compile_options(-ffile-prefix-map=${root}=${PROJECT_SOURCE_DIR})
+endfunction()
+
 # parasol_module(NAME SOURCES... [DEPS targets...]) — one static library per engine/game module,
-# its headers reached from the repository root ("engine/core/World.h").
+# its headers reached through its own include root ("engine/core/World.h").
 function(parasol_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  parasol_include_root(${name})
   target_link_libraries(${name} PUBLIC parasol_options ${ARG_DEPS})
   parasol_use_pch(${name})
   parasol_unity(${name})

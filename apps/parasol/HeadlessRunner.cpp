@@ -21,14 +21,14 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/core/VNRemoteConfig.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/play/LevelTrace.h"
 #include "platform/core/Journal.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ int HeadlessRunner::Run() {
         OpenTrace();
         if (!_options.recordFile.empty()) {
             _recorder = std::make_unique<InputRecorder>();
-            _recorder->Start();
+            _recorder->Start(*_world);
         }
         if (!_options.scriptFile.empty()) {
             failure = script.Run(*this);

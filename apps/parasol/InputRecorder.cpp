@@ -50,8 +50,7 @@ std::string Pair(float x, float y) {
     return pair;
 }
 
-engine::Joystick* ActiveJoystick() {
-    engine::World* world = engine::World::Current();
+engine::Joystick* ActiveJoystick(const engine::World* world) {
     if (!world) return nullptr;
     for (engine::Joystick* joystick : world->FindObjectsOfType<engine::Joystick>())
         if (joystick->isActiveAndEnabled()) return joystick;
@@ -77,7 +76,10 @@ bool OnAControl(const engine::Vector2& point) {
 InputRecorder::InputRecorder() = default;
 InputRecorder::~InputRecorder() { engine::Selectable::OnAnyPress.Remove(this, &InputRecorder::OnPress); }
 
-void InputRecorder::Start() { engine::Selectable::OnAnyPress.Add(this, &InputRecorder::OnPress); }
+void InputRecorder::Start(const engine::World& world) {
+    _world = &world;
+    engine::Selectable::OnAnyPress.Add(this, &InputRecorder::OnPress);
+}
 
 void InputRecorder::Add(int boundary, int frames, std::string json) {
     _steps.push_back({boundary, frames, std::move(json)});
@@ -89,7 +91,7 @@ void InputRecorder::OnPress(engine::Selectable& control) {
 
 void InputRecorder::AfterFrame(int frames) {
     _frames = frames;
-    engine::Joystick* joystick = ActiveJoystick();
+    engine::Joystick* joystick = ActiveJoystick(_world);
     engine::Vector2 stick = joystick ? joystick->Direction() : engine::Vector2(0, 0);
     if (stick != _stick) {
         _stick = stick;

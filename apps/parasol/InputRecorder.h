@@ -8,6 +8,7 @@
 
 namespace engine {
 class Selectable;
+class World;
 }
 
 /// Writes what the player did as a script that plays it back: waits, the stick's reading, taps
@@ -23,8 +24,8 @@ public:
     InputRecorder();
     ~InputRecorder();
 
-    /// Listens to the presses of the World that now runs (call after it is created).
-    void Start();
+    /// Listens to the presses of `world` and reads its stick (call after it is created).
+    void Start(const engine::World& world);
     /// Whether a frame is running now: a press during one belongs after it.
     void SetInFrame(bool inFrame) { _inFrame = inFrame; }
     /// After frame `frames` (the count of frames run so far): reads the stick and the primary pointer.
@@ -45,6 +46,7 @@ private:
     void Add(int boundary, int frames, std::string json);
     void OnPress(engine::Selectable& control);
 
+    const engine::World* _world = nullptr;
     std::vector<Step> _steps;
     bool _inFrame = false;
     int _frames = 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/backend/RequestManager.h"
+
 namespace {
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -20,16 +22,6 @@ bool ParseWhole(const std::string& text, long long max, long long& value) {
     if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
     value = std::stoll(text);
     return value <= max;
-}
-
-// http(s)://host[:port][/path]/v, nothing after the "/v" and no spaces, queries or fragments.
-bool IsBackendBase(const std::string& url) {
-    std::string scheme = url.rfind("https://", 0) == 0 ? "https://" : url.rfind("http://", 0) == 0 ? "http://" : "";
-    if (scheme.empty() || url.size() < scheme.size() + 3) return false;
-    if (url.compare(url.size() - 2, 2, "/v") != 0 || url[scheme.size()] == '/') return false;
-    for (unsigned char c : url)
-        if (c <= ' ' || c >= 0x7F || c == '?' || c == '#' || c == '"' || c == '\\') return false;
-    return true;
 }
 
 // "540x960": each side a whole number of pixels from 64 to 8192.
@@ -129,7 +121,7 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
             devBackend = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') {
                 devBackendUrl = argv[++i];
-                if (!IsBackendBase(devBackendUrl)) {
+                if (!Varnel::Pubkit::RequestManager::IsBackendBase(devBackendUrl)) {
                     error = "--dev-backend needs a base URL such as http://127.0.0.1:8787/v (http or https, "
                             "ending in /v), not \"" + devBackendUrl + "\"";
                     return false;

@@ -17,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "game/flow/Game.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 using Json = nlohmann::json;
 

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Input.h"
-#include "engine/window/KeyboardTouch.h"
+#include "engine/keyboard_touch/KeyboardTouch.h"
 #include "platform/web/WebFileSystem.h"
 
 // clang-format off

@@ -14,7 +14,7 @@
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Resources.h"
 #include "framework/backend/RequestManager.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #ifdef PARASOL_HAS_WINDOW
 #include "apps/parasol/WindowView.h"
 #include "engine/audio/openal/OpenAlBackend.h"

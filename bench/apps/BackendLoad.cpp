@@ -32,7 +32,7 @@
 #include "framework/backend/ReportOutbox.h"
 #include "framework/backend/RequestManager.h"
 #include "framework/backend/Uuid.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 using namespace Varnel::Pubkit;
 using SteadyClock = std::chrono::steady_clock;

@@ -10,8 +10,8 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/MmpManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
-#include "platform/core/Services.h"
+#include "framework/assembly/VNManager.h"
+#include "platform/services/Services.h"
 
 using namespace Varnel::Pubkit;
 

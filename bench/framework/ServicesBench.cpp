@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bench/support/ShippedGame.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/I18nElement.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/SoundManager.h"

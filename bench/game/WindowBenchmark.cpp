@@ -16,10 +16,10 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/window/Window.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace {
 

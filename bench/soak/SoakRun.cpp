@@ -20,7 +20,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "framework/backend/RequestManager.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
-#include "game/ModuleTypes.h"
-#include "platform/core/Services.h"
+#include "game/assembly/ModuleTypes.h"
+#include "platform/services/Services.h"
 
 /// The shipped game scene booted in this process on the simulated phone services, stepped by a
 /// manual clock at 60 frames a second. The benchmark target defines PARASOL_CONTENT_DIR.

@@ -27,7 +27,6 @@ void RegisterUiTypes() {
     TypeRegistry::Register<Toggle>();
     TypeRegistry::Register<Joystick>();
     TypeRegistry::Register<EventSystem>();
-    Resources::RegisterLoader<Sprite>({".png", ".jpg", ".jpeg"}, &Sprite::Load);
 }
 
 }  // namespace engine

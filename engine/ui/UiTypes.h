@@ -2,7 +2,7 @@
 
 namespace engine {
 
-/// Registers the UI's component types and the sprite loader (.png, .jpg) with the content layer.
+/// Registers the UI's component types with the content layer (sprites load as the content layer's pictures).
 void RegisterUiTypes();
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/math/Math.h"
-#include "engine/window/KeyboardTouch.h"
+#include "engine/keyboard_touch/KeyboardTouch.h"
 
 struct GLFWwindow;
 

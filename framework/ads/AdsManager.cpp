@@ -9,7 +9,7 @@
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
 #include "base/FrameworkInstance.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 
@@ -57,7 +57,7 @@ void AdsManager::Start() {
 template <class Manager>
 static bool Registered(const engine::GameObject& object) {
     Manager* sibling = object.GetComponent<Manager>();
-    return !sibling || BaseManager::FindManager<Manager>() == sibling;
+    return !sibling || BaseManager::FindManager<Manager>(object.world()) == sibling;
 }
 
 bool AdsManager::PeersAwake() const {
@@ -132,7 +132,7 @@ void AdsManager::DisplayGDPR() {
         HideBanner(true);  // the banner must not cover the consent screen
         hide = true;
     }
-    AdsPeers::ShowConsentScreen([this, hide] {
+    AdsPeers::ShowConsentScreen(gameObject().world(), [this, hide] {
         InitConsent();
         if (hide) {
             HideBanner(true);
@@ -157,7 +157,7 @@ AdData AdsManager::OnAdRevenuePaidEvent(const std::string&, const platform::AdIn
 }
 
 void AdsManager::RecordRevenue(AdFormat format, const std::string& adUnitId, const platform::AdInfo& info) {
-    AdsPeers::AddToSession(format, OnAdRevenuePaidEvent(adUnitId, info));
+    AdsPeers::AddToSession(gameObject().world(), format, OnAdRevenuePaidEvent(adUnitId, info));
     _tooSmallRevenuesGT[info.networkName] += info.revenue;
     if (VNDataManager* data = FindManager<VNDataManager>()) data->SetGarnetRevenue(_tooSmallRevenuesGT);
 }
@@ -187,15 +187,15 @@ void AdsManager::ReleaseAfterAd() {
 // Counted per request, so that a request failing while another ad shows does not bring the music
 // back over that ad.
 void AdsManager::PauseMusic() {
-    if (_musicHolds++ == 0) AdsPeers::PauseMusic();
+    if (_musicHolds++ == 0) AdsPeers::PauseMusic(gameObject().world());
 }
 
 void AdsManager::UnPauseMusic() {
     if (_musicHolds == 0) return;
-    if (--_musicHolds == 0) AdsPeers::UnPauseMusic();
+    if (--_musicHolds == 0) AdsPeers::UnPauseMusic(gameObject().world());
 }
 
-bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(); }
+bool AdsManager::IsRateShown() const { return AdsPeers::IsRateShown(gameObject().world()); }
 
 // Interstitials --------------------------------------------------------------------------------
 
@@ -210,21 +210,8 @@ void AdsManager::InitializeInterstitialAds() {
     if (GetInterstitialKey().empty() || !ads) return;
     _isEnableInterstitial = true;
     _delayInterstitial = GetInterstitialDelay();
-    SubscribeInterstitial(*ads);
+    SubscribeFullscreen(ads->Interstitial, _interstitial);
     LoadInterstitial();
-}
-
-void AdsManager::SubscribeInterstitial(platform::AdMediation& ads) {
-    platform::FullscreenAdEvents& events = ads.Interstitial;
-    events.OnAdLoadedEvent.Add([](const std::string&, const platform::AdInfo&) {}, this);
-    events.OnAdLoadFailedEvent.Add(this, &AdsManager::OnInterstitialLoadFailed);
-    events.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnInterstitialDisplayFailed);
-    events.OnAdHiddenEvent.Add(this, &AdsManager::OnInterstitialHidden);
-    events.OnAdDisplayedEvent.Add(this, &AdsManager::OnInterstitialDisplayed);
-    events.OnAdClickedEvent.Add(this, &AdsManager::OnInterstitialClicked);
-    events.OnAdRevenuePaidEvent.Add(
-        [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Interstitial, id, info); },
-        this);
 }
 
 void AdsManager::LoadInterstitial() {
@@ -242,7 +229,7 @@ bool AdsManager::IsInterstitial(bool force) const {
 bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, bool force) {
     // A request while another one waits for its ad is declined: replacing the waiting one's
     // continuation would lose it.
-    if (!IsInterstitial(force) || _interstitialShowing != Showing::None) {
+    if (!IsInterstitial(force) || _interstitial.showing != Showing::None) {
         _canDisplayInterstitial = true;
         if (action) action();
         return false;
@@ -250,63 +237,25 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
     if (iInterstitial) iInterstitial->SetActive(delai >= 0);
     PauseMusic();
     aInterstitial = std::move(action);
-    _interstitialShowing = Showing::Asked;
+    _interstitial.showing = Showing::Asked;
     if (delai <= 0) ShowInterstitialNow();
     else DelayedCall(delai, [this] { ShowInterstitialNow(); });
     return true;
 }
 
 void AdsManager::ShowInterstitialNow() {
-    if (_interstitialShowing != Showing::Asked) return;
+    if (_interstitial.showing != Showing::Asked) return;
     if (platform::AdMediation* ads = Mediation()) ads->ShowInterstitial(GetInterstitialKey());
 }
 
-void AdsManager::OnInterstitialLoadFailed(const std::string&, const platform::AdError&) {
-    DelayedCall(kLoadRetrySeconds, [this] { LoadInterstitial(); });
-}
-
-void AdsManager::OnInterstitialDisplayFailed(const std::string&, const platform::AdError& error,
-                                             const platform::AdInfo&) {
-    LoadInterstitial();
-    if (_interstitialShowing == Showing::None) return;
-    // The request ends here as if the ad had closed, but without restarting the interval: the
-    // game must not stay frozen, silent or waiting for its continuation.
-    engine::Log::Info("[Ads] interstitial display failed (" + std::to_string(error.code) + "): the game goes on");
-    _interstitialShowing = Showing::None;
-    _interstitialVisible = false;
-    ReleaseAfterAd();
-    UnPauseMusic();
+// The interstitial's end, closed or failed to display: the overlay goes, the continuation runs,
+// and only a closed one restarts the interval (a failure must not cost the next chance).
+void AdsManager::FinishInterstitial(bool closed) {
     if (iInterstitial) iInterstitial->SetActive(false);
     std::function<void()> action = std::move(aInterstitial);
     aInterstitial = nullptr;
     if (action) action();
-}
-
-void AdsManager::OnInterstitialDisplayed(const std::string&, const platform::AdInfo&) {
-    if (_interstitialShowing != Showing::Asked) return;
-    _interstitialShowing = Showing::OnScreen;
-    _interstitialVisible = true;
-    FreezeForAd();
-    AdsPeers::CountShow(AdFormat::Interstitial);
-    if (VNDataManager* data = FindManager<VNDataManager>()) data->IncrementInterstitialsNb();
-}
-
-void AdsManager::OnInterstitialHidden(const std::string&, const platform::AdInfo&) {
-    if (_interstitialShowing == Showing::None) return;  // a second close of the same ad
-    _interstitialShowing = Showing::None;
-    _interstitialVisible = false;
-    ReleaseAfterAd();
-    LoadInterstitial();
-    UnPauseMusic();
-    if (iInterstitial) iInterstitial->SetActive(false);
-    std::function<void()> action = std::move(aInterstitial);
-    aInterstitial = nullptr;
-    if (action) action();
-    _delayInterstitial = GetInterstitialDelay();
-}
-
-void AdsManager::OnInterstitialClicked(const std::string&, const platform::AdInfo&) {
-    AdsPeers::CountClick(AdFormat::Interstitial);
+    if (closed) _delayInterstitial = GetInterstitialDelay();
 }
 
 // Rewarded ads ---------------------------------------------------------------------------------
@@ -315,22 +264,9 @@ void AdsManager::InitializeRewardedAds() {
     platform::AdMediation* ads = Mediation();
     if (GetRewardedKey().empty() || !ads) return;
     _isEnableRewarded = true;
-    SubscribeRewarded(*ads);
+    SubscribeFullscreen(ads->Rewarded, _rewarded);
+    ads->Rewarded.OnAdReceivedRewardEvent.Add(this, &AdsManager::OnRewardedReceivedReward);
     LoadRewardedAd();
-}
-
-void AdsManager::SubscribeRewarded(platform::AdMediation& ads) {
-    platform::RewardedAdEvents& events = ads.Rewarded;
-    events.OnAdLoadedEvent.Add([](const std::string&, const platform::AdInfo&) {}, this);
-    events.OnAdReceivedRewardEvent.Add(this, &AdsManager::OnRewardedReceivedReward);
-    events.OnAdHiddenEvent.Add(this, &AdsManager::OnRewardedHidden);
-    events.OnAdLoadFailedEvent.Add(this, &AdsManager::OnRewardedLoadFailed);
-    events.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnRewardedDisplayFailed);
-    events.OnAdDisplayedEvent.Add(this, &AdsManager::OnRewardedDisplayed);
-    events.OnAdClickedEvent.Add(this, &AdsManager::OnRewardedClicked);
-    events.OnAdRevenuePaidEvent.Add(
-        [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Rewarded, id, info); },
-        this);
 }
 
 void AdsManager::LoadRewardedAd() {
@@ -344,7 +280,7 @@ bool AdsManager::IsRewardBasedVideo() const {
 
 bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
     // One rewarded ad at a time: the outcome of the one already asked for must not be lost.
-    if (_rewardedShowing != Showing::None) {
+    if (_rewarded.showing != Showing::None) {
         if (action) action(false);
         return false;
     }
@@ -355,58 +291,95 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
     }
     PauseMusic();
     _finishRewarded = false;
-    _rewardedShowing = Showing::Asked;
+    _rewarded.showing = Showing::Asked;
     Mediation()->ShowRewardedAd(GetRewardedKey());
     return true;
 }
 
 void AdsManager::OnRewardedReceivedReward(const std::string&, const platform::AdReward&, const platform::AdInfo&) {
-    if (_rewardedShowing != Showing::None) _finishRewarded = true;
+    if (_rewarded.showing != Showing::None) _finishRewarded = true;
 }
 
-void AdsManager::OnRewardedHidden(const std::string&, const platform::AdInfo&) {
-    if (_rewardedShowing == Showing::None) return;  // a second close of the same ad
-    _rewardedShowing = Showing::None;
-    _rewardedVisible = false;
-    ReleaseAfterAd();
-    LoadRewardedAd();
-    UnPauseMusic();
+// The rewarded ad's end: the outcome is true only for a closed ad whose reward was earned; a
+// closed one restarts the interstitial interval where the configuration says so.
+void AdsManager::FinishRewarded(bool closed) {
     std::function<void(bool)> action = std::move(aRewarded);
     aRewarded = nullptr;
-    if (action) action(_finishRewarded);
+    if (action) action(closed && _finishRewarded);
+    if (!closed) return;
     const VNConfig* config = Config();
     if ((config && config->rewardedResetDelay) || rewardedResetDelayOverride == RewardedResetDelayOverride::True)
         _delayInterstitial = GetInterstitialDelay();
 }
 
-void AdsManager::OnRewardedLoadFailed(const std::string&, const platform::AdError&) {
-    DelayedCall(kLoadRetrySeconds, [this] { LoadRewardedAd(); });
+// Both full-screen formats ---------------------------------------------------------------------
+
+void AdsManager::SubscribeFullscreen(platform::FullscreenAdEvents& events, FullscreenAd& ad) {
+    FullscreenAd* request = &ad;
+    events.OnAdLoadedEvent.Add([](const std::string&, const platform::AdInfo&) {}, this);
+    events.OnAdLoadFailedEvent.Add([this, request](const std::string&, const platform::AdError&) {
+        DelayedCall(kLoadRetrySeconds, [this, request] { LoadFullscreen(*request); });
+    }, this);
+    events.OnAdDisplayFailedEvent.Add(
+        [this, request](const std::string&, const platform::AdError& error, const platform::AdInfo&) {
+            OnFullscreenDisplayFailed(*request, error);
+        }, this);
+    events.OnAdDisplayedEvent.Add(
+        [this, request](const std::string&, const platform::AdInfo&) { OnFullscreenDisplayed(*request); }, this);
+    events.OnAdHiddenEvent.Add([this, request](const std::string&, const platform::AdInfo&) {
+        if (request->showing == Showing::None) return;  // a second close of the same ad
+        EndFullscreen(*request);
+        LoadFullscreen(*request);
+        UnPauseMusic();
+        Finish(*request, true);
+    }, this);
+    events.OnAdClickedEvent.Add([this, request](const std::string&, const platform::AdInfo&) {
+        AdsPeers::CountClick(gameObject().world(), request->format);
+    }, this);
+    events.OnAdRevenuePaidEvent.Add([this, request](const std::string& id, const platform::AdInfo& info) {
+        RecordRevenue(request->format, id, info);
+    }, this);
 }
 
-void AdsManager::OnRewardedDisplayFailed(const std::string&, const platform::AdError& error, const platform::AdInfo&) {
-    LoadRewardedAd();
-    if (_rewardedShowing == Showing::None) return;
-    engine::Log::Info("[Ads] rewarded display failed (" + std::to_string(error.code) + "): no reward");
-    _rewardedShowing = Showing::None;
-    _rewardedVisible = false;
-    ReleaseAfterAd();
-    UnPauseMusic();
-    std::function<void(bool)> action = std::move(aRewarded);
-    aRewarded = nullptr;
-    if (action) action(false);
+void AdsManager::LoadFullscreen(const FullscreenAd& ad) {
+    if (ad.format == AdFormat::Interstitial) LoadInterstitial();
+    else LoadRewardedAd();
 }
 
-void AdsManager::OnRewardedDisplayed(const std::string&, const platform::AdInfo&) {
-    if (_rewardedShowing != Showing::Asked) return;
-    _rewardedShowing = Showing::OnScreen;
-    _rewardedVisible = true;
+void AdsManager::OnFullscreenDisplayed(FullscreenAd& ad) {
+    if (ad.showing != Showing::Asked) return;
+    ad.showing = Showing::OnScreen;
+    ad.visible = true;
     FreezeForAd();
-    AdsPeers::CountShow(AdFormat::Rewarded);
-    if (VNDataManager* data = FindManager<VNDataManager>()) data->IncrementRewardedsNb();
+    AdsPeers::CountShow(gameObject().world(), ad.format);
+    VNDataManager* data = FindManager<VNDataManager>();
+    if (!data) return;
+    if (ad.format == AdFormat::Interstitial) data->IncrementInterstitialsNb();
+    else data->IncrementRewardedsNb();
 }
 
-void AdsManager::OnRewardedClicked(const std::string&, const platform::AdInfo&) {
-    AdsPeers::CountClick(AdFormat::Rewarded);
+void AdsManager::OnFullscreenDisplayFailed(FullscreenAd& ad, const platform::AdError& error) {
+    LoadFullscreen(ad);
+    if (ad.showing == Showing::None) return;
+    // The request ends here as if the ad had closed, but it counts as not shown: the game must
+    // not stay frozen, silent or waiting for its continuation.
+    const bool interstitial = ad.format == AdFormat::Interstitial;
+    engine::Log::Info(std::string("[Ads] ") + (interstitial ? "interstitial" : "rewarded") + " display failed (" +
+                      std::to_string(error.code) + "): " + (interstitial ? "the game goes on" : "no reward"));
+    EndFullscreen(ad);
+    UnPauseMusic();
+    Finish(ad, false);
+}
+
+void AdsManager::EndFullscreen(FullscreenAd& ad) {
+    ad.showing = Showing::None;
+    ad.visible = false;
+    ReleaseAfterAd();
+}
+
+void AdsManager::Finish(const FullscreenAd& ad, bool closed) {
+    if (ad.format == AdFormat::Interstitial) FinishInterstitial(closed);
+    else FinishRewarded(closed);
 }
 
 // Banner ---------------------------------------------------------------------------------------
@@ -425,10 +398,10 @@ void AdsManager::InitializeBannerAds() {
 void AdsManager::SubscribeBanner(platform::AdMediation& ads) {
     platform::BannerAdEvents& events = ads.Banner;
     events.OnAdClickedEvent.Add(
-        [](const std::string&, const platform::AdInfo&) { AdsPeers::CountClick(AdFormat::Banner); }, this);
+        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountClick(gameObject().world(), AdFormat::Banner); }, this);
     // Every banner load counts as a banner show.
     events.OnAdLoadedEvent.Add(
-        [](const std::string&, const platform::AdInfo&) { AdsPeers::CountShow(AdFormat::Banner); }, this);
+        [this](const std::string&, const platform::AdInfo&) { AdsPeers::CountShow(gameObject().world(), AdFormat::Banner); }, this);
     events.OnAdRevenuePaidEvent.Add(
         [this](const std::string& id, const platform::AdInfo& info) { RecordRevenue(AdFormat::Banner, id, info); },
         this);

@@ -41,11 +41,11 @@ class AdsManager : public BaseManager, public PrivacyDisplay, public AdsReportFa
     bool isConsentFlowShown = false;
     int consentFlowStatus = 0;
 
-    bool rewardedVisible() const { return _rewardedVisible; }
-    bool interstitialVisible() const { return _interstitialVisible; }
+    bool rewardedVisible() const { return _rewarded.visible; }
+    bool interstitialVisible() const { return _interstitial.visible; }
     /// Seconds of real time left before the next interstitial is allowed.
     float delayInterstitial() const { return _delayInterstitial; }
-    bool IsInterstitialOrRewardedVisible() const override { return _rewardedVisible || _interstitialVisible; }
+    bool IsInterstitialOrRewardedVisible() const override { return _rewarded.visible || _interstitial.visible; }
     bool IsConsentFlowShown() const override { return isConsentFlowShown; }
     int ConsentFlowStatus() const override { return consentFlowStatus; }
 
@@ -119,6 +119,13 @@ private:
     // Where a full-screen request stands: asked (shown or scheduled) or on screen. A notification
     // that does not fit (a second hidden, a failure of a show never asked) changes nothing.
     enum class Showing { None, Asked, OnScreen };
+    // One full-screen format's request. Both formats go through one lifecycle (displayed, closed,
+    // failed to display, clicked, paid); only what ends a request differs (Finish).
+    struct FullscreenAd {
+        AdFormat format;
+        Showing showing = Showing::None;
+        bool visible = false;
+    };
 
     platform::AdMediation* Mediation() const;
     const VNConfig* Config() const;
@@ -126,8 +133,7 @@ private:
     bool PeersAwake() const;
     /// Starts the measurement partners, then the ad-mediation service.
     void StartServices();
-    void SubscribeInterstitial(platform::AdMediation& ads);
-    void SubscribeRewarded(platform::AdMediation& ads);
+    void SubscribeFullscreen(platform::FullscreenAdEvents& events, FullscreenAd& ad);
     void SubscribeBanner(platform::AdMediation& ads);
     void ShowInterstitialNow();
     void FreezeForAd();
@@ -137,23 +143,20 @@ private:
     bool IsRateShown() const;
     void RecordRevenue(AdFormat format, const std::string& adUnitId, const platform::AdInfo& info);
 
-    void OnInterstitialLoadFailed(const std::string& adUnitId, const platform::AdError& error);
-    void OnInterstitialDisplayFailed(const std::string& adUnitId, const platform::AdError& error,
-                                     const platform::AdInfo& info);
-    void OnInterstitialDisplayed(const std::string& adUnitId, const platform::AdInfo& info);
-    void OnInterstitialHidden(const std::string& adUnitId, const platform::AdInfo& info);
-    void OnInterstitialClicked(const std::string& adUnitId, const platform::AdInfo& info);
+    void LoadFullscreen(const FullscreenAd& ad);
+    void OnFullscreenDisplayed(FullscreenAd& ad);
+    void OnFullscreenDisplayFailed(FullscreenAd& ad, const platform::AdError& error);
+    /// The request is over: nothing on screen, the game's time back once no other ad shows.
+    void EndFullscreen(FullscreenAd& ad);
+    /// What ends a request of `ad`'s format, `closed` by the player or failed to display.
+    void Finish(const FullscreenAd& ad, bool closed);
+    void FinishInterstitial(bool closed);
+    void FinishRewarded(bool closed);
     void OnRewardedReceivedReward(const std::string& adUnitId, const platform::AdReward& reward,
                                   const platform::AdInfo& info);
-    void OnRewardedLoadFailed(const std::string& adUnitId, const platform::AdError& error);
-    void OnRewardedDisplayFailed(const std::string& adUnitId, const platform::AdError& error,
-                                 const platform::AdInfo& info);
-    void OnRewardedDisplayed(const std::string& adUnitId, const platform::AdInfo& info);
-    void OnRewardedHidden(const std::string& adUnitId, const platform::AdInfo& info);
-    void OnRewardedClicked(const std::string& adUnitId, const platform::AdInfo& info);
 
-    bool _rewardedVisible = false;
-    bool _interstitialVisible = false;
+    FullscreenAd _interstitial{AdFormat::Interstitial};
+    FullscreenAd _rewarded{AdFormat::Rewarded};
     std::function<void(bool)> aRewarded;
     std::function<void()> aInterstitial;
     bool _finishRewarded = false;
@@ -169,8 +172,6 @@ private:
     platform::SdkConfiguration _sdkConfiguration;
     std::map<std::string, double> _tooSmallRevenuesGT;
 
-    Showing _interstitialShowing = Showing::None;
-    Showing _rewardedShowing = Showing::None;
     bool _timeFrozen = false;  // the time scale is 0 because of an ad, _onDisplayTimeScale holds the game's
     int _musicHolds = 0;  // full-screen requests that keep the music paused
 };

@@ -5,18 +5,18 @@
 #include "framework/services/GdprManager.h"
 #include "framework/services/RateManager.h"
 #include "framework/services/SoundManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit::AdsPeers {
 
 namespace {
 
-AnalyticsManager* Analytics() { return BaseManager::FindManager<AnalyticsManager>(); }
+AnalyticsManager* Analytics(const engine::World* world) { return BaseManager::FindManager<AnalyticsManager>(world); }
 
 }  // namespace
 
-void CountShow(AdFormat format) {
-    AnalyticsManager* analytics = Analytics();
+void CountShow(const engine::World* world, AdFormat format) {
+    AnalyticsManager* analytics = Analytics(world);
     if (!analytics) return;
     switch (format) {
         case AdFormat::Interstitial: return analytics->InterstitialShow();
@@ -25,8 +25,8 @@ void CountShow(AdFormat format) {
     }
 }
 
-void CountClick(AdFormat format) {
-    AnalyticsManager* analytics = Analytics();
+void CountClick(const engine::World* world, AdFormat format) {
+    AnalyticsManager* analytics = Analytics(world);
     if (!analytics) return;
     switch (format) {
         case AdFormat::Interstitial: return analytics->InterstitialClick();
@@ -35,8 +35,8 @@ void CountClick(AdFormat format) {
     }
 }
 
-void AddToSession(AdFormat format, const AdData& data) {
-    AnalyticsManager* analytics = Analytics();
+void AddToSession(const engine::World* world, AdFormat format, const AdData& data) {
+    AnalyticsManager* analytics = Analytics(world);
     if (!analytics) return;
     SessionData& session = analytics->GetSession();  // opens one when none is open
     switch (format) {
@@ -46,21 +46,21 @@ void AddToSession(AdFormat format, const AdData& data) {
     }
 }
 
-void PauseMusic() {
-    if (SoundManager* sound = BaseManager::FindManager<SoundManager>()) sound->PauseMusic();
+void PauseMusic(const engine::World* world) {
+    if (SoundManager* sound = BaseManager::FindManager<SoundManager>(world)) sound->PauseMusic();
 }
 
-void UnPauseMusic() {
-    if (SoundManager* sound = BaseManager::FindManager<SoundManager>()) sound->UnPauseMusic();
+void UnPauseMusic(const engine::World* world) {
+    if (SoundManager* sound = BaseManager::FindManager<SoundManager>(world)) sound->UnPauseMusic();
 }
 
-bool IsRateShown() {
-    RateManager* rating = BaseManager::FindManager<RateManager>();
+bool IsRateShown(const engine::World* world) {
+    RateManager* rating = BaseManager::FindManager<RateManager>(world);
     return rating && rating->IsShow();
 }
 
-void ShowConsentScreen(std::function<void()> done) {
-    if (GdprManager* consent = BaseManager::FindManager<GdprManager>()) return consent->Show(std::move(done));
+void ShowConsentScreen(const engine::World* world, std::function<void()> done) {
+    if (GdprManager* consent = BaseManager::FindManager<GdprManager>(world)) return consent->Show(std::move(done));
     if (platform::Services* services = platform::Services::Current())
         services->browser().OpenURL(AdsManager::DATA_PRIVACY_URL);
     if (done) done();

@@ -6,7 +6,7 @@
 #include "framework/backend/RequestManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNConfig.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

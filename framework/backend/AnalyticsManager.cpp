@@ -14,7 +14,7 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNFramework.h"
 #include "framework/services/PushNotificationManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

@@ -7,7 +7,7 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNConfig.h"
 #include "base/FrameworkInstance.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 
@@ -23,8 +23,17 @@ void RequestManager::Start() {
     engine::Ref<RequestManager> self(this);
     services->device().RequestAdvertisingIdentifier([self](const std::string& id, bool, const std::string&) {
         if (!self || id.empty()) return;
-        if (VNDataManager* data = FindManager<VNDataManager>()) data->SetAdvertisingId(id);
+        if (VNDataManager* data = self->FindManager<VNDataManager>()) data->SetAdvertisingId(id);
     });
+}
+
+bool RequestManager::IsBackendBase(const std::string& url) {
+    std::string scheme = url.rfind("https://", 0) == 0 ? "https://" : url.rfind("http://", 0) == 0 ? "http://" : "";
+    if (scheme.empty() || url.size() < scheme.size() + 3) return false;
+    if (url.compare(url.size() - 2, 2, "/v") != 0 || url[scheme.size()] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c >= 0x7F || c == '?' || c == '#' || c == '"' || c == '\\') return false;
+    return true;
 }
 
 std::string RequestManager::GetGameKey() const {

@@ -33,6 +33,9 @@ class RequestManager : public BaseManager {
     static constexpr int VERSION = 6;
     /// Set by the launcher (parasol --dev-backend) before the first frame; false in every other run.
     static inline bool DEV_MODE = false;
+    /// Whether `url` can stand for URL_DEV or URL_PROD: http(s)://host[:port][/path]/v, nothing after
+    /// the "/v" (the queue joins the version and the path to it) and no spaces, queries or fragments.
+    static bool IsBackendBase(const std::string& url);
 
     void Awake() override;
     void Start() override;

@@ -6,12 +6,11 @@ namespace Varnel::Pubkit {
 
 void BaseManager::Reflect(engine::TypeBuilder<BaseManager>&) {}
 
-VNFramework* BaseManager::vnFramework() {
-    engine::World* world = engine::World::Current();
+VNFramework* BaseManager::FrameworkOf(const engine::World* world) {
     return world ? world->Find<VNFramework>() : nullptr;
 }
 
-VNConfig* BaseManager::frameworkConfig() {
+VNConfig* BaseManager::frameworkConfig() const {
     VNFramework* framework = vnFramework();
     return framework ? framework->config() : nullptr;
 }

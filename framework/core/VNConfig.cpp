@@ -2,7 +2,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

@@ -24,7 +24,7 @@ int VNDataManager::GetTimestamp() {
 void VNDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString) {
     for (int milestone : milestones) {
         if (milestone != value) continue;
-        PartnerEvents* partners = BaseManager::FindManager<PartnerEvents>();
+        PartnerEvents* partners = BaseManager::FindManager<PartnerEvents>(gameObject().world());
         if (partners) partners->SendEvent(std::to_string(value) + endString);
         return;
     }

@@ -8,7 +8,7 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/PrivacyDisplay.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

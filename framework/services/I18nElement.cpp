@@ -16,8 +16,6 @@ void I18nElement::Reflect(engine::TypeBuilder<I18nElement>& type) {
     });
 }
 
-static I18nManager* Localization() { return BaseManager::FindManager<I18nManager>(); }
-
 void I18nElement::Awake() {
     if (auto* text = gameObject().GetComponent<engine::Text>()) {
         _text = text;
@@ -31,7 +29,7 @@ void I18nElement::Awake() {
         return;
     }
     UpdateText();
-    if (I18nManager* localization = Localization()) {
+    if (I18nManager* localization = FindManager<I18nManager>()) {
         localization->AddElement(this);
         _registered = true;
     }
@@ -39,11 +37,11 @@ void I18nElement::Awake() {
 
 void I18nElement::OnDestroyNotQuitting() {
     if (!_registered) return;
-    if (I18nManager* localization = Localization()) localization->DelElement(this);
+    if (I18nManager* localization = FindManager<I18nManager>()) localization->DelElement(this);
 }
 
 void I18nElement::UpdateText() {
-    I18nManager* localization = Localization();
+    I18nManager* localization = FindManager<I18nManager>();
     std::string text = localization ? localization->GetString(_key) : _key;
     if (usingRichText) {
         if (_richText) _richText->text = text;

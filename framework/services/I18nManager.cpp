@@ -7,7 +7,7 @@
 #include "framework/core/VNDataManager.h"
 #include "framework/services/I18nElement.h"
 #include "framework/services/I18nResourcesManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

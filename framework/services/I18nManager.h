@@ -9,7 +9,8 @@
 #include "framework/core/BaseManager.h"
 
 namespace engine {
-class Sprite;
+class Picture;
+using Sprite = Picture;
 }
 
 namespace Varnel::Pubkit {

@@ -92,7 +92,7 @@ std::string I18nResourcesManager::GetString(const std::string& key, const std::s
     auto it = table->find(key);
     if (it != table->end()) return it->second;
     if (!table->empty()) {
-        VNDataManager* data = BaseManager::FindManager<VNDataManager>();
+        VNDataManager* data = BaseManager::FindManager<VNDataManager>(gameObject().world());
         std::string stored = data ? data->GetLanguage() : code;
         engine::Log::Error("[VNManager.i18nManager] Couldn't find the " + stored + " translation for \"" + key + "\"");
     }

@@ -9,7 +9,8 @@
 #include "base/AResourcesManager.h"
 
 namespace engine {
-class Sprite;
+class Picture;
+using Sprite = Picture;
 }
 
 namespace Varnel::Pubkit {

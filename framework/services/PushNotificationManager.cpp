@@ -1,6 +1,6 @@
 #include "framework/services/PushNotificationManager.h"
 
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

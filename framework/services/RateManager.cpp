@@ -1,7 +1,7 @@
 #include "framework/services/RateManager.h"
 
 #include "framework/core/VNConfig.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 

@@ -12,7 +12,7 @@
 #include "framework/services/PrivacyDisplay.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/VibrationManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace Varnel::Pubkit {
 
@@ -85,10 +85,10 @@ void SettingManager::Start() {
         panelBts->SetActive(IsVisible(bSoundEffect) || IsVisible(bSoundMusic) || IsVisible(bVibration) || IsVisible(bLang));
     if (bClose) bClose->onClick.Add([this] { Hide(); }, this);
     if (bCloseBlackBG) bCloseBlackBG->onClick.Add([this] { Hide(); }, this);
-    if (bDataPrivacy) bDataPrivacy->onClick.Add([] {
+    if (bDataPrivacy) bDataPrivacy->onClick.Add([this] {
         if (PrivacyDisplay* privacy = FindManager<PrivacyDisplay>()) privacy->DisplayGDPR();
     }, this);
-    auto data = [] { return FindManager<VNDataManager>(); };
+    auto data = [this] { return FindManager<VNDataManager>(); };
     if (bSoundEffect) bSoundEffect->onClick.Add([this, data] {
         if (VNDataManager* store = data()) store->ToggleSoundEffect();
         UpdateIHM();

@@ -53,5 +53,5 @@ void Bullet::Consume() {
     if (hitParticlePrefab)
         spark = engine::Instantiate(*hitParticlePrefab, transform().position(), engine::math::Identity(), parent);
     // The bullet goes at the end of the frame; its spark outlasts the short clip.
-    GameFeedback::PlayEffect("BulletImpact", spark ? &spark->transform() : nullptr);
+    GameFeedback::PlayEffect(gameObject().world(), "BulletImpact", spark ? &spark->transform() : nullptr);
 }

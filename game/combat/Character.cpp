@@ -70,7 +70,7 @@ void Character::Hit(engine::GameObject* source, float damage) {
                                         : LevelTrace::Member("source", nullptr)});
     DeadRagdoll* ragdoll = SpawnRagdoll();
     // The ragdoll stays for the level, so the cry is not cut short with the living body.
-    GameFeedback::PlayEffect("Death", ragdoll ? &ragdoll->transform() : nullptr);
+    GameFeedback::PlayEffect(gameObject().world(), "Death", ragdoll ? &ragdoll->transform() : nullptr);
     Felt(true);
     if (!ragdoll || !source) return;
     engine::Vector3 away = engine::math::Normalize(transform().position() - source->transform().position());
@@ -81,7 +81,7 @@ void Character::Hit(engine::GameObject* source, float damage) {
 
 void Character::Felt(bool dead) const {
     if (_team != GameTeam::Player) return;
-    Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics();
+    Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics(gameObject().world());
     if (!haptics) return;
     // A beam hurts a little every frame: felt as pulses, not as one long buzz.
     constexpr float hurtPulse = 0.25f;

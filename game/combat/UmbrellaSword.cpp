@@ -26,7 +26,7 @@ void UmbrellaSword::OnTriggerEnter(engine::Collider& other) {
     damageable->Hit(player ? &player->gameObject() : nullptr, 1);
     // The ring sounds from the spark at the point struck; the struck body may be gone by the end of the frame.
     engine::GameObject* spark = SpawnSpark(other);
-    GameFeedback::PlayEffect("SwordHit", spark ? &spark->transform() : &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "SwordHit", spark ? &spark->transform() : &transform());
 }
 
 engine::GameObject* UmbrellaSword::SpawnSpark(engine::Collider& struck) {

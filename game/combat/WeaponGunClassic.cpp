@@ -37,5 +37,5 @@ void WeaponGunClassic::Shoot(engine::Transform& origin) {
         }
     }
     if (gunMuzzle) gunMuzzle->Play();
-    GameFeedback::PlayEffect("Shot", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Shot", &transform());
 }

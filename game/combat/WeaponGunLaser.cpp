@@ -30,7 +30,7 @@ void WeaponGunLaser::Shoot(engine::Transform& origin) {
     if (_laserVFX) _laserVFX->gameObject().SetActive(true);
     _origin = &origin;
     _shooting = true;
-    GameFeedback::PlayEffect("Laser", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Laser", &transform());
 }
 
 void WeaponGunLaser::Stop() {

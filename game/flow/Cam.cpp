@@ -15,6 +15,6 @@ void Cam::Awake() {
 }
 
 void Cam::SetCameraPlayerTarget() {
-    Player* player = PLAYER->get();
+    Player* player = gameObject().world()->Find<Player>();
     if (virtualCameraGame) virtualCameraGame->Follow(player ? &player->transform() : nullptr);
 }

@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
@@ -56,7 +56,7 @@ void Game::setState(States value) {
     if (_lossTimer) StopRoutine(std::exchange(_lossTimer, {}));
     onStateChange.Invoke(value);
     Varnel::Pubkit::VNManager* framework = vnManager();
-    DataManager* data = DATAMANAGER->get();
+    DataManager* data = gameObject().world()->Find<DataManager>();
     switch (value) {
         case States::Home:
             // Back during play: no end-of-level report, but the attempt ends here, so that the
@@ -77,7 +77,7 @@ void Game::setState(States value) {
             if (menuLose) menuLose->Display();
             break;
         case States::Win:
-            if (ResourcesManager* resources = RESOURCESMANAGER->get()) resources->mapLast = nullptr;
+            if (ResourcesManager* resources = gameObject().world()->Find<ResourcesManager>()) resources->mapLast = nullptr;
             if (framework) framework->OnGameFinished(true, 0);
             if (data) data->NextLevel();
             HideAllMenus();
@@ -105,7 +105,7 @@ void Game::LoseAfter(float delay) {
 
 void Game::Reset() {
     if (_map) engine::Destroy(&_map->gameObject());
-    ResourcesManager* resources = RESOURCESMANAGER->get();
+    ResourcesManager* resources = gameObject().world()->Find<ResourcesManager>();
     std::shared_ptr<engine::Template> chosen = resources ? resources->GetMap() : nullptr;
     if (!chosen) {
         engine::Log::Error("No map template to build for this level");

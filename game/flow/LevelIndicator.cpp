@@ -1,7 +1,8 @@
 #include "game/flow/LevelIndicator.h"
 
+#include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/I18nManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
@@ -13,7 +14,7 @@ engine::Text* LevelIndicator::textLevel() const { return _textLevel.get(); }
 void LevelIndicator::Awake() {
     VNBehaviour::Awake();
     _textLevel = gameObject().GetComponentInChildren<engine::Text>(true);
-    if (Game* game = GAME->get()) game->onStateChange.Add(this, &LevelIndicator::OnGameStateChange);
+    if (Game* game = gameObject().world()->Find<Game>()) game->onStateChange.Add(this, &LevelIndicator::OnGameStateChange);
     Varnel::Pubkit::VNManager* framework = vnManager();
     if (framework && framework->i18nManager) framework->i18nManager->onChange.Add([this] { Refresh(); }, this);
 }
@@ -21,7 +22,7 @@ void LevelIndicator::Awake() {
 void LevelIndicator::OnGameStateChange(States) { Refresh(); }
 
 void LevelIndicator::Refresh() {
-    DataManager* data = DATAMANAGER->get();
+    DataManager* data = gameObject().world()->Find<DataManager>();
     if (!_textLevel || !data) return;
     Varnel::Pubkit::VNManager* framework = vnManager();
     std::string word = framework && framework->i18nManager ? framework->i18nManager->GetString("Level") : "Level";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/combat/UmbrellaSwapButton.h"
 #include "game/flow/Game.h"
 #include "game/flow/MenuGame.h"
@@ -24,7 +25,7 @@ void Map::Start() {
 }
 
 void Map::RemoveUnwantedUmbrellaMode() {
-    Game* game = GAME->get();
+    Game* game = gameObject().world()->Find<Game>();
     if (!game || !game->menuGame) return;
     const auto& forbidden = removeUmbrellaModeArray;
     for (UmbrellaSwapButton* button : game->menuGame->GetComponentsInChildren<UmbrellaSwapButton>(true)) {

@@ -1,8 +1,9 @@
 #include "game/flow/Menu.h"
 
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "framework/ads/AdsManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "game/flow/Game.h"
 #include "game/play/GameFeedback.h"
 
@@ -16,7 +17,7 @@ void Menu::OnEnable() {
 
 void Menu::OnClick(const engine::Ref<engine::Button>& button, std::function<void()> handler) {
     if (!button) return;
-    button->onClick.Add([] { GameFeedback::PlayEffect("Button"); }, this);
+    button->onClick.Add([this] { GameFeedback::PlayEffect(gameObject().world(), "Button"); }, this);
     button->onClick.Add(std::move(handler), this);
 }
 
@@ -26,6 +27,6 @@ void Menu::RequestInterstitial(std::function<void()> then) {
     else then();  // no ad policy at all: nothing can be shown, so go on
 }
 
-void Menu::GoTo(States state) {
-    if (Game* game = GAME->get()) game->setState(state);
+void Menu::GoTo(engine::World* world, States state) {
+    if (Game* game = world->Find<Game>()) game->setState(state);
 }

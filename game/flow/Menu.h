@@ -8,6 +8,7 @@
 
 namespace engine {
 class Button;
+class World;
 }
 
 /// What the four menus share: their button handlers are attached the first time the menu
@@ -25,8 +26,9 @@ protected:
     void OnClick(const engine::Ref<engine::Button>& button, std::function<void()> handler);
     /// The interstitial request of a leaving button; `then` runs when the policy hands back.
     void RequestInterstitial(std::function<void()> then);
-    /// Sets the game's state, as the continuation of a leaving button.
-    static void GoTo(States state);
+    /// Sets the state of `world`'s game (the menu's own, kept by the continuation of a leaving
+    /// button, which may run after an ad closes).
+    static void GoTo(engine::World* world, States state);
 
 private:
     bool _attached = false;

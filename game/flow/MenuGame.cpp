@@ -9,7 +9,7 @@ void MenuGame::Reflect(engine::TypeBuilder<MenuGame>& type) {
 }
 
 void MenuGame::AttachHandlers() {
-    OnClick(bBack, [this] { RequestInterstitial([] { GoTo(States::Home); }); });
+    OnClick(bBack, [this] { RequestInterstitial([world = gameObject().world()] { GoTo(world, States::Home); }); });
 }
 
 void MenuGame::Update() {

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "framework/ads/AdsManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/NoInternetManager.h"
 #include "framework/services/SettingManager.h"
 
@@ -11,7 +11,7 @@ void MenuHome::Reflect(engine::TypeBuilder<MenuHome>& type) {
 }
 
 void MenuHome::AttachHandlers() {
-    OnClick(bPlay, [this] { RequestInterstitial([] { GoTo(States::Playing); }); });
+    OnClick(bPlay, [this] { RequestInterstitial([world = gameObject().world()] { GoTo(world, States::Playing); }); });
     OnClick(bSetting, [this] {
         Varnel::Pubkit::VNManager* framework = vnManager();
         if (framework && framework->settingManager) framework->settingManager->Show();

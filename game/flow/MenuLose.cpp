@@ -5,5 +5,5 @@
 void MenuLose::Reflect(engine::TypeBuilder<MenuLose>& type) { type.Field("bRetry", &MenuLose::bRetry); }
 
 void MenuLose::AttachHandlers() {
-    OnClick(bRetry, [this] { RequestInterstitial([] { GoTo(States::Home); }); });
+    OnClick(bRetry, [this] { RequestInterstitial([world = gameObject().world()] { GoTo(world, States::Home); }); });
 }

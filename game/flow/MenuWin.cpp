@@ -5,5 +5,5 @@
 void MenuWin::Reflect(engine::TypeBuilder<MenuWin>& type) { type.Field("bNext", &MenuWin::bNext); }
 
 void MenuWin::AttachHandlers() {
-    OnClick(bNext, [this] { RequestInterstitial([] { GoTo(States::Home); }); });
+    OnClick(bNext, [this] { RequestInterstitial([world = gameObject().world()] { GoTo(world, States::Home); }); });
 }

@@ -14,12 +14,12 @@ void PlayerSpawner::Reflect(engine::TypeBuilder<PlayerSpawner>& type) {
 }
 
 void PlayerSpawner::SpawnPlayer() {
-    if (Player* old = PLAYER->get()) engine::Destroy(&old->gameObject());
+    if (Player* old = gameObject().world()->Find<Player>()) engine::Destroy(&old->gameObject());
     if (!playerPrefab) {
         engine::Log::Error("PlayerSpawner has no player template", this);
         return;
     }
-    Game* game = GAME->get();
+    Game* game = gameObject().world()->Find<Game>();
     engine::Transform* parent = game && game->map() ? &game->map()->transform() : &transform();
     engine::GameObject* created =
         engine::Instantiate(*playerPrefab, transform().position(), transform().rotation(), parent);
@@ -29,5 +29,5 @@ void PlayerSpawner::SpawnPlayer() {
         return;  // the World keeps the last player it was given
     }
     player->ProvideTo(*gameObject().world());
-    if (Cam* cam = CAM->get()) cam->SetCameraPlayerTarget();
+    if (Cam* cam = gameObject().world()->Find<Cam>()) cam->SetCameraPlayerTarget();
 }

@@ -21,7 +21,7 @@ void ResourcesManager::Awake() {
 
 std::shared_ptr<engine::Template> ResourcesManager::GetMap() {
     if (mapLast) return mapLast;
-    DataManager* data = DATAMANAGER->get();
+    DataManager* data = gameObject().world()->Find<DataManager>();
     int num = (data ? data->GetLevel() : DataManager::DEFAULT_LEVEL) - 1;
     if (num >= numberMaps) num = engine::Random::Range(ignoreFirstMapRandom, numberMaps);
     mapLast = _GetMap(num);

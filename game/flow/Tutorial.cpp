@@ -8,8 +8,8 @@ void Tutorial::Reflect(engine::TypeBuilder<Tutorial>& type) { type.Field("mapInd
 
 void Tutorial::Awake() {
     VNBehaviour::Awake();
-    DataManager* data = DATAMANAGER->get();
-    Game* game = GAME->get();
+    DataManager* data = gameObject().world()->Find<DataManager>();
+    Game* game = gameObject().world()->Find<Game>();
     if (!data || data->GetLevel() != mapIndex + 1) {
         engine::Destroy(&gameObject());
         return;

@@ -36,7 +36,7 @@ void Door::OnInputStateChange(bool) {
     bool wasOpen = _currentState;
     _currentState = wanted;
     LevelTrace::Record("door", {{"object", gameObject().name()}, {"open", _currentState}});
-    GameFeedback::PlayEffect("Door", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Door", &transform());
     if (wasOpen) Close();
     else Open();
 }

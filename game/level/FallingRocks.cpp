@@ -68,7 +68,7 @@ void FallingRocks::Update() {
     if (rock.localPosition().y <= 0) {
         meteor->SetActive(false);
         if (groundRockHitVFX) groundRockHitVFX->Play();
-        GameFeedback::PlayEffect("RockImpact", &transform());
+        GameFeedback::PlayEffect(gameObject().world(), "RockImpact", &transform());
         _timer = respawnDelay;
     }
 }

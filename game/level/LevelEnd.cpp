@@ -2,6 +2,7 @@
 
 #include "engine/anim/Tweens.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/Umbrella.h"
 #include "game/flow/Game.h"
@@ -18,17 +19,17 @@ void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>& type) {
 }
 
 void LevelEnd::OnTriggerEnter(engine::Collider& other) {
-    Player* player = PLAYER->get();
+    Player* player = gameObject().world()->Find<Player>();
     // A player killed in the same step is on its way out: the level is lost, not won.
     if (!player || other.GetComponent<Player>() != player || player->isDead()) return;
     LevelTrace::Record("goal");
     player->ReachGoal();
-    GameFeedback::PlayEffect("Goal", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Goal", &transform());
     player->CanMove(false);
     if (player->umbrella) player->umbrella->SwapUmbrellaMode(UmbrellaMode::Sword);
     engine::Transform& body = player->transform();
     engine::Tweens::Move(body, transform().position(), 0.6f);
-    engine::Tweens::LocalRotate(body, engine::Vector3(0, 180, 0), 0.6f).OnComplete([] {
-        if (Game* game = GAME->get()) game->Win();
+    engine::Tweens::LocalRotate(body, engine::Vector3(0, 180, 0), 0.6f).OnComplete([world = gameObject().world()] {
+        if (Game* game = world->Find<Game>()) game->Win();
     });
 }

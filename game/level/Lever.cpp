@@ -26,7 +26,7 @@ void Lever::OnTriggerEnter(engine::Collider& other) {
 
 void Lever::SwitchState() {
     InputMechanism::SwitchState();
-    GameFeedback::PlayEffect("Lever", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Lever", &transform());
     if (lever) {
         engine::Transform& handle = lever->transform();
         engine::Tweens::Kill(handle);

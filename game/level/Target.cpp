@@ -3,6 +3,7 @@
 #include "engine/anim/Tweens.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
@@ -26,13 +27,13 @@ void Target::Hit(engine::GameObject*, float damage) {
     _health -= damage;
     if (_health > 0) return;
     SwitchState();
-    GameFeedback::PlayEffect("Target", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), "Target", &transform());
     if (target) target->SetActive(false);
     if (pole)
         engine::Tweens::ShakeRotation(pole->transform(), 0.15f, engine::Vector3(45, 0, 45), 30, 60, true,
                                       engine::ShakeMode::Full);
     if (targetHitVFXPrefab && target) {
-        Game* game = GAME->get();
+        Game* game = gameObject().world()->Find<Game>();
         engine::Transform* parent = game && game->map() ? &game->map()->transform() : nullptr;
         engine::Instantiate(*targetHitVFXPrefab, target->transform().position(), engine::math::Identity(), parent);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -17,7 +18,7 @@ void WorldCamFront::Reflect(engine::TypeBuilder<WorldCamFront>& type) {
 void WorldCamFront::Awake() {
     VNBehaviour::Awake();
     engine::Canvas* canvas = GetComponent<engine::Canvas>();
-    Cam* cam = CAM->get();
+    Cam* cam = gameObject().world()->Find<Cam>();
     if (canvas && cam && cam->vnCamera) canvas->worldCamera = &cam->vnCamera->gameObject();
     SetRotation();
 }
@@ -31,7 +32,7 @@ void WorldCamFront::Update() {
 bool WorldCamFront::StandsInFrontOfPlayer() const {
     const engine::Canvas* canvas = GetComponent<engine::Canvas>();
     const engine::RectTransform* rect = GetComponent<engine::RectTransform>();
-    Player* player = PLAYER->get();
+    Player* player = gameObject().world()->Find<Player>();
     if (!canvas || !canvas->worldCamera || !rect || !player) return false;
     // The line from the camera to the player's middle, against the panel's plane (the panel faces
     // the camera, so its normal is the camera's forward).

@@ -1,7 +1,6 @@
 #include "game/play/GameFeedback.h"
 
 #include "engine/core/World.h"
-#include "framework/core/VNManager.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/VibrationManager.h"
 #include "game/play/GameStage.h"
@@ -19,37 +18,36 @@ void GameFeedback::Awake() {
 void GameFeedback::PlayMusic(const std::string& song) {
     // A return to Home from Home (after a loss) keeps the track going instead of restarting it.
     if (song == _playing) return;
-    Varnel::Pubkit::VNManager* framework = vnManager();
-    if (!framework || !framework->soundManager) return;
-    framework->soundManager->PlayMusic(song);
-    if (framework->soundManager->musicSource()) _playing = song;
+    auto* sound = gameObject().world()->Find<Varnel::Pubkit::SoundManager>();
+    if (!sound) return;
+    sound->PlayMusic(song);
+    if (sound->musicSource()) _playing = song;
 }
 
 void GameFeedback::OnGameStateChange(States state) {
-    Varnel::Pubkit::VibrationManager* haptics = Haptics();
+    Varnel::Pubkit::VibrationManager* haptics = Haptics(gameObject().world());
     switch (state) {
         case States::Home: PlayMusic(musicHome); break;
         case States::Playing: PlayMusic(musicGame); break;
         case States::Win:
-            PlayEffect("Win");
+            PlayEffect(gameObject().world(), "Win");
             if (haptics) haptics->Success();
             break;
         case States::Lose:
-            PlayEffect("Lose");
+            PlayEffect(gameObject().world(), "Lose");
             if (haptics) haptics->Failure();
             break;
         default: break;
     }
 }
 
-void GameFeedback::PlayEffect(const std::string& effect, engine::Transform* at, float volume) {
-    Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance();
-    if (!framework || !framework->soundManager) return;
-    if (at) framework->soundManager->PlayEffect(effect, volume, 1, at, hearingDistance);
-    else framework->soundManager->PlayEffect(effect, volume);
+void GameFeedback::PlayEffect(engine::World* world, const std::string& effect, engine::Transform* at, float volume) {
+    auto* sound = world ? world->Find<Varnel::Pubkit::SoundManager>() : nullptr;
+    if (!sound) return;
+    if (at) sound->PlayEffect(effect, volume, 1, at, hearingDistance);
+    else sound->PlayEffect(effect, volume);
 }
 
-Varnel::Pubkit::VibrationManager* GameFeedback::Haptics() {
-    Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance();
-    return framework ? framework->vibrationManager.get() : nullptr;
+Varnel::Pubkit::VibrationManager* GameFeedback::Haptics(engine::World* world) {
+    return world ? world->Find<Varnel::Pubkit::VibrationManager>() : nullptr;
 }

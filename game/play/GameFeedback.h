@@ -7,6 +7,7 @@
 
 namespace engine {
 class Transform;
+class World;
 }
 namespace Varnel::Pubkit {
 class VibrationManager;
@@ -29,11 +30,13 @@ class GameFeedback : public VNBehaviour {
     /// the player at full volume.
     static constexpr float hearingDistance = 40;
 
-    /// Plays the effect `effect` (plain stereo), or positioned on `at` when it is given. Attached to
-    /// `at`, the effect ends when `at` is destroyed: give a place that outlives the clip.
-    static void PlayEffect(const std::string& effect, engine::Transform* at = nullptr, float volume = 1);
-    /// The framework's haptics, or null when there is no framework.
-    static Varnel::Pubkit::VibrationManager* Haptics();
+    /// Plays the effect `effect` through `world`'s sound manager (plain stereo), or positioned on `at`
+    /// when it is given. Attached to `at`, the effect ends when `at` is destroyed: give a place that
+    /// outlives the clip. Silent when `world` has no framework.
+    static void PlayEffect(engine::World* world, const std::string& effect, engine::Transform* at = nullptr,
+                           float volume = 1);
+    /// `world`'s haptics, or null when it has no framework.
+    static Varnel::Pubkit::VibrationManager* Haptics(engine::World* world);
 
 private:
     void PlayMusic(const std::string& song);

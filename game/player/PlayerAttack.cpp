@@ -9,8 +9,9 @@ void PlayerAttack::Reflect(engine::TypeBuilder<PlayerAttack>&) {}
 
 namespace {
 
-Umbrella* PlayerUmbrella() {
-    Player* player = VNBehaviour::PLAYER->get();
+// The umbrella of the Player beside the attack.
+Umbrella* PlayerUmbrella(const engine::GameObject& object) {
+    Player* player = object.GetComponent<Player>();
     return player ? player->umbrella.get() : nullptr;
 }
 
@@ -39,7 +40,7 @@ void PlayerAttack::OnFastClickDetected(FastClickDetector::FastClick click) {
 }
 
 void PlayerAttack::Attack() {
-    Umbrella* umbrella = PlayerUmbrella();
+    Umbrella* umbrella = PlayerUmbrella(gameObject());
     if (umbrella && umbrella->umbrellaMode() == UmbrellaMode::Sword && _animator) _animator->SetTrigger(ATTACK);
 }
 
@@ -51,6 +52,6 @@ void PlayerAttack::OnUmbrellaModeChanged(UmbrellaMode mode) {
 }
 
 void PlayerAttack::ActivateUmbrella(bool activate) {
-    if (activate) GameFeedback::PlayEffect("SwordSwing", &transform());
-    if (Umbrella* umbrella = PlayerUmbrella()) umbrella->EnableSwordCollider(activate);
+    if (activate) GameFeedback::PlayEffect(gameObject().world(), "SwordSwing", &transform());
+    if (Umbrella* umbrella = PlayerUmbrella(gameObject())) umbrella->EnableSwordCollider(activate);
 }

@@ -20,8 +20,7 @@ void PlayerBorders::Reflect(engine::TypeBuilder<PlayerBorders>& type) {
 
 void PlayerBorders::Awake() {
     VNBehaviour::Awake();
-    engine::World* world = engine::World::Current();
-    engine::GameObject* parent = world->CreateGameObject(PARENT_NAME);
+    engine::GameObject* parent = gameObject().world()->CreateGameObject(PARENT_NAME);
     _bordersParent = parent;
     // During creation OnEnable has not run yet, so "active and enabled" is read from the flags.
     bool active = enabled() && gameObject().activeInHierarchy();

@@ -14,6 +14,7 @@ void PlayerMovement::Reflect(engine::TypeBuilder<PlayerMovement>&) {}
 void PlayerMovement::Awake() {
     VNBehaviour::Awake();
     _rb = GetComponent<engine::Rigidbody>();
+    _player = GetComponent<Player>();
     _animator = GetComponentInChildren<engine::Animator>(true);
     GameStage* stage = gameObject().world()->Find<GameStage>();
     if (stage) _joystick = stage->joystick();
@@ -27,7 +28,7 @@ void PlayerMovement::OnDestroy() {
 }
 
 float PlayerMovement::GetCurrentSpeed() const {
-    Player* player = PLAYER->get();
+    Player* player = _player.get();
     if (!player) return 0;
     bool shield = player->umbrella && player->umbrella->umbrellaMode() == UmbrellaMode::Shield;
     return shield ? player->movementSpeedShield : player->movementSpeed;
@@ -45,7 +46,7 @@ void PlayerMovement::CanMove(bool canMove) {
 }
 
 void PlayerMovement::FixedUpdate() {
-    Player* player = PLAYER->get();
+    Player* player = _player.get();
     if (!_canMove || !_play.playing() || !player || !_rb) return;
     engine::Vector2 input = _joystick ? _joystick->Direction() : engine::Vector2(0, 0);
     // The size of the deflection is not used: any input runs at full speed.

@@ -29,6 +29,8 @@ class PlayerMovement : public VNBehaviour {
     bool _canMove = true;
     engine::Ref<engine::Joystick> _joystick;
     engine::Ref<engine::Rigidbody> _rb;
+    /// The tuning (speeds, turn rate) and the umbrella: the Player beside this component.
+    engine::Ref<Player> _player;
     /// The last direction of travel; zero before the first input.
     engine::Vector3 _targetForward{0, 0, 0};
     PlayWatch _play;

@@ -7,10 +7,10 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/content/ContentTypes.h"
 #include "engine/ui/UiTypes.h"
-#include "framework/core/FrameworkTypes.h"
+#include "framework/assembly/FrameworkTypes.h"
 #include "engine/content/Resources.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 
 using namespace Varnel::Pubkit;
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "framework/core/VNConfig.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/platform/TempDir.h"
 #include "tests/support/TestWorld.h"
 

@@ -10,8 +10,8 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/ui/UiTypes.h"
-#include "framework/core/FrameworkTypes.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/FrameworkTypes.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/SettingManager.h"
 #include "tests/game/PressButton.h"
 

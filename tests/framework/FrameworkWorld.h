@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 namespace Varnel::Pubkit {

@@ -4,8 +4,8 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
-#include "framework/core/VNManager.h"
-#include "game/ModuleTypes.h"
+#include "framework/assembly/VNManager.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/ResourcesManager.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 class Game;

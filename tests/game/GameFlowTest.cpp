@@ -13,7 +13,7 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/backend/AnalyticsManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"

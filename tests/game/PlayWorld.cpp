@@ -17,7 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/combat/UmbrellaSwapButton.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"

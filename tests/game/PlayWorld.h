@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/game/LevelDriver.h"
 #include "tests/support/TestWorld.h"
 

@@ -14,7 +14,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "game/player/FastClickDetector.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/PlayFixture.h"

@@ -7,12 +7,12 @@
 #include "engine/content/Template.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/NoInternetManager.h"
 #include "base/VNBehaviour.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/flow/MenuHome.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

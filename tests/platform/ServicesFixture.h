@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/MainThread.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 namespace platform::testing {
 

@@ -16,9 +16,9 @@
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNConfig.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/RateManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 namespace testing_support {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The layering check on a small tree: an include of a library the includer does not link, and two
-# libraries that link each other, are each named; the same tree with the link declared passes.
+# The layering check on a small tree: an include of a library the includer does not link, two
+# libraries that link each other, a folder that feeds two libraries, two folders of one library
+# that include each other and a call for the current World outside the engine are each named; the
+# same tree with the link declared passes.
 set -euo pipefail
 tool="$(cd "$(dirname "$0")/../.." && pwd)/tools/check-layering"
 tree=$(mktemp -d)
@@ -34,5 +36,23 @@ graph "low" "high" ""
 expect 0             # top reaches low through high
 graph "low" "high" "top"
 expect 1 "the libraries link in a circle: "
+# A folder compiled into two libraries, and two folders that include each other through them.
+graph "low" "high" ""
+printf '#pragma once\n#include "game/top/Top.h"\n' >"$tree/engine/high/Back.h"
+printf '#pragma once\n' >"$tree/game/top/Top.h"
+printf 'both\thigh\t%s;%s\tSTATIC_LIBRARY\n' "$tree/game/top/Both.cpp" "$tree/engine/high/Back.cpp" >>"$tree/build/link-graph.txt"
+printf '#include "engine/high/High.h"\n' >"$tree/game/top/Both.cpp"
+printf '#include "engine/high/Back.h"\n' >"$tree/engine/high/Back.cpp"
+expect 1 "game/top: feeds several libraries: both, top" "engine/high: feeds several libraries: both, high" \
+  "the folders include each other in a circle: engine/high, game/top"
+# A component that asks for the current World instead of its own object's.
+printf '#pragma once\ninline void* Any() { return engine::World::Current(); }\n' >"$tree/game/top/Asks.h"
+expect 1 "game/top/Asks.h:2: asks for the current World"
+rm "$tree/game/top/Asks.h"
+# A program beside the library it links shares the folder.
+graph "low" "high" ""
+printf 'top_program\ttop\t%s\tEXECUTABLE\n' "$tree/game/top/Both.cpp" >>"$tree/build/link-graph.txt"
+rm "$tree/engine/high/Back.h" "$tree/engine/high/Back.cpp"
+expect 0
 "$tool" "$tree/nowhere" "$tree" 2>/dev/null && { echo "a missing build folder passed" >&2; exit 1; }
 echo "layering check: faults named, a sound tree passes"

@@ -1,10 +1,11 @@
 // The framework's configuration record, loaded from the resources as the framework does.
+#include "engine/content/ContentTypes.h"
 #include "engine/content/Resources.h"
 #include "framework/core/VNConfig.h"
 #include "tools/fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::SetUpOnce();
+    fuzz::SetUpOnce(&engine::RegisterContentTypes);
     fuzz::WriteScratch("content/VNConfigData.json", fuzz::Text(data, size));
     engine::Resources::SetRoot(fuzz::ScratchDir() / "content");
     engine::Resources::Clear();

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "game/ModuleTypes.h"
 #include "tools/fuzz/FuzzTarget.h"
 
 namespace fuzz {
@@ -36,10 +35,10 @@ std::filesystem::path WriteScratch(const std::string& relative, const std::strin
     return file;
 }
 
-void SetUpOnce() {
-    static bool done = [] {
+void SetUpOnce(void (*registerTypes)()) {
+    static bool done = [registerTypes] {
         engine::Log::SetConsoleEnabled(false);
-        RegisterModuleTypes();
+        if (registerTypes) registerTypes();
         return true;
     }();
     (void)done;

@@ -21,7 +21,8 @@ const std::filesystem::path& ScratchDir();
 /// Writes `text` to `relative` under the scratch folder and answers the file's path.
 std::filesystem::path WriteScratch(const std::string& relative, const std::string& text);
 
-/// Silences the console and registers every module's types, once per process.
-void SetUpOnce();
+/// Silences the console and calls `registerTypes` (the registration of the types the target reads,
+/// from the modules it links), once per process.
+void SetUpOnce(void (*registerTypes)() = nullptr);
 
 }  // namespace fuzz

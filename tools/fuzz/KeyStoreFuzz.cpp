@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "framework/core/VNDataManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tools/fuzz/FuzzTarget.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/Game.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -42,8 +42,8 @@ public:
 class Remover : public Behaviour {
 public:
     Ref<GameObject> victim;
-    void Start() override { World::Current()->DestroyImmediate(victim.get()); }
-    void OnDestroy() override { World::Current()->DestroyImmediate(victim.get()); }
+    void Start() override { gameObject().world()->DestroyImmediate(victim.get()); }
+    void OnDestroy() override { gameObject().world()->DestroyImmediate(victim.get()); }
 };
 
 // A second copy removes its own object while it wakes.
@@ -51,7 +51,7 @@ class Singleton : public Behaviour {
 public:
     static inline Ref<Singleton> instance;
     void Awake() override {
-        if (instance) World::Current()->DestroyImmediate(&gameObject());
+        if (instance) gameObject().world()->DestroyImmediate(&gameObject());
         else instance = this;
     }
 };
@@ -199,7 +199,7 @@ TEST_F(LifecycleTest, OnlyObjectsKeptAcrossSceneLoadsSurviveAnUnload) {
 
 TEST_F(LifecycleTest, AnAwakeMayRemoveItsOwnObjectAtOnce) {
     struct Singleton : Behaviour {
-        void Awake() override { World::Current()->DestroyImmediate(&gameObject()); }
+        void Awake() override { gameObject().world()->DestroyImmediate(&gameObject()); }
     };
     GameObject* object = test.Create("holder");
     object->SetActive(false);

@@ -40,8 +40,12 @@ protected:
     fs::path root;
 };
 
-// The PNG signature and an IHDR chunk for a 64 × 32 picture: all the loader reads.
-const std::string kPngHeader = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x20", 24);
+// A black 64 × 32 PNG (8-bit grey).
+const std::string kPng64x32(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x40\x00\x00\x00\x20\x08\x00\x00"
+    "\x00\x00\x87\xf6\x21\x58\x00\x00\x00\x18\x49\x44\x41\x54\x78\xda\x63\x60\x18\x05\xa3\x60\x14\x8c\x82\x51\x30"
+    "\x0a\x46\xc1\x28\x40\x05\x00\x08\x20\x00\x01\x4e\xd1\xdb\xf7\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    81);
 
 const char* kMenu = R"({
   "name": "Menu",
@@ -70,7 +74,7 @@ const char* kMenu = R"({
 
 TEST_F(UiContentTest, AnAuthoredMenuLoadsAndWorksThroughTheEventSystem) {
     testing_support::LogCapture log;
-    Write("Sprites/Flag.png", kPngHeader);
+    Write("Sprites/Flag.png", kPng64x32);
     Write("Prefabs/Menu.json", kMenu);
     auto menu = Resources::Load<Template>("Prefabs/Menu");
     ASSERT_TRUE(menu);
@@ -108,11 +112,16 @@ TEST_F(UiContentTest, AnAuthoredMenuLoadsAndWorksThroughTheEventSystem) {
     EXPECT_NEAR(copy->FindChild("Stick/Handle")->GetComponent<RectTransform>()->anchoredPosition.x, 50.0f, 1e-4f);
 }
 
+// A file that is no picture, and a PNG whose header is whole but whose pixels are cut off, are
+// each found when loaded, not when first drawn.
 TEST_F(UiContentTest, AFileThatIsNoPictureIsOneErrorNamingIt) {
     testing_support::LogCapture log;
     Write("Sprites/Broken.png", "hello");
+    Write("Sprites/Cut.png", kPng64x32.substr(0, 40));
     EXPECT_FALSE(Resources::Load<Sprite>("Sprites/Broken"));
+    EXPECT_FALSE(Resources::Load<Sprite>("Sprites/Cut"));
     EXPECT_EQ(log.Count("Sprites/Broken.png", LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("Sprites/Cut.png", LogLevel::Error), 1);
 }
 
 }  // namespace

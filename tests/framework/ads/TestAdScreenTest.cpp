@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "tests/framework/FrameworkWorld.h"
 
 using namespace Varnel::Pubkit;

@@ -15,8 +15,8 @@
 #include "framework/backend/AnalyticsManager.h"
 #include "framework/backend/RequestManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
-#include "platform/core/Services.h"
+#include "framework/assembly/VNManager.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 namespace backend_testing {

@@ -5,7 +5,7 @@
 #include "engine/ui/Toggle.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/GdprManager.h"
 #include "framework/services/I18nManager.h"
 #include "tests/framework/FrameworkFixture.h"

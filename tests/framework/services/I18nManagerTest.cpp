@@ -4,7 +4,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/I18nElement.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/I18nResourcesManager.h"
@@ -14,7 +14,11 @@ using namespace Varnel::Pubkit;
 
 namespace {
 
-const char kPng[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0\0\0\0\0";
+// A black 2 × 2 PNG (8-bit grey).
+const char kPng[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x00\x00"
+    "\x00\x00\x57\xdd\x52\xf8\x00\x00\x00\x0b\x49\x44\x41\x54\x78\xda\x63\x60\x00\x01\x00\x00\x06\x00\x01\x6d\x28"
+    "\x10\x2f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
 
 // Tables for EN, FR and DE (file order: DE, EN, FR), a French base file, flags for each.
 class I18nManagerTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/I18nElement.h"
 #include "framework/services/I18nManager.h"
 #include "framework/services/I18nResourcesManager.h"

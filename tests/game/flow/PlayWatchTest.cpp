@@ -15,7 +15,7 @@ public:
     PlayWatch play;
     std::vector<States> told;
     void Awake() override {
-        play.Bind(engine::World::Current()->Find<Game>(), *this, [this](States state) { told.push_back(state); });
+        play.Bind(gameObject().world()->Find<Game>(), *this, [this](States state) { told.push_back(state); });
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include "engine/content/TemplateReader.h"
 #include "engine/core/World.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/level/Lever.h"
 #include "game/level/Target.h"
 #include "tests/game/level/LevelObjects.h"

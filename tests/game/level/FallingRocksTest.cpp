@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "engine/anim/Tweens.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Template.h"

@@ -108,7 +108,7 @@ TEST_F(LevelEndTest, APlayerThatIsNoLongerThePlayerSetsNothingOff) {
     ASSERT_TRUE(template_);
     Player* registered = VNBehaviour::PLAYER->get();
     engine::Instantiate(*template_, PlayWorld::kArena + kGoal, engine::math::Identity(), &play.game().map()->transform());
-    engine::World::Current()->Provide<Player>(*registered);
+    registered->gameObject().world()->Provide<Player>(*registered);
     play.StepSeconds(1);
     EXPECT_EQ(play.game().state(), States::Playing);
     EXPECT_EQ(play.player().umbrella->umbrellaMode(), UmbrellaMode::Shield);

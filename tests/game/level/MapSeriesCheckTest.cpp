@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/Resources.h"
 #include "tests/platform/TempDir.h"

@@ -7,7 +7,7 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/browser/Browser.h"
 #include "platform/core/Journal.h"
-#include "platform/core/ServicesOptions.h"
+#include "platform/services/ServicesOptions.h"
 #include "platform/core/SimScheduler.h"
 #include "platform/core/SimSettings.h"
 #include "platform/device/DeviceInfo.h"

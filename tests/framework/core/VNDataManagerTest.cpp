@@ -2,9 +2,9 @@
 
 #include "framework/ads/MmpManager.h"
 #include "framework/core/VNDataManager.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "base/AResourcesManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Varnel::Pubkit;

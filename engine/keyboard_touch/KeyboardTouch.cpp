@@ -1,4 +1,4 @@
-#include "engine/window/KeyboardTouch.h"
+#include "engine/keyboard_touch/KeyboardTouch.h"
 
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"

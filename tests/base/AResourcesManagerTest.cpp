@@ -10,7 +10,7 @@
 #include "engine/content/TextAsset.h"
 #include "base/AResourcesManager.h"
 #include "base/FrameworkInstance.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "engine/window/KeyboardTouch.h"
+#include "engine/keyboard_touch/KeyboardTouch.h"
 
 #include "engine/ui/Joystick.h"
 #include "tests/engine/ui/UiFixture.h"

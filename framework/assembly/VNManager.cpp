@@ -1,4 +1,4 @@
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "game/flow/DataManager.h"
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

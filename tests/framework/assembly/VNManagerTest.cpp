@@ -1,4 +1,4 @@
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "engine/content/Template.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/ads/MmpManager.h"
-#include "framework/core/FrameworkTypes.h"
-#include "platform/core/Services.h"
+#include "framework/assembly/FrameworkTypes.h"
+#include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Varnel::Pubkit;

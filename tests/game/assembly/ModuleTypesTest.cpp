@@ -1,4 +1,4 @@
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 
 #include <gtest/gtest.h>
 

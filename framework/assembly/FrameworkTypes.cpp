@@ -1,9 +1,9 @@
-#include "framework/core/FrameworkTypes.h"
+#include "framework/assembly/FrameworkTypes.h"
 
 #include "framework/ads/AdsTypes.h"
 #include "framework/backend/BackendTypes.h"
 #include "framework/core/CoreTypes.h"
-#include "framework/core/VNManager.h"
+#include "framework/assembly/VNManager.h"
 #include "framework/services/ServicesTypes.h"
 
 namespace Varnel::Pubkit {

@@ -1,4 +1,4 @@
-#include "platform/core/Services.h"
+#include "platform/services/Services.h"
 
 #include <gtest/gtest.h>
 
