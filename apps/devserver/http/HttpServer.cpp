@@ -108,8 +108,8 @@ struct HttpServer::Loop {
     /// Counts a connection of `client` in; false when the client already holds its share.
     bool Admit(const std::string& client);
     void Release(const std::string& client);
-    /// Closes the connection that has waited longest for a request, if any waits.
-    void ShedOldestIdle();
+    /// Closes the connection that has waited longest for a request; false when none waits.
+    bool ShedOldestIdle();
 
     HttpLimits limits;
     Handler handler;
@@ -365,8 +365,9 @@ void HttpServer::Loop::Accept() {
         error_code unknown;
         std::string client = socket.remote_endpoint(unknown).address().to_string();
         size_t open = connections.load();
-        if (open + limits.reservedConnections >= limits.maxConnections) ShedOldestIdle();
-        if (open >= limits.maxConnections || unknown || !Admit(client)) {
+        // A connection shed for this one goes as this one comes: the cap holds once it has gone.
+        bool shed = open + limits.reservedConnections >= limits.maxConnections && ShedOldestIdle();
+        if ((open >= limits.maxConnections && !shed) || unknown || !Admit(client)) {
             error_code ignored;
             socket.close(ignored);
         } else {
@@ -394,7 +395,7 @@ void HttpServer::Loop::Release(const std::string& client) {
     if (found != perClient.end() && --found->second == 0) perClient.erase(found);
 }
 
-void HttpServer::Loop::ShedOldestIdle() {
+bool HttpServer::Loop::ShedOldestIdle() {
     std::shared_ptr<Connection> oldest;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -405,6 +406,7 @@ void HttpServer::Loop::ShedOldestIdle() {
         if (oldest) oldest->Unlisted();
     }
     if (oldest) asio::post(oldest->executor(), [oldest] { oldest->Shed(); });
+    return oldest != nullptr;
 }
 
 HttpServer::HttpServer(HttpLimits limits, Handler handler) : _loop(std::make_unique<Loop>(limits, std::move(handler))) {}

@@ -119,6 +119,9 @@ std::string DevServer::Start() {
     HttpLimits limits;
     limits.maxBodyBytes = _options.maxBodyBytes;
     limits.requestTimeout = _options.requestTimeout;
+    limits.maxConnections = _options.maxConnections;
+    limits.maxConnectionsPerClient = _options.maxConnectionsPerClient;
+    limits.reservedConnections = std::min<size_t>(limits.reservedConnections, _options.maxConnections / 10);
     _http = std::make_unique<HttpServer>(limits, [this](const HttpRequest& request, HttpResponse& response) {
         Route(request, response);
     });
