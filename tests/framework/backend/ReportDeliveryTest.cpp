@@ -99,8 +99,8 @@ TEST_F(ReportDeliveryTest, AReportPostedWhileTheBackendIsDownArrivesAtTheNextSta
     EXPECT_EQ(analytics->outbox()->Waiting(1)[0].tries, 1);
 
     ReportCollector backend(port);
-    Relaunch();
-    ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 1 && analytics->reportsInFlight() == 0; }));
+    Relaunch();  // the session of the quit waits too: the two go one after the other
+    ASSERT_TRUE(FramesUntil([&] { return analytics->outbox()->Count() == 0 && analytics->reportsInFlight() == 0; }));
     EXPECT_EQ(backend.reportWithKey(key)["session"]["nb_win"], 1);
     EXPECT_EQ(analytics->outbox()->Count(), 0);
 }
@@ -192,7 +192,7 @@ TEST_F(ReportDeliveryTest, AReportStillInFlightAtQuitIsSentAgainUnderTheSameKey)
     EXPECT_EQ(analytics->outbox()->Count(), 0);
 }
 
-TEST_F(ReportDeliveryTest, WaitingReportsAreSentAFewAtATimeOldestFirst) {
+TEST_F(ReportDeliveryTest, WaitingReportsAreSentOneAtATimeOldestFirst) {
     int port;
     {
         ReportCollector probe;
@@ -211,10 +211,8 @@ TEST_F(ReportDeliveryTest, WaitingReportsAreSentAFewAtATimeOldestFirst) {
     Relaunch();
     ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 8 && analytics->reportsInFlight() == 0; }));
     EXPECT_EQ(analytics->outbox()->Count(), 0);
-    EXPECT_EQ(backend.count(), 8u);
-    std::set<std::string> firstBatch, oldest(keys.begin(), keys.begin() + 3);
-    for (size_t i = 0; i < 3; ++i) firstBatch.insert(backend.report(i)["session"]["key"].get<std::string>());
-    EXPECT_EQ(firstBatch, oldest);
+    ASSERT_EQ(backend.count(), 8u);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(backend.report(i)["session"]["key"], keys[i]) << i;
 }
 
 // A day and more of banners in the foreground: the report is posted when full and the session goes
