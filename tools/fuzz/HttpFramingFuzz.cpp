@@ -37,12 +37,19 @@ devserver::HttpServer& Server() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int port = Server().port();
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        if (attempt == 200) __builtin_trap();  // the server no longer takes connections
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+        ::close(fd);
+        fd = -1;
+        ::usleep(10000);
+    }
     for (size_t sent = 0; sent < size;) {
         ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
         if (n <= 0) break;
@@ -58,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (::poll(&wait, 1, 100) <= 0) continue;
         if (::recv(fd, chunk, sizeof chunk, 0) <= 0) break;
     }
+    // Closed with a reset: thousands of inputs a second would otherwise use up the local ports
+    // in TIME_WAIT.
+    linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     ::close(fd);
     return 0;
 }

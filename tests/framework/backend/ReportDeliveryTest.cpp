@@ -266,3 +266,42 @@ TEST_F(ReportDeliveryTest, AReportRefusedAsTooLargeIsLoggedOnceAndNotSentAgain) 
     for (size_t i = 1; i < backend.count(); ++i) EXPECT_NE(backend.report(i)["session"]["key"], key);
     EXPECT_EQ(log.Count("too large (413)", engine::LogLevel::Error), 1);
 }
+
+// The rate limit's answer is no failure of the report: the outbox waits as long as it asks, then
+// sends the report again, and only a success takes it out.
+TEST_F(ReportDeliveryTest, A429WaitsAsRetryAfterAsksAndIsNeverHeldAgainstTheReport) {
+    ReportCollector backend;
+    backend.status = 429;
+    backend.retryAfter = "30";
+    Start(backend.base());
+    std::string key = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(backend.count(), 1u);
+    for (int i = 0; i < 280; ++i) test->StepFrame(0.1);  // 28 s: still waiting
+    EXPECT_EQ(backend.count(), 1u);
+    backend.status = 200;
+    ASSERT_TRUE(FramesUntil([&] { return analytics->outbox()->Count() == 0 && analytics->reportsInFlight() == 0; }));
+    EXPECT_EQ(backend.count(), 2u);
+    EXPECT_EQ(backend.report(1)["session"]["key"], key);
+    EXPECT_EQ(log.Count("dropped"), 0);
+}
+
+TEST_F(ReportDeliveryTest, AReportRefusedForWhatItIsIsDroppedAndTheNextReportTellsIt) {
+    ReportCollector backend;
+    backend.status = 400;
+    Start(backend.base());
+    std::string refused = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+    EXPECT_EQ(log.Count("the backend refused the report " + refused + " (400); it is dropped", engine::LogLevel::Error), 1);
+    backend.status = 200;
+    for (int i = 0; i < 2; ++i) {
+        Background();
+        ASSERT_TRUE(FramesUntil([&] { return backend.count() == 2u + i && analytics->reportsInFlight() == 0; }));
+    }
+    auto events = [&](size_t index) { return backend.report(index)["session"]["events"]; };
+    EXPECT_EQ(events(1)["reports_dropped"], 1);
+    EXPECT_FALSE(events(2).contains("reports_dropped"));  // told once
+}
