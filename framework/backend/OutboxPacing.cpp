@@ -14,19 +14,13 @@ OutboxPacing::Verdict OutboxPacing::Judge(bool succeeded, long status) {
 
 void OutboxPacing::Delivered(double now) {
     _backoff = kFirstBackoff;
-    _holding = false;
     _nextSend = now + kGap;
 }
 
 void OutboxPacing::Postponed(double now, double retryAfterSeconds) {
     double wait = retryAfterSeconds >= 0 ? std::min(retryAfterSeconds, kMaxRetryAfter) : _backoff;
     if (retryAfterSeconds < 0) _backoff = std::min(_backoff * 2, kMaxBackoff);
-    _holding = true;
     _nextSend = std::max(_nextSend, now + std::max(wait, kGap));
-}
-
-void OutboxPacing::Woken(double now) {
-    if (!_holding) _nextSend = std::min(_nextSend, now + kGap);
 }
 
 }  // namespace Varnel::Pubkit

@@ -30,14 +30,10 @@ public:
     void Postponed(double now, double retryAfterSeconds);
     /// Nothing waited at `now`.
     void Idle(double now) { _nextSend = now + kIdleLook; }
-    /// Something new waits: it may go as soon as no wait holds the drain back.
-    void Woken(double now);
-    double nextSend() const { return _nextSend; }
 
 private:
     double _nextSend = 0;
     double _backoff = kFirstBackoff;
-    bool _holding = false;  ///< a failed send holds the drain back until _nextSend
 };
 
 }  // namespace Varnel::Pubkit
