@@ -364,15 +364,21 @@ void HttpServer::Loop::Accept() {
         }
         error_code unknown;
         std::string client = socket.remote_endpoint(unknown).address().to_string();
+        // Only a client within its share may make room: one past it sheds no one else's connection.
+        bool admitted = !unknown && Admit(client);
         size_t open = connections.load();
         // A connection shed for this one goes as this one comes: the cap holds once it has gone.
-        bool shed = open + limits.reservedConnections >= limits.maxConnections && ShedOldestIdle();
-        if ((open >= limits.maxConnections && !shed) || unknown || !Admit(client)) {
-            error_code ignored;
-            socket.close(ignored);
-        } else {
+        bool shed = admitted && open + limits.reservedConnections >= limits.maxConnections && ShedOldestIdle();
+        if (admitted && open >= limits.maxConnections && !shed) {
+            Release(client);
+            admitted = false;
+        }
+        if (admitted) {
             ++connections;
             std::make_shared<Connection>(std::move(socket), *this, client)->ReadRequest();
+        } else {
+            error_code ignored;
+            socket.close(ignored);
         }
         Accept();
     });
