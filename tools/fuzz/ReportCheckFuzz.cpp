@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body = fuzz::Text(data, size);
     nlohmann::json report;
     if (devserver::ReportCheck::Parse(body, report).empty()) {
-        devserver::ReportFacts facts = devserver::ReportFacts::Of(body, report["device_key"].get<std::string>(), 0);
+        const nlohmann::json& device = report["device_key"];  // a text or null
+        devserver::ReportFacts facts = devserver::ReportFacts::Of(body, device.is_string() ? device.get<std::string>() : "", 0);
         // What passed the check can be stored anywhere: no broken text, no control character in a key.
         if (!devserver::Utf8Text::IsValid(facts.sample) || devserver::Utf8Text::HasControl(facts.deviceKey)) __builtin_trap();
         (void)report.dump();
