@@ -15,7 +15,7 @@ namespace {
 const char* kUsage =
     "usage: devserver [--port N] [--db FILE|CONNINFO] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
     "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
-    "                 [--admin-token-file FILE]\n"
+    "                 [--admin-token-file FILE] [--max-connections N] [--max-connections-per-client N]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
@@ -23,6 +23,9 @@ const char* kUsage =
     "  --device-rate N            session reports a second one device key may send (default 5; 0: no limit)\n"
     "  --max-body BYTES           larger request bodies, in any framing, are refused (default 1048576)\n"
     "  --request-timeout SECONDS  a request's headers and body must arrive within it (default 10)\n"
+    "  --max-connections N        connections open at once (default 10000); near it the longest idle\n"
+    "                             ones are closed to make room for new clients\n"
+    "  --max-connections-per-client N  connections one client address may hold (default 256)\n"
     "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n"
     "  --admin-token-file FILE    turns on the admin endpoints (PUT /api/config), for requests that carry\n"
     "                             Authorization: Bearer and the token this file holds\n";
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
         else if (arg == "--request-timeout" && ParsePositive(value, 3600, number) && number > 0)
             options.requestTimeout = std::chrono::seconds(number);
         else if (arg == "--db") options.dbPath = value;
+        else if (arg == "--max-connections" && ParsePositive(value, 1000000, number) && number > 0)
+            options.maxConnections = static_cast<size_t>(number);
+        else if (arg == "--max-connections-per-client" && ParsePositive(value, 1000000, number) && number > 0)
+            options.maxConnectionsPerClient = static_cast<size_t>(number);
         else if (arg == "--threads" && ParsePositive(value, 256, number) && number > 0) options.threads = static_cast<int>(number);
         else if (arg == "--device-rate" && ParsePositive(value, 1000000, number)) {
             options.deviceReportsPerSecond = static_cast<double>(number);

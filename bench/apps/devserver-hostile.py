@@ -67,8 +67,9 @@ class Server:
         self.process.wait()
 
 
-def connect(port):
-    s = socket.create_connection(("127.0.0.1", port))
+def connect(port, source="127.0.0.1"):
+    """A connection from `source`: another loopback address is another client to the server."""
+    s = socket.create_connection(("127.0.0.1", port), source_address=(source, 0))
     s.settimeout(TIMEOUT * 3)
     return s
 
@@ -130,9 +131,9 @@ def chunks(total, size=64 * 1024):
         yield piece
 
 
-def raw(total, size=64 * 1024):
+def raw(total, size=64 * 1024, byte=b" "):
     for _ in range(total // size):
-        yield b" " * size
+        yield byte * size
 
 
 def get(port, path):
@@ -148,9 +149,42 @@ def get(port, path):
     return data
 
 
-def post(port, body):
+def post(port, body, source="127.0.0.1"):
     body = body.encode()
-    return send_and_answer(port, POST + b"Content-Length: %d\r\n\r\n" % len(body) + body)[0]
+    s = connect(port, source)
+    s.sendall(POST + b"Content-Length: %d\r\n\r\n" % len(body) + body)
+    status = answer(s)
+    s.close()
+    return status
+
+
+def header_of(size):
+    """A GET whose header, with its blank line, is `size` bytes."""
+    head = b"GET /api/analyses HTTP/1.1\r\nX-Pad: "
+    return head + b"p" * (size - len(head) - 4) + b"\r\n\r\n"
+
+
+def hoarders(port, count, reports):
+    """`count` idle connections from one client (127.0.0.2), then `reports` reports from others
+    (127.0.1.x), each on a connection of its own."""
+    sockets = []
+    for _ in range(count):
+        try:
+            sockets.append(connect(port, "127.0.0.2"))
+        except OSError:
+            break
+    time.sleep(0.2)
+    closed = 0
+    for s in sockets:
+        s.setblocking(False)
+        try:
+            closed += s.recv(1) == b""
+        except (BlockingIOError, ConnectionResetError):
+            pass
+    stored = sum(post(port, report(f"beside-hoarder-{i}", nb_win=i), f"127.0.1.{i + 1}") == "200" for i in range(reports))
+    for s in sockets:
+        s.close()
+    return f"{closed} of the hoarder's {len(sockets)} closed at once; {stored} of {reports} reports from others stored"
 
 
 def slow_clients(port, count):
@@ -195,7 +229,7 @@ def main():
     open(os.path.join(web, "parasol.html"), "w").write("game")
     open(os.path.join(folder, "secret.txt"), "w").write("secret")
     os.symlink(os.path.join(folder, "secret.txt"), os.path.join(web, "link.txt"))
-    server = Server(folder, "--web", web)
+    server = Server(folder, "--web", web, "--device-rate", "0")
     port = server.port
     many_fields = b"".join(b"X-F%d: v\r\n" % i for i in range(10000))
     huge_header = b"X-Big: " + b"b" * (96 << 20) + b"\r\n"
@@ -233,6 +267,20 @@ def main():
             "no inf/nan" if not re.search(rb"inf|nan", get(port, "/"), re.I) else "inf/nan printed")),
         ("a link in --web to a file beside it", lambda: get(port, "/play/link.txt").split(b" ")[1].decode()),
         ("2,000 idle connections", lambda: idle(port, 2000)),
+        ("a chunk extension growing to 200 MB", lambda: sent_kb(send_and_answer(
+            port, POST + b"Transfer-Encoding: chunked\r\n\r\n4;x=", raw(200 << 20, byte=b"e")))),
+        ("a chunk-size line growing to 200 MB", lambda: sent_kb(send_and_answer(
+            port, POST + b"Transfer-Encoding: chunked\r\n\r\n", raw(200 << 20, byte=b"0")))),
+        ("a trailer growing to 200 MB", lambda: sent_kb(send_and_answer(
+            port, POST + b"Transfer-Encoding: chunked\r\n\r\n0\r\nX-Trailer: ", raw(200 << 20, byte=b"t")))),
+        ("8 connections, each a chunk extension growing to 200 MB", lambda: " ".join(sorted(
+            parallel(8, lambda: send_and_answer(port, POST + b"Transfer-Encoding: chunked\r\n\r\n4;x=",
+                                                raw(200 << 20, byte=b"e"))[0])))),
+        ("a header of exactly 16,384 bytes", lambda: send_and_answer(port, header_of(16384))[0]),
+        ("a header of 16,385 bytes", lambda: send_and_answer(port, header_of(16385))[0]),
+        ("a device key with a NUL", lambda: post(port, json.dumps(dict(json.loads(report("nul")),
+                                                                       device_key="victim\u0000forged")))),
+        ("10,000 idle connections from one client, then 30 reports from 30 others", lambda: hoarders(port, 10000, 30)),
     ]
     print("| hostile input | answer | time | peak memory |")
     print("|---|---|---|---|")
@@ -261,11 +309,25 @@ def main():
     server.stop()
 
 
+def parallel(count, run):
+    results = [None] * count
+
+    def one(i):
+        results[i] = run()
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(count)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return results
+
+
 def idle(port, count):
     sockets = []
     try:
-        for _ in range(count):
-            sockets.append(socket.create_connection(("127.0.0.1", port)))
+        for i in range(count):  # from eight clients, each within its share
+            sockets.append(socket.create_connection(("127.0.0.1", port), source_address=(f"127.0.0.{10 + i % 8}", 0)))
     except OSError as error:
         return f"connect failed after {len(sockets)}: {error}"
     quick = post(port, report("quick-behind-idle"))

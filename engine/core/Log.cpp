@@ -27,6 +27,21 @@ LogState& Logging() {
 
 }  // namespace
 
+std::string Log::OneLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') line += "\\n";
+        else if (c == '\r') line += "\\r";
+        else if (c == '\t') line += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) line += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+        else line += c;
+    }
+    return line;
+}
+
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "info";
@@ -41,7 +56,8 @@ void Log::Warning(std::string_view message, const Object* context) { Write(LogLe
 void Log::Error(std::string_view message, const Object* context) { Write(LogLevel::Error, message, context); }
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
-    LogEntry entry{level, std::string(message), context ? context->name() : std::string()};
+    // Messages carry texts from outside (served fields, file contents, names): each is one line.
+    LogEntry entry{level, OneLine(message), context ? OneLine(context->name()) : std::string()};
     LogState& state = Logging();
     if (state.consoleEnabled && level >= state.consoleLevel) {
         if (entry.contextName.empty())

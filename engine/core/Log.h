@@ -18,6 +18,8 @@ struct LogEntry {
 };
 
 /// The engine's log. Lines go to every sink; the console sink is installed by default.
+/// A message is always one line: its control characters reach every sink escaped (OneLine), so
+/// that no text from outside quoted in a message can start a line of its own.
 /// Main thread only, like everything else in the engine.
 class Log {
 public:
@@ -37,6 +39,8 @@ public:
     static void SetConsoleLevel(LogLevel level);
 
     static const char* LevelName(LogLevel level);
+    /// `text` with newlines, returns and tabs as \n, \r, \t and other control characters as \xNN.
+    static std::string OneLine(std::string_view text);
 };
 
 }  // namespace engine

@@ -134,13 +134,16 @@ void VNManager::ApplyRemoteConfig() {
 void VNManager::FetchRemoteConfig() {
     if (!requestManager) return;
     RequestManager* requests = requestManager.get();
-    requests->SendGet(requests->GetUrl(VNRemoteConfig::PATH), [this](std::optional<std::string> served) {
-        if (!served) return;  // offline or refused: the last good copy stays
-        VNDataManager* data = dataManager.get();
-        if (!data) return;
-        std::string merged = VNRemoteConfig::Merged(*served, data->GetRemoteConfig());
-        if (!merged.empty()) data->SetRemoteConfig(merged);
-    });
+    requests->SendGet(
+        requests->GetUrl(VNRemoteConfig::PATH),
+        [this](std::optional<std::string> served) {
+            if (!served) return;  // offline, refused or too large: the last good copy stays
+            VNDataManager* data = dataManager.get();
+            if (!data) return;
+            std::string merged = VNRemoteConfig::Merged(*served, data->GetRemoteConfig());
+            if (!merged.empty()) data->SetRemoteConfig(merged);
+        },
+        VNRemoteConfig::MAX_ANSWER_BYTES);
 }
 
 int VNManager::GetPlayerLaunchCount() const {

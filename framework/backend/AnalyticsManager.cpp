@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "framework/backend/AdsReportFacts.h"
+#include "framework/backend/OutboxPacing.h"
 #include "framework/backend/PartnerReportFacts.h"
 #include "framework/backend/ReportJson.h"
 #include "framework/backend/ReportOutbox.h"
@@ -20,7 +21,7 @@ namespace Varnel::Pubkit {
 
 void AnalyticsManager::Reflect(engine::TypeBuilder<AnalyticsManager>&) {}
 
-AnalyticsManager::AnalyticsManager() = default;
+AnalyticsManager::AnalyticsManager() : _pacing(std::make_shared<OutboxPacing>()) {}
 AnalyticsManager::~AnalyticsManager() = default;
 
 void AnalyticsManager::Awake() {
@@ -122,10 +123,12 @@ bool AnalyticsManager::AnalyticsConsent() const {
 void AnalyticsManager::PostReport() {
     std::string key = _appData.session->key.value_or("");
     std::string url = GetUrlEmpty("session");
+    int dropped = _outbox ? _outbox->Dropped() : 0;
+    if (dropped > 0) AddEvent(DROPPED_EVENT, dropped);
     std::string body = GetAppJson();
     // Kept before it is sent: a post lost to the network or to the end of the process is sent
     // again later, and the backend takes a second delivery of one session key as the same report.
-    if (_outbox) _outbox->Add(key, url, body);
+    if (_outbox) _outbox->Add(key, url, body, dropped);
     SendReport(key, url, body);
 }
 
@@ -139,34 +142,40 @@ void AnalyticsManager::SendReport(const std::string& key, const std::string& url
         [self, key](std::optional<std::string> answer) {
             if (self) self->OnReportAnswered(key, answer.has_value());
         },
-        [outbox = _outbox, key](bool succeeded, long status) {
+        // Settled as the transfer ends, also while the client drains after quit.
+        [outbox = _outbox, pacing = _pacing, key](bool succeeded, long status, double retryAfterSeconds) {
             if (!outbox) return;
-            if (succeeded) {
-                outbox->Delivered(key);
-            } else if (status == 413) {
-                // It will never fit: sending it again at every start only repeats the refusal.
-                engine::Log::Error("Report outbox: the backend refused the report " + key +
-                                   " as too large (413); it is dropped");
-                outbox->Delivered(key);
+            double now = engine::Time::realtimeSinceStartup();
+            switch (OutboxPacing::Judge(succeeded, status)) {
+                case OutboxPacing::Verdict::Delivered:
+                    outbox->Delivered(key);
+                    pacing->Delivered(now);
+                    break;
+                case OutboxPacing::Verdict::Refused:
+                    // Sent again it would be refused again, at every start.
+                    outbox->Refused(key, status == 413 ? "as too large (413)" : "(" + std::to_string(status) + ")");
+                    break;
+                case OutboxPacing::Verdict::Postponed:
+                    outbox->Failed(key);
+                    pacing->Postponed(now, retryAfterSeconds);
+                    break;
             }
         });
 }
 
-void AnalyticsManager::OnReportAnswered(const std::string& key, bool delivered) {
-    _sending.erase(key);
-    if (!_outbox) return;
-    if (!delivered) {
-        _outbox->Failed(key);
-        return;
-    }
-    _outbox->Delivered(key);
-    ResendWaitingReports();  // the backend answers again: send what waited
+void AnalyticsManager::OnReportAnswered(const std::string& key, bool) {
+    _sending.erase(key);  // the outbox was told as the transfer ended
+    ResendWaitingReports();
 }
 
+// One waiting report at a time, when the pace allows: nothing else of the outbox's in flight.
 void AnalyticsManager::ResendWaitingReports() {
-    if (!_outbox || !AnalyticsConsent() || _sending.size() >= RESEND_BATCH) return;
-    for (const ReportOutbox::Entry& entry : _outbox->Waiting(RESEND_BATCH - _sending.size(), _sending))
-        SendReport(entry.key, entry.url, entry.body);
+    if (!_outbox || !_sending.empty() || !AnalyticsConsent()) return;
+    double now = engine::Time::realtimeSinceStartup();
+    if (!_pacing->MaySend(now)) return;
+    std::vector<ReportOutbox::Entry> next = _outbox->Waiting(1);
+    if (next.empty()) return _pacing->Idle(now);
+    SendReport(next[0].key, next[0].url, next[0].body);
 }
 
 void AnalyticsManager::StartNextReportWhenFull() {
@@ -278,6 +287,7 @@ void AnalyticsManager::Update() {
     // Time away is no play time: frames that run while the application is in the background,
     // and the first frame back, which spans the whole gap where no frames ran, count in no bucket.
     if (_paused) return;
+    ResendWaitingReports();
     if (_skipFrameBack) {
         _skipFrameBack = false;
         return;

@@ -11,13 +11,16 @@
 
 namespace Varnel::Pubkit {
 
+class OutboxPacing;
 class ReportOutbox;
 
 /// One play session's facts — device, build, games, ad events and revenue, named counters and
 /// frame rates — posted as one JSON report to "analytics/session" when the session ends (the
 /// application goes to the background or quits) while the player's analytics consent stands.
 /// A session opens at start and at every return to the foreground. Reports wait in a durable
-/// outbox until the backend takes them, and are sent again at the next start or return.
+/// outbox until the backend takes them; while the application runs in the foreground they are
+/// sent again one at a time, paced (OutboxPacing), oldest first. A report tells how many reports
+/// the outbox dropped since the last one did, as its event "reports_dropped".
 class AnalyticsManager : public BaseManager {
     ENGINE_REFLECT(AnalyticsManager, BaseManager)
 
@@ -29,8 +32,9 @@ class AnalyticsManager : public BaseManager {
 
     static inline bool SHOW_DEBUG = false;
     static constexpr int TIME_LOAD_NB = 10;
-    /// Waiting reports sent at once when the outbox is emptied again.
-    static constexpr size_t RESEND_BATCH = 3;
+    /// The event that tells how many reports the outbox dropped (refused, or the oldest of a full
+    /// outbox) since the last report that told it.
+    static inline const std::string DROPPED_EVENT = "reports_dropped";
     /// Games and ad records one report carries at most. A session that reaches it (a day and more
     /// of banners in the foreground) is posted and goes on in a new report, so that every report
     /// stays well inside what the backend takes (1 MB; a record is a few hundred bytes).
@@ -116,6 +120,7 @@ private:
     // Shared with the reports in flight, which mark themselves delivered when the backend takes them,
     // also after quit while the HTTP client drains.
     std::shared_ptr<ReportOutbox> _outbox;
+    std::shared_ptr<OutboxPacing> _pacing;  ///< shared the same way
     std::set<std::string> _sending;
 };
 

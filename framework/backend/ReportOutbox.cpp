@@ -27,7 +27,9 @@ constexpr const char* kSchema =
     " url TEXT NOT NULL,"
     " body TEXT NOT NULL,"
     " created INTEGER NOT NULL,"
-    " tries INTEGER NOT NULL DEFAULT 0) STRICT;";
+    " tries INTEGER NOT NULL DEFAULT 0) STRICT;"
+    // Reports dropped since the last report that told it; one row.
+    "CREATE TABLE IF NOT EXISTS drops (id INTEGER PRIMARY KEY CHECK (id = 1), count INTEGER NOT NULL) STRICT;";
 
 int64_t WallSeconds() {
     using namespace std::chrono;
@@ -123,16 +125,54 @@ bool ReportOutbox::Exec(const char* sql) {
     return false;
 }
 
-bool ReportOutbox::Add(const std::string& key, const std::string& url, const std::string& body) {
-    Statement insert(_db, "INSERT INTO reports (session_key, url, body, created) VALUES (?1, ?2, ?3, ?4) "
-                          "ON CONFLICT(session_key) DO UPDATE SET url = ?2, body = ?3, tries = 0;");
-    insert.Bind(1, key).Bind(2, url).Bind(3, body).Bind(4, _now());
-    if (insert.Step() != SQLITE_DONE) {
+bool ReportOutbox::Add(const std::string& key, const std::string& url, const std::string& body, int dropsTold) {
+    // The report and the drops it tells of are kept together or not at all.
+    if (!Exec("BEGIN IMMEDIATE;")) return false;
+    bool kept;
+    {
+        Statement insert(_db, "INSERT INTO reports (session_key, url, body, created) VALUES (?1, ?2, ?3, ?4) "
+                              "ON CONFLICT(session_key) DO UPDATE SET url = ?2, body = ?3, tries = 0;");
+        insert.Bind(1, key).Bind(2, url).Bind(3, body).Bind(4, _now());
+        kept = insert.Step() == SQLITE_DONE;
+        if (kept && dropsTold > 0) {
+            Statement told(_db, "UPDATE drops SET count = max(0, count - ?1) WHERE id = 1;");
+            told.Bind(1, static_cast<int64_t>(dropsTold));
+            kept = told.Step() == SQLITE_DONE;
+        }
+    }
+    if (!kept) {
         engine::Log::Error("Report outbox: cannot keep the report " + key + ": " + sqlite3_errmsg(_db));
+        Exec("ROLLBACK;");
+        return false;
+    }
+    if (!Exec("COMMIT;")) {
+        Exec("ROLLBACK;");
         return false;
     }
     DropBeyondCapacity();
     return true;
+}
+
+void ReportOutbox::CountDrop() {
+    Statement count(_db, "INSERT INTO drops (id, count) VALUES (1, 1) ON CONFLICT(id) DO UPDATE SET count = count + 1;");
+    count.Step();
+}
+
+int ReportOutbox::Dropped() const {
+    Statement count(_db, "SELECT count FROM drops WHERE id = 1;");
+    return count && count.Step() == SQLITE_ROW ? static_cast<int>(count.Int(0)) : 0;
+}
+
+void ReportOutbox::Refused(const std::string& key, const std::string& why) {
+    {
+        Statement remove(_db, "DELETE FROM reports WHERE session_key = ?1 RETURNING session_key;");
+        remove.Bind(1, key);
+        if (remove.Step() != SQLITE_ROW) return;
+        while (remove.Step() == SQLITE_ROW) {}
+    }
+    engine::Log::Error("Report outbox: the backend refused the report " + key + " " + why + "; it is dropped");
+    CountDrop();
+    if (Count() == 0) Compact();
 }
 
 void ReportOutbox::Delivered(const std::string& key) {
@@ -160,38 +200,27 @@ void ReportOutbox::Compact() {
     Exec("PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
+// However often a send fails, the report stays: the count only tells how often it did.
 void ReportOutbox::Failed(const std::string& key) {
-    int tries = 0;
-    {
-        Statement count(_db, "UPDATE reports SET tries = tries + 1 WHERE session_key = ?1 RETURNING tries;");
-        count.Bind(1, key);
-        if (count.Step() != SQLITE_ROW) return;
-        tries = static_cast<int>(count.Int(0));
-        while (count.Step() == SQLITE_ROW) {}
-    }
-    if (tries < kMaxTries) return;
-    engine::Log::Warning("Report outbox: the report " + key + " failed " + std::to_string(tries) +
-                         " times and is dropped");
-    Delivered(key);
-}
-
-void ReportOutbox::DropExpired() {
-    Statement expired(_db, "DELETE FROM reports WHERE created < ?1 RETURNING session_key;");
-    expired.Bind(1, _now() - kMaxAgeSeconds);
-    while (expired.Step() == SQLITE_ROW)
-        engine::Log::Warning("Report outbox: the report " + expired.Text(0) + " is too old and is dropped");
+    Statement count(_db, "UPDATE reports SET tries = tries + 1 WHERE session_key = ?1;");
+    count.Bind(1, key).Step();
 }
 
 void ReportOutbox::DropBeyondCapacity() {
-    Statement oldest(_db, "DELETE FROM reports WHERE id IN (SELECT id FROM reports ORDER BY id DESC LIMIT -1 OFFSET ?1) "
-                          "RETURNING session_key;");
-    oldest.Bind(1, static_cast<int64_t>(kMaxReports));
-    while (oldest.Step() == SQLITE_ROW)
-        engine::Log::Warning("Report outbox: full; the oldest report " + oldest.Text(0) + " is dropped");
+    std::vector<std::string> dropped;
+    {
+        Statement oldest(_db, "DELETE FROM reports WHERE id IN (SELECT id FROM reports ORDER BY id DESC LIMIT -1 OFFSET ?1) "
+                              "RETURNING session_key;");
+        oldest.Bind(1, static_cast<int64_t>(kMaxReports));
+        while (oldest.Step() == SQLITE_ROW) dropped.push_back(oldest.Text(0));
+    }
+    for (const std::string& key : dropped) {
+        engine::Log::Warning("Report outbox: full; the oldest report " + key + " is dropped");
+        CountDrop();
+    }
 }
 
 std::vector<ReportOutbox::Entry> ReportOutbox::Waiting(size_t limit, const std::set<std::string>& skip) {
-    DropExpired();
     std::vector<Entry> entries;
     Statement select(_db, "SELECT session_key, url, body, created, tries FROM reports ORDER BY id;");
     while (entries.size() < limit && select.Step() == SQLITE_ROW) {

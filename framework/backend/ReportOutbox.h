@@ -13,17 +13,17 @@ namespace Varnel::Pubkit {
 
 /// Session reports waiting for the backend's acknowledgement, kept in a small SQLite file beside
 /// the preferences so that a report posted while the network is down, or when the process ends
-/// before the answer, is sent again at a later start. Each report is kept under its session key;
-/// it leaves the outbox when the backend has taken it, after `kMaxTries` failed sends, or once it
-/// is older than `kMaxAgeSeconds`; the outbox never holds more than `kMaxReports` (oldest dropped).
+/// before the answer, is sent again at a later start. Each report is kept under its session key
+/// until the backend has taken it, however many sends fail and however long that lasts. It is
+/// dropped only when the backend refuses it for what it is (Refused), or when the outbox is full
+/// (`kMaxReports`) and it is the oldest; each drop is logged and counted, and the count travels
+/// in the next report (Dropped, Add).
 /// A file that is damaged or not an outbox is moved aside (logged) and a fresh one made; one that
 /// cannot be used now (a full disk, a read-only folder, an I/O error) is left for the next launch,
 /// and this run's reports wait in memory.
 /// Main thread only; every change is one short transaction.
 class ReportOutbox {
 public:
-    static constexpr int kMaxTries = 10;
-    static constexpr int64_t kMaxAgeSeconds = 14 * 24 * 3600;
     static constexpr int kMaxReports = 50;
 
     struct Entry {
@@ -31,7 +31,7 @@ public:
         std::string url;
         std::string body;
         int64_t created = 0;  ///< Unix seconds
-        int tries = 0;        ///< failed sends so far
+        int tries = 0;        ///< failed sends so far (told, never held against it)
     };
 
     /// Unix seconds now; tests replace it.
@@ -43,13 +43,17 @@ public:
     ReportOutbox& operator=(const ReportOutbox&) = delete;
 
     /// Keeps a report until it is delivered; a second report under the same key replaces the first.
-    bool Add(const std::string& key, const std::string& url, const std::string& body);
+    /// `dropsTold` drops (of Dropped) are counted in it: they leave the count with it, at once.
+    bool Add(const std::string& key, const std::string& url, const std::string& body, int dropsTold = 0);
     /// The backend took the report: it leaves the outbox.
     void Delivered(const std::string& key);
-    /// A send failed: one more try counted; the report is dropped (logged) at the last one.
+    /// A send failed (no answer, a time-out, 408, 429, a server error): counted, and kept.
     void Failed(const std::string& key);
-    /// Up to `limit` waiting reports, oldest first, leaving out the keys in `skip`. Reports past
-    /// their age are dropped (logged) first.
+    /// The backend refused the report for what it is (`why`, for the log): it is dropped.
+    void Refused(const std::string& key, const std::string& why);
+    /// Reports dropped and not yet told in a report.
+    int Dropped() const;
+    /// Up to `limit` waiting reports, oldest first, leaving out the keys in `skip`.
     std::vector<Entry> Waiting(size_t limit, const std::set<std::string>& skip = {});
     /// Reports kept.
     int Count() const;
@@ -62,8 +66,8 @@ private:
     void Close();
     bool MoveAside(const std::string& why);
     bool Exec(const char* sql);
-    void DropExpired();
     void DropBeyondCapacity();
+    void CountDrop();
     void Compact();
 
     std::string _path;

@@ -115,13 +115,13 @@ void RequestManager::DropFinishedUnwatched() {
     _unwatched.erase(finished, _unwatched.end());
 }
 
-void RequestManager::SendGet(const std::string& uri, OnComplete action) {
+void RequestManager::SendGet(const std::string& uri, OnComplete action, size_t maxAnswerBytes) {
     platform::Services* services = platform::Services::Current();
     if (!services) {
         if (action) action(std::nullopt);
         return;
     }
-    Track(services->http().Get(uri), std::move(action));
+    Track(services->http().Get(uri, {}, maxAnswerBytes), std::move(action));
     DebugLog("[GET] " + uri);
 }
 
@@ -133,10 +133,13 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, O
         return;
     }
     std::shared_ptr<platform::HttpRequest> request =
-        services->http().Post(uri, data, {{"Content-Type", "application/json"}});
+        services->http().Post(uri, data, {{"Content-Type", "application/json"}}, MAX_ANSWER_BYTES);
     if (onFinished)
         request->onFinished = [onFinished = std::move(onFinished)](const platform::HttpRequest& finished) {
-            onFinished(!finished.isFailed(), finished.responseCode());
+            // A success whose answer ran past its bound was still a success: only its text is lost.
+            long status = finished.responseCode();
+            bool taken = !finished.isFailed() || (finished.answerTooLarge() && status >= 200 && status < 300);
+            onFinished(taken, status, finished.retryAfterSeconds());
         };
     Track(std::move(request), std::move(action));
     DebugLog("[POST] " + uri + " = " + data);

@@ -56,15 +56,20 @@ class RequestManager : public BaseManager {
     /// GetUrlEmpty(path) + "?" + the identification pairs (values percent-encoded) + `gets` as given.
     std::string GetUrl(const std::string& path, const std::string& gets = "") const;
 
-    /// Sends a GET; `action` (optional) gets the outcome in a later frame.
-    void SendGet(const std::string& uri, OnComplete action = nullptr);
-    /// Told whether a request succeeded, and its HTTP status (0 without an answer), the moment its
-    /// transfer ends.
-    using OnFinished = std::function<void(bool succeeded, long status)>;
+    /// The answers the framework reads are small: one past this is aborted as it passes it (with
+    /// one log line) and counts as failed, unless the request asks for another bound.
+    static constexpr size_t MAX_ANSWER_BYTES = 16 * 1024;
+
+    /// Sends a GET; `action` (optional) gets the outcome in a later frame. At most
+    /// `maxAnswerBytes` of the answer are read.
+    void SendGet(const std::string& uri, OnComplete action = nullptr, size_t maxAnswerBytes = MAX_ANSWER_BYTES);
+    /// How a request's transfer ended: whether it succeeded, its HTTP status (0 without an
+    /// answer) and the seconds its Retry-After asked for (-1 without one).
+    using OnFinished = std::function<void(bool succeeded, long status, double retryAfterSeconds)>;
 
     /// Sends `data` as a JSON POST; `action` (optional) gets the outcome in a later frame, and
     /// `onFinished` (optional) as soon as the transfer ends, also while the client drains after
-    /// quit, when no frame hands out `action` any more.
+    /// quit, when no frame hands out `action` any more. At most MAX_ANSWER_BYTES of the answer are read.
     void SendPost(const std::string& uri, const std::string& data, OnComplete action = nullptr,
                   OnFinished onFinished = nullptr);
     /// One "[Pubkit - Request]" line when request logging is on.

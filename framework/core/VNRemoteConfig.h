@@ -13,6 +13,9 @@ struct VNConfig;
 /// dropped with a log line naming it.
 struct VNRemoteConfig {
     static inline const std::string PATH = "config";
+    /// The served configuration is a few fields: an answer past this is no configuration and is
+    /// not read on.
+    static constexpr size_t MAX_ANSWER_BYTES = 64 * 1024;
 
     /// What to keep after the backend served `served`: its good fields, and for a bad one the
     /// value of the `previous` copy, as JSON object text. "" when `served` is no JSON object (the

@@ -1,7 +1,10 @@
 #include "platform/http/HttpClient.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -13,16 +16,41 @@ struct HttpClient::Transfer {
     std::shared_ptr<HttpRequest> request;
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;  ///< the answer passed the request's bound
 };
 
-namespace {
-
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+// Past the request's bound nothing more is kept: a short count makes libcurl abort the transfer.
+size_t HttpClient::AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string& body = transfer->request->_body;
+    if (body.size() + size * count > transfer->request->_maxResponseBytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    body.append(data, size * count);
     return size * count;
 }
 
-}  // namespace
+// Only Retry-After is read from the answer's header, in its delta-seconds form.
+size_t HttpClient::ReadHeaderLine(char* data, size_t size, size_t count, void* user) {
+    std::string_view line(data, size * count);
+    // Each answer's header starts with its status line (after a redirect or a 100 Continue, again).
+    if (line.rfind("HTTP/", 0) == 0) static_cast<Transfer*>(user)->request->_retryAfterSeconds = -1;
+    constexpr std::string_view kName = "retry-after:";
+    if (line.size() > kName.size()) {
+        bool named = true;
+        for (size_t i = 0; i < kName.size() && named; ++i)
+            named = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
+        if (named) {
+            std::string value(line.substr(kName.size()));
+            char* end = nullptr;
+            double seconds = std::strtod(value.c_str(), &end);
+            if (end != value.c_str() && seconds >= 0 && seconds < 1e7)
+                static_cast<Transfer*>(user)->request->_retryAfterSeconds = seconds;
+        }
+    }
+    return size * count;
+}
 
 HttpClient::HttpClient(HttpClientOptions options) : _options(options) {
     if (_options.maxInFlight == 0) _options.maxInFlight = 1;
@@ -100,7 +128,11 @@ void HttpClient::Launch(std::shared_ptr<HttpRequest> request) {
     curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, _options.totalTimeoutMs);
     curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &request->_body);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeaderLine);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    // An answer whose Content-Length is past the bound is refused before its body comes.
+    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->_maxResponseBytes));
     curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
     if (request->_method == "POST") {
         curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->_requestBody.size()));
@@ -161,7 +193,9 @@ void HttpClient::Finish(void* handle, int result) {
     Transfer& transfer = *found->second;
     HttpRequest& request = *transfer.request;
     curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request._status);
-    if (result != CURLE_OK) {
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        FailTooLarge(request);
+    } else if (result != CURLE_OK) {
         request._networkError = true;
         request._error = transfer.errorText[0] ? transfer.errorText : curl.easy_strerror(static_cast<CURLcode>(result));
     } else if (request._status >= 400) {

@@ -14,6 +14,9 @@ struct HttpClientOptions {
     long connectTimeoutMs = 10000;  ///< longest wait for a connection, milliseconds
     long totalTimeoutMs = 30000;    ///< longest a transfer may take once started, milliseconds
     size_t maxInFlight = 8;         ///< transfers running at once; the rest wait in order
+    /// The longest answer body a request reads unless it asks for another bound; a longer one is
+    /// aborted as it passes the bound (or at once, when its Content-Length says so), logged once.
+    size_t maxResponseBytes = 1 << 20;
     bool pollEveryFrame = true;     ///< poll from a frame hook (off: the owner calls Poll)
     /// Begin loading the network library at once, on a worker, while the rest starts up (off: at
     /// the first request). Every run that reports its session needs it by the end.
@@ -32,11 +35,11 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    /// Starts a GET of `url`.
-    std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpHeaders& headers = {});
-    /// Starts a POST of `body` to `url`.
+    /// Starts a GET of `url`, reading at most `maxResponseBytes` of its answer (0: the client's bound).
+    std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpHeaders& headers = {}, size_t maxResponseBytes = 0);
+    /// Starts a POST of `body` to `url`, reading at most `maxResponseBytes` of its answer (0: the client's bound).
     std::shared_ptr<HttpRequest> Post(const std::string& url, const std::string& body,
-                                      const HttpHeaders& headers = {});
+                                      const HttpHeaders& headers = {}, size_t maxResponseBytes = 0);
     /// Advances the transfers without blocking and finishes those that are over.
     void Poll();
     /// At shutdown only: polls until every transfer has finished or `seconds` have passed, so
@@ -55,6 +58,11 @@ private:
     void LaunchWaiting();
     bool NetworkReady();
     static void Settle(HttpRequest& request);
+    /// libcurl's callbacks for the answer's body and header lines; `user` is the Transfer.
+    static size_t AppendBody(char* data, size_t size, size_t count, void* user);
+    static size_t ReadHeaderLine(char* data, size_t size, size_t count, void* user);
+    /// Marks `request` failed for an answer past its bound, with one log line.
+    static void FailTooLarge(HttpRequest& request);
 
     HttpClientOptions _options;
     void* _multi = nullptr;

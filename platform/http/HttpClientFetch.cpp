@@ -11,7 +11,7 @@
 
 // clang-format off
 EM_JS(void, parasol_fetch_start, (int id, const char* method, const char* url, const char* body, int bodyLength,
-                                  const char* headers, int timeoutMs), {
+                                  const char* headers, int timeoutMs, double maxBytes), {
     const transfers = Module.parasolFetches || (Module.parasolFetches = new Map());
     const entry = { done: false };
     transfers.set(id, entry);
@@ -25,7 +25,30 @@ EM_JS(void, parasol_fetch_start, (int id, const char* method, const char* url, c
     }
     const timer = setTimeout(() => controller.abort(), timeoutMs);
     fetch(UTF8ToString(url), init)
-        .then(response => response.arrayBuffer().then(data => { entry.status = response.status; entry.data = new Uint8Array(data); }))
+        .then(async response => {
+            // Read piece by piece, so that an answer past the bound is dropped as it passes it.
+            const retryAfter = Number(response.headers.get('Retry-After'));
+            entry.retryAfter = response.headers.has('Retry-After') && retryAfter >= 0 ? retryAfter : -1;
+            const reader = response.body ? response.body.getReader() : null;
+            const pieces = [];
+            let length = 0;
+            for (;;) {
+                const piece = reader ? await reader.read() : { done: true };
+                if (piece.done) break;
+                length += piece.value.length;
+                if (length > maxBytes) {
+                    entry.tooLarge = true;
+                    controller.abort();
+                    throw new Error('too large');
+                }
+                pieces.push(piece.value);
+            }
+            const data = new Uint8Array(length);
+            let at = 0;
+            for (const piece of pieces) { data.set(piece, at); at += piece.length; }
+            entry.status = response.status;
+            entry.data = data;
+        })
         .catch(error => {
             entry.error = controller.signal.aborted ? 'timed out after ' + timeoutMs + ' ms'
                                                     : 'fetch failed: ' + ((error && error.message) || String(error));
@@ -38,11 +61,16 @@ EM_JS(void, parasol_fetch_start, (int id, const char* method, const char* url, c
             if (page && page.wake && typeof document !== 'undefined' && document.hidden) page.wake();
         });
 });
-// -1 while running, 0 on a network error, else the HTTP status.
+// -1 while running, 0 on a network error, -2 for an answer past its bound, else the HTTP status.
 EM_JS(int, parasol_fetch_state, (int id), {
     const entry = Module.parasolFetches && Module.parasolFetches.get(id);
     if (!entry || !entry.done) return -1;
+    if (entry.tooLarge) return -2;
     return entry.error !== undefined ? 0 : entry.status;
+});
+EM_JS(double, parasol_fetch_retry_after, (int id), {
+    const entry = Module.parasolFetches.get(id);
+    return entry.retryAfter === undefined ? -1 : entry.retryAfter;
 });
 EM_JS(int, parasol_fetch_length, (int id), {
     const entry = Module.parasolFetches.get(id);
@@ -106,13 +134,13 @@ void HttpClient::Launch(std::shared_ptr<HttpRequest> request) {
     long timeoutMs = _options.connectTimeoutMs + _options.totalTimeoutMs;
     parasol_fetch_start(id, request->_method.c_str(), request->_url.c_str(), request->_requestBody.data(),
                         static_cast<int>(request->_requestBody.size()), headers.dump().c_str(),
-                        static_cast<int>(timeoutMs));
+                        static_cast<int>(timeoutMs), static_cast<double>(request->_maxResponseBytes));
 }
 
 void HttpClient::Poll() {
     std::vector<void*> finished;
     for (const auto& [key, transfer] : _running)
-        if (parasol_fetch_state(Id(key)) >= 0) finished.push_back(key);
+        if (parasol_fetch_state(Id(key)) != -1) finished.push_back(key);
     for (void* key : finished) Finish(key, parasol_fetch_state(Id(key)));
     LaunchWaiting();
 }
@@ -133,11 +161,14 @@ void HttpClient::Finish(void* key, int status) {
     if (found == _running.end()) return;
     HttpRequest& request = *found->second->request;
     int id = Id(key);
-    if (status == 0) {
+    if (status == -2) {
+        FailTooLarge(request);
+    } else if (status == 0) {
         request._networkError = true;
         request._error = TakeText(id);
     } else {
         request._status = status;
+        request._retryAfterSeconds = parasol_fetch_retry_after(id);
         request._body = TakeText(id);
         if (status >= 400) request._error = "HTTP error " + std::to_string(status);
     }

@@ -33,6 +33,12 @@ public:
     const std::string& error() const { return _error; }
     /// The response body, as received (also on an HTTP error status).
     const std::string& text() const { return _body; }
+    /// The most of the answer's body the request reads; past it the transfer is aborted.
+    size_t maxResponseBytes() const { return _maxResponseBytes; }
+    /// The answer passed that bound: the request failed, though its status (when one came) stands.
+    bool answerTooLarge() const { return _answerTooLarge; }
+    /// Seconds the answer's Retry-After asked to wait (its delta-seconds form), -1 without one.
+    double retryAfterSeconds() const { return _retryAfterSeconds; }
 
     /// Called once, on the main thread, as soon as the client sees the request finish (while it is
     /// polled, or drained at quit), before anyone reads it in a frame: for what must be settled
@@ -49,6 +55,9 @@ private:
     std::string _body;
     std::string _error;
     long _status = 0;
+    size_t _maxResponseBytes = 0;
+    bool _answerTooLarge = false;
+    double _retryAfterSeconds = -1;
     bool _done = false;
     bool _networkError = false;
 };

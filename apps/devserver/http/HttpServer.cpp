@@ -3,7 +3,10 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <list>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace devserver {
 namespace {
@@ -17,6 +20,10 @@ using boost::system::error_code;
 // After a refusal the client may still be sending; what it sends is read and dropped for a
 // while, so that it sees the answer instead of a reset.
 constexpr std::chrono::milliseconds kLinger{2000};
+
+// What a connection's read buffer holds beyond the header limit: room for one read of body bytes
+// behind a line of framing. A chunk line or trailer that fills it is past the header limit.
+constexpr size_t kReadRoom = 16 << 10;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -89,9 +96,20 @@ std::string HttpRequest::Param(const std::string& name) const {
     return "";
 }
 
+namespace {
+class Connection;
+}  // namespace
+
 struct HttpServer::Loop {
+    using IdleList = std::list<std::weak_ptr<Connection>>;
+
     Loop(HttpLimits limitsGiven, Handler handlerGiven) : limits(limitsGiven), handler(std::move(handlerGiven)) {}
     void Accept();
+    /// Counts a connection of `client` in; false when the client already holds its share.
+    bool Admit(const std::string& client);
+    void Release(const std::string& client);
+    /// Closes the connection that has waited longest for a request; false when none waits.
+    bool ShedOldestIdle();
 
     HttpLimits limits;
     Handler handler;
@@ -99,6 +117,9 @@ struct HttpServer::Loop {
     asio::io_context io;
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptRetry{io};
+    std::mutex mutex;  // guards the two below, shared by every connection's strand and the acceptor
+    std::unordered_map<std::string, size_t> perClient;
+    IdleList idle;  // connections waiting for the first byte of a request, longest first
 };
 
 namespace {
@@ -107,20 +128,68 @@ namespace {
 // request deadline, until the client closes, is refused or is too slow.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, HttpServer::Loop& loop)
-        : _socket(std::move(socket)), _timer(_socket.get_executor()), _loop(loop), _limits(loop.limits) {}
-    ~Connection() { --_loop.connections; }
+    Connection(tcp::socket socket, HttpServer::Loop& loop, std::string client)
+        : _socket(std::move(socket)), _timer(_socket.get_executor()), _loop(loop), _limits(loop.limits),
+          _client(std::move(client)), _buffer(loop.limits.maxHeaderBytes + kReadRoom) {
+        _onChunkHeader = [this](std::uint64_t, std::string_view extensions, error_code& error) {
+            _extensionBytes += extensions.size();
+            if (_extensionBytes > _limits.maxHeaderBytes) {
+                _framingTooLarge = true;
+                error = http::error::bad_chunk_extension;
+            }
+        };
+    }
+    ~Connection() {
+        _loop.Release(_client);
+        --_loop.connections;
+    }
 
     void ReadRequest() {
         _parser.emplace();
         _parser->header_limit(static_cast<std::uint32_t>(_limits.maxHeaderBytes));
         _parser->body_limit(static_cast<std::uint64_t>(_limits.maxBodyBytes));
+        _parser->on_chunk_header(_onChunkHeader);
+        _extensionBytes = 0;
+        _framingTooLarge = false;
         Arm(_limits.requestTimeout);
-        http::async_read_header(_socket, _buffer, *_parser,
-                                [self = shared_from_this()](error_code error, size_t) { self->OnHeader(error); });
+        if (_buffer.size() > 0) return ReadHeader();  // the next request came with the last one
+        // Idle until the first byte: the connection may then be shed to make room for others.
+        EnterIdle();
+        _socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code error) {
+            self->LeaveIdle();
+            if (error) return self->Fail(error);
+            self->ReadHeader();
+        });
     }
 
+    /// On the connection's strand: closes it when it still waits for a request.
+    void Shed() {
+        if (_idle) Close();
+    }
+    /// Taken out of the loop's idle list by the loop (under its mutex).
+    void Unlisted() { _listed = false; }
+    tcp::socket::executor_type executor() { return _socket.get_executor(); }
+
 private:
+    void ReadHeader() {
+        http::async_read_header(_socket, _buffer, *_parser,
+                                [self = shared_from_this()](error_code error, size_t bytes) { self->OnHeader(error, bytes); });
+    }
+
+    void EnterIdle() {
+        _idle = true;
+        std::lock_guard<std::mutex> lock(_loop.mutex);
+        _idleEntry = _loop.idle.insert(_loop.idle.end(), weak_from_this());
+        _listed = true;
+    }
+
+    void LeaveIdle() {
+        _idle = false;
+        std::lock_guard<std::mutex> lock(_loop.mutex);
+        if (_listed) _loop.idle.erase(_idleEntry);
+        _listed = false;
+    }
+
     // A wait that fired just before it was re-armed still runs; its generation tells it apart.
     void Arm(std::chrono::milliseconds timeout) {
         _timedOut = false;
@@ -133,8 +202,9 @@ private:
         });
     }
 
-    void OnHeader(error_code error) {
+    void OnHeader(error_code error, size_t bytes) {
         if (error) return Fail(error);
+        if (bytes > _limits.maxHeaderBytes) return RefuseHeaderSize();
         const auto& head = _parser->get();
         if (static_cast<size_t>(std::distance(head.begin(), head.end())) > _limits.maxHeaderFields)
             return Refuse(431, "the request has more than " + std::to_string(_limits.maxHeaderFields) + " header fields");
@@ -166,8 +236,11 @@ private:
                 return Refuse(408, "the request did not arrive within " + Seconds(_limits.requestTimeout) + " s");
             return Close();
         }
-        if (error == http::error::header_limit)
-            return Refuse(431, "the request's header is larger than " + std::to_string(_limits.maxHeaderBytes) + " bytes");
+        if (error == http::error::header_limit) return RefuseHeaderSize();
+        if (_framingTooLarge)
+            return Refuse(431, "the chunk extensions are larger than " + std::to_string(_limits.maxHeaderBytes) + " bytes");
+        if (error == http::error::buffer_overflow)
+            return Refuse(431, "a chunk line or the trailer is larger than " + std::to_string(_limits.maxHeaderBytes) + " bytes");
         if (error == http::error::body_limit) return Refuse(413, "the body is larger than the limit");
         if (error == http::error::end_of_stream || error == asio::error::eof || error == asio::error::connection_reset ||
             error == asio::error::operation_aborted || !_parser->got_some())
@@ -205,6 +278,10 @@ private:
             response = HttpResponse{500, "application/json", ErrorJson(std::string("the server failed: ") + failure.what()), {}, {}};
         }
         Send(std::move(response), message.keep_alive(), headOnly);
+    }
+
+    void RefuseHeaderSize() {
+        Refuse(431, "the request's header is larger than " + std::to_string(_limits.maxHeaderBytes) + " bytes");
     }
 
     void Refuse(int status, const std::string& reason) {
@@ -259,7 +336,14 @@ private:
     asio::steady_timer _timer;
     HttpServer::Loop& _loop;
     const HttpLimits& _limits;
-    beast::flat_buffer _buffer;
+    std::string _client;  // the peer's address
+    beast::flat_buffer _buffer;  // never larger than a header and one read: framing cannot grow it
+    std::function<void(std::uint64_t, std::string_view, error_code&)> _onChunkHeader;
+    size_t _extensionBytes = 0;     // of this request's chunks so far
+    bool _framingTooLarge = false;  // the chunk extensions passed the header limit
+    bool _idle = false;             // waiting for the first byte of a request (strand only)
+    bool _listed = false;           // in the loop's idle list (under its mutex)
+    HttpServer::Loop::IdleList::iterator _idleEntry;
     std::optional<http::request_parser<http::string_body>> _parser;
     http::response<http::string_body> _response;
     bool _timedOut = false;
@@ -278,15 +362,57 @@ void HttpServer::Loop::Accept() {
             acceptRetry.async_wait([this](error_code) { Accept(); });
             return;
         }
-        if (connections.load() >= limits.maxConnections) {
+        error_code unknown;
+        std::string client = socket.remote_endpoint(unknown).address().to_string();
+        // Only a client within its share may make room: one past it sheds no one else's connection.
+        bool admitted = !unknown && Admit(client);
+        size_t open = connections.load();
+        // A connection shed for this one goes as this one comes: the cap holds once it has gone.
+        bool shed = admitted && open + limits.reservedConnections >= limits.maxConnections && ShedOldestIdle();
+        if (admitted && open >= limits.maxConnections && !shed) {
+            Release(client);
+            admitted = false;
+        }
+        if (admitted) {
+            ++connections;
+            std::make_shared<Connection>(std::move(socket), *this, client)->ReadRequest();
+        } else {
             error_code ignored;
             socket.close(ignored);
-        } else {
-            ++connections;
-            std::make_shared<Connection>(std::move(socket), *this)->ReadRequest();
         }
         Accept();
     });
+}
+
+bool HttpServer::Loop::Admit(const std::string& client) {
+    std::lock_guard<std::mutex> lock(mutex);
+    size_t& held = perClient[client];
+    if (held >= limits.maxConnectionsPerClient) {
+        if (held == 0) perClient.erase(client);
+        return false;
+    }
+    ++held;
+    return true;
+}
+
+void HttpServer::Loop::Release(const std::string& client) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = perClient.find(client);
+    if (found != perClient.end() && --found->second == 0) perClient.erase(found);
+}
+
+bool HttpServer::Loop::ShedOldestIdle() {
+    std::shared_ptr<Connection> oldest;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        while (!oldest && !idle.empty()) {
+            oldest = idle.front().lock();
+            idle.pop_front();
+        }
+        if (oldest) oldest->Unlisted();
+    }
+    if (oldest) asio::post(oldest->executor(), [oldest] { oldest->Shed(); });
+    return oldest != nullptr;
 }
 
 HttpServer::HttpServer(HttpLimits limits, Handler handler) : _loop(std::make_unique<Loop>(limits, std::move(handler))) {}

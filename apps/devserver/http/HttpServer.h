@@ -44,17 +44,26 @@ struct HttpResponse {
 /// What one client may make the server hold, and for how long.
 struct HttpLimits {
     size_t maxBodyBytes = 1 << 20;    ///< larger bodies, in any framing, are refused with 413 as soon as they pass it
-    size_t maxHeaderBytes = 16 << 10;  ///< the request line and header fields together; beyond: 431
+    /// The request line and header fields together, up to the blank line; beyond: 431. Each chunk
+    /// line of a chunked body (size and extensions), the extensions of all its chunks together,
+    /// and its trailer are held to it too (beyond: 431), so that framing never holds more.
+    size_t maxHeaderBytes = 16 << 10;
     size_t maxHeaderFields = 100;      ///< beyond: 431
     std::chrono::milliseconds requestTimeout{10000};  ///< from the wait for a request to its last body byte; then 408
     std::chrono::milliseconds writeTimeout{10000};    ///< for the answer to be taken
     size_t maxConnections = 10000;     ///< connections beyond are closed as they come
+    /// Connections one client address may hold at once; beyond, its new ones are closed as they come.
+    size_t maxConnectionsPerClient = 256;
+    /// Near the cap (this many connections short of it), every new connection sheds the
+    /// connection that has waited longest for a request, so a new client still gets in.
+    size_t reservedConnections = 100;
 };
 
 /// An HTTP/1.1 server on an event loop: a few threads serve any number of connections, so a slow
 /// client holds nothing but its own socket, and it is dropped at the request deadline. Every
-/// request is read within the limits above; refusals are answered at once with {"error": reason}
-/// and the connection is closed after them.
+/// request is read within the limits above, so a connection holds at most about a header and a
+/// body; refusals are answered at once with {"error": reason} and the connection is closed after
+/// them.
 class HttpServer {
 public:
     using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;

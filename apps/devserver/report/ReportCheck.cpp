@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "apps/devserver/report/ReportTextCheck.h"
+
 namespace devserver {
 namespace {
 
@@ -158,7 +160,9 @@ std::string ReportCheck::Problem(const json& report) {
     if (!problem.empty()) return problem;
     auto session = report.find("session");
     if (session == report.end() || session->is_null()) return "session is missing";
-    return CheckSession(*session);
+    problem = CheckSession(*session);
+    if (!problem.empty()) return problem;
+    return ReportTextCheck::Problem(report);
 }
 
 }  // namespace devserver

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/devserver/report/ReportCheck.h"
+#include "apps/devserver/report/Utf8Text.h"
 
 namespace devserver {
 namespace {
@@ -45,7 +46,7 @@ ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKe
     json app = json::parse(body, nullptr, false);
     if (!app.is_object()) return facts;
     if (app.contains("game_ab_testing") && app["game_ab_testing"].is_string())
-        facts.sample = app["game_ab_testing"].get<std::string>().substr(0, 128);
+        facts.sample = Utf8Text::Prefix(app["game_ab_testing"].get<std::string>(), 128);
     if (!app.contains("session") || !app["session"].is_object()) return facts;
     const json& session = app["session"];
     auto games = session.find("games");

@@ -14,6 +14,8 @@
 #include "apps/devserver/http/HttpServer.h"
 #include "apps/devserver/store/ReportBatcher.h"
 #include "apps/devserver/report/ReportCheck.h"
+#include "apps/devserver/report/Utf8Text.h"
+#include "apps/devserver/server/ServerLog.h"
 #include "apps/devserver/store/ReportStore.h"
 #include "apps/devserver/web/WebCompression.h"
 #include "apps/devserver/web/WebFolder.h"
@@ -43,12 +45,21 @@ std::string QueryJson(const HttpRequest& request) {
 }
 
 // The campaign a display or click names; long or missing names are folded so that a bad query
-// cannot fill the table.
-std::string CampaignOf(const HttpRequest& request) {
-    std::string name = request.HasParam("ads_game_key") ? request.Param("ads_game_key")
-                       : request.HasParam("ads_game_id") ? "game " + request.Param("ads_game_id")
-                                                         : "(no campaign)";
-    return name.empty() ? "(no campaign)" : name.substr(0, 64);
+// cannot fill the table, and a name that is no text is refused: "" or what is wrong with it.
+std::string CampaignOf(const HttpRequest& request, std::string& campaign) {
+    const char* field = request.HasParam("ads_game_key") ? "ads_game_key" : "ads_game_id";
+    std::string name = request.Param(field);
+    if (!Utf8Text::IsValid(name)) return std::string(field) + " must be UTF-8 text";
+    if (Utf8Text::HasControl(name)) return std::string(field) + " must not hold control characters";
+    if (!request.HasParam("ads_game_key") && !name.empty()) name = "game " + name;
+    campaign = name.empty() ? "(no campaign)" : Utf8Text::Prefix(name, 64);
+    return "";
+}
+
+// What went wrong behind the store goes to the log; the client is told only that it failed.
+void RefuseUnavailable(HttpResponse& response, const std::string& what, const std::string& failure) {
+    ServerLog::Problem(what + ": " + failure);
+    Refuse(response, 503, what + ": the store is unavailable; try again later");
 }
 
 // Equal texts, in a time that does not tell how much of a guess was right.
@@ -108,6 +119,9 @@ std::string DevServer::Start() {
     HttpLimits limits;
     limits.maxBodyBytes = _options.maxBodyBytes;
     limits.requestTimeout = _options.requestTimeout;
+    limits.maxConnections = _options.maxConnections;
+    limits.maxConnectionsPerClient = _options.maxConnectionsPerClient;
+    limits.reservedConnections = std::min<size_t>(limits.reservedConnections, _options.maxConnections / 10);
     _http = std::make_unique<HttpServer>(limits, [this](const HttpRequest& request, HttpResponse& response) {
         Route(request, response);
     });
@@ -129,13 +143,18 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
         if (path == "/v6/ads/request") {
             std::string answer = _campaigns->Next();
             if (answer.empty()) return Refuse(response, 404, "no campaign to promote");
-            _store->CountAdAction(json::parse(answer)["data"]["game_key"].get<std::string>(), "request");
+            std::string failure = _store->CountAdAction(json::parse(answer)["data"]["game_key"].get<std::string>(), "request");
+            if (!failure.empty()) ServerLog::Problem("cannot count a campaign request: " + failure);
             response.body = answer;
             return;
         }
         for (const char* action : {"display", "click"}) {
             if (path == std::string("/v6/ads/") + action) {
-                _store->CountAdAction(CampaignOf(request), action);
+                std::string campaign;
+                std::string problem = CampaignOf(request, campaign);
+                if (!problem.empty()) return Refuse(response, 400, problem);
+                std::string failure = _store->CountAdAction(campaign, action);
+                if (!failure.empty()) return RefuseUnavailable(response, std::string("cannot count the ") + action, failure);
                 return Answer(response, {{"counted", action}});
             }
         }
@@ -144,7 +163,7 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
         if (path == "/api/analyses") {
             std::string problem;
             Analyses figures = Analyses::ReadFrom(*_store, problem);
-            if (!problem.empty()) return Refuse(response, 503, "cannot read the figures: " + problem);
+            if (!problem.empty()) return RefuseUnavailable(response, "cannot read the figures", problem);
             response.body = figures.Json();
             return;
         }
@@ -185,8 +204,15 @@ void DevServer::PostSession(const HttpRequest& request, HttpResponse& response) 
         std::string key = entry.key;
         _batcher->Add(std::move(entry), [reply = std::move(reply), key](const ReportBatcher::Outcome& outcome) {
             HttpResponse answer;
-            if (!outcome.failure.empty()) Refuse(answer, 503, "cannot store the report: " + outcome.failure);
-            else Answer(answer, {{"stored", outcome.added}, {"key", key}});
+            if (outcome.refused) {
+                // Sent again it would be refused again: a 4xx, so that the game lets it go.
+                ServerLog::Problem("the store refuses the report " + key + ": " + outcome.failure);
+                Refuse(answer, 422, "the store cannot keep this report as it is");
+            } else if (!outcome.failure.empty()) {
+                RefuseUnavailable(answer, "cannot store the report", outcome.failure);
+            } else {
+                Answer(answer, {{"stored", outcome.added}, {"key", key}});
+            }
             reply(std::move(answer));
         });
     };
@@ -209,7 +235,7 @@ bool DevServer::Admitted(const HttpRequest& request, HttpResponse& response) con
 void DevServer::GetConfig(HttpResponse& response) {
     std::string problem;
     std::string config = _store->Config(problem);
-    if (!problem.empty()) return Refuse(response, 503, "cannot read the configuration: " + problem);
+    if (!problem.empty()) return RefuseUnavailable(response, "cannot read the configuration", problem);
     response.body = config;
 }
 
@@ -229,7 +255,7 @@ void DevServer::PutConfig(const HttpRequest& request, HttpResponse& response) {
         stored[name] = value.dump();
     }
     std::string failure = _store->ChangeConfig(stored);
-    if (!failure.empty()) return Refuse(response, 503, "cannot store the configuration: " + failure);
+    if (!failure.empty()) return RefuseUnavailable(response, "cannot store the configuration", failure);
     GetConfig(response);
 }
 

@@ -27,6 +27,8 @@ struct DevServerOptions {
     int threads = 8;                 ///< of the event loop, which serves any number of connections
     std::chrono::milliseconds requestTimeout{10000};  ///< a request's headers and body must arrive within it (else 408)
     bool sharePort = false;          ///< listen on a port another backend listens on too (SO_REUSEPORT)
+    size_t maxConnections = 10000;   ///< open at once; near it the longest idle ones make room for new ones
+    size_t maxConnectionsPerClient = 256;  ///< open at once from one client address
     double deviceReportsPerSecond = 5;  ///< per device key, refilled continuously; 0: no limit
     double deviceReportBurst = 10;      ///< reports a device may send at once before the limit
     std::string webDir;              ///< a browser build served at /play/ (empty: none)

@@ -28,7 +28,8 @@ std::string PostgresResult::error() const {
     if (!_result) return "no answer from the server";
     std::string message = PQresultErrorMessage(_result);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    return message;
+    std::string code = state();
+    return code.empty() ? message : message + " (SQLSTATE " + code + ")";
 }
 
 std::string PostgresResult::state() const {

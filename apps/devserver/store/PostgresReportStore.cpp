@@ -1,6 +1,7 @@
 #include "apps/devserver/store/PostgresReportStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -101,8 +102,10 @@ std::string PostgresReportStore::Redacted(const std::string& conninfo) {
                 if (shown[end] == '\\') ++end;
             end = std::min(end + 1, shown.size());
         } else {
-            end = shown.find(' ', value);
-            if (end == std::string::npos) end = shown.size();
+            // As libpq reads it: up to white space, a backslash taking the character after it.
+            for (end = value; end < shown.size() && !std::isspace(static_cast<unsigned char>(shown[end])); ++end)
+                if (shown[end] == '\\') ++end;
+            end = std::min(end, shown.size());
         }
         shown.replace(value, end - value, "***");
     }
@@ -275,6 +278,14 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
     return failure;
 }
 
+// Data exceptions (22), integrity violations (23) and program limits (54) are what a statement
+// holds; every other class is the server's or the connection's.
+bool PostgresReportStore::RefusesContent(const std::string& failure) const {
+    for (const char* kind : {"(SQLSTATE 22", "(SQLSTATE 23", "(SQLSTATE 54"})
+        if (failure.find(kind) != std::string::npos) return true;
+    return false;
+}
+
 std::string PostgresReportStore::WithReader(const std::function<std::string(SqlRunner&)>& work) {
     std::lock_guard<std::mutex> lock(_readMutex);
     PostgresRunner runner(*_read);
@@ -315,11 +326,12 @@ int64_t PostgresReportStore::ReportCount() {
     return result.ok() && result.rows() > 0 ? result.Int(0, 0) : 0;
 }
 
-void PostgresReportStore::CountAdAction(const std::string& campaign, const std::string& action) {
+std::string PostgresReportStore::CountAdAction(const std::string& campaign, const std::string& action) {
     std::unique_lock<std::mutex> lock;
-    TakeWriter(lock).connection->Exec("INSERT INTO ad_actions (campaign, action, count) VALUES ($1, $2, 1) "
+    PostgresResult counted = TakeWriter(lock).connection->Exec("INSERT INTO ad_actions (campaign, action, count) VALUES ($1, $2, 1) "
                  "ON CONFLICT (campaign, action) DO UPDATE SET count = ad_actions.count + 1;",
                  {campaign.c_str(), action.c_str()}, {static_cast<int>(campaign.size()), static_cast<int>(action.size())});
+    return counted.ok() ? "" : counted.error();
 }
 
 AdActionCounts PostgresReportStore::AdActions() {

@@ -24,7 +24,8 @@ public:
     std::string AddReports(const std::vector<NewReport>& reports, std::vector<bool>& added) override;
     std::vector<StoredReport> Reports() override;
     int64_t ReportCount() override;
-    void CountAdAction(const std::string& campaign, const std::string& action) override;
+    bool RefusesContent(const std::string& failure) const override;
+    std::string CountAdAction(const std::string& campaign, const std::string& action) override;
     AdActionCounts AdActions() override;
     std::string Describe() const override { return _shown; }
     int ParallelWrites() const override { return kWriters; }

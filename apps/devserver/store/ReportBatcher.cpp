@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "apps/devserver/store/SqlRunner.h"
+
 namespace devserver {
 
 ReportBatcher::ReportBatcher(ReportStore& store, size_t maxBatch) : _store(store), _maxBatch(maxBatch ? maxBatch : 1) {
@@ -40,15 +42,36 @@ void ReportBatcher::Write() {
             _queue.pop_front();
         }
         lock.unlock();
-        std::vector<NewReport> reports;
-        reports.reserve(batch.size());
-        for (Pending& pending : batch) reports.push_back(std::move(pending.report));
-        std::vector<bool> added;
-        std::string failure = _store.AddReports(reports, added);
-        for (size_t i = 0; i < batch.size(); ++i)
-            batch[i].done({failure.empty() && i < added.size() && added[i], failure});
+        Store(batch, 0, batch.size());
         lock.lock();
     }
+}
+
+void ReportBatcher::Store(std::vector<Pending>& batch, size_t begin, size_t end) {
+    std::vector<NewReport> reports;
+    reports.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i) reports.push_back(std::move(batch[i].report));
+    std::vector<bool> added;
+    std::string failure = _store.AddReports(reports, added);
+    if (!failure.empty() && StoreAnswers()) {
+        // The store is there, so what it refused is in the reports: halves until the one at fault.
+        if (end - begin > 1) {
+            for (size_t i = begin; i < end; ++i) batch[i].report = std::move(reports[i - begin]);
+            size_t middle = begin + (end - begin) / 2;
+            Store(batch, begin, middle);
+            Store(batch, middle, end);
+            return;
+        }
+        batch[begin].done({false, failure, _store.RefusesContent(failure)});
+        return;
+    }
+    for (size_t i = begin; i < end; ++i)
+        batch[i].done({failure.empty() && i - begin < added.size() && added[i - begin], failure});
+}
+
+// A store that cannot run even this is down (or is no SQL store): retrying in parts would not help.
+bool ReportBatcher::StoreAnswers() {
+    return _store.WithReader([](SqlRunner& sql) { return sql.Run("SELECT 1", {}); }).empty();
 }
 
 }  // namespace devserver

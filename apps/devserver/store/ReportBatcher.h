@@ -15,14 +15,19 @@ namespace devserver {
 
 /// Group commit in front of a report store: the server hands it reports as they come, and a
 /// writer thread stores whatever has gathered as one batch (one transaction, one sync) and then
-/// answers each. A store that takes several writes at once (ParallelWrites) gets that many writers. Nobody waits for a batch to fill: a lone report is written at
-/// once, and under load the batches grow by themselves while the previous one commits.
+/// answers each. A store that takes several writes at once (ParallelWrites) gets that many writers.
+/// Nobody waits for a batch to fill: a lone report is written at once, and under load the batches
+/// grow by themselves while the previous one commits. A batch the store refuses while it still
+/// answers is stored again in halves, down to the report at fault, so that one report the
+/// database cannot take costs the others nothing.
 class ReportBatcher {
 public:
     /// The outcome of one report.
     struct Outcome {
         bool added = false;   ///< first delivery of its key
         std::string failure;  ///< why it was not stored ("" when it was)
+        /// The store answers, yet refused this report alone: sending it again cannot help.
+        bool refused = false;
     };
 
     explicit ReportBatcher(ReportStore& store, size_t maxBatch = 1000);
@@ -43,6 +48,9 @@ private:
     };
 
     void Write();
+    /// Stores batch[begin, end) and answers each of its reports.
+    void Store(std::vector<Pending>& batch, size_t begin, size_t end);
+    bool StoreAnswers();
 
     ReportStore& _store;
     size_t _maxBatch;

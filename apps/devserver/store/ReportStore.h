@@ -55,9 +55,14 @@ public:
     /// The `count` latest reports, newest first (withheld as Reports() does).
     std::vector<StoredReport> LatestReports(size_t count);
     virtual int64_t ReportCount() = 0;
-    /// Counts one cross-promotion `action` ("request", "display", "click") of a campaign.
-    virtual void CountAdAction(const std::string& campaign, const std::string& action) = 0;
+    /// Counts one cross-promotion `action` ("request", "display", "click") of a campaign; answers
+    /// "" or why it was not counted.
+    virtual std::string CountAdAction(const std::string& campaign, const std::string& action) = 0;
     virtual AdActionCounts AdActions() = 0;
+    /// Whether `failure`, as AddReports answered it, is the database refusing what the reports hold
+    /// (a text or value it cannot take) rather than the store failing: sent again, they would be
+    /// refused again.
+    virtual bool RefusesContent(const std::string& failure) const { (void)failure; return false; }
     /// How many AddReports calls may usefully run at once (each commit waits for the disk, and a
     /// server store takes several commits in one flush).
     virtual int ParallelWrites() const { return 1; }

@@ -1,6 +1,8 @@
 #include "apps/devserver/store/SqliteReportStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -70,6 +72,12 @@ private:
 }  // namespace
 
 std::unique_ptr<ReportStore> SqliteReportStore::Open(const std::string& path, std::string& error) {
+    // The reports carry the players' device identifiers: a new file is the owner's alone (its
+    // journal files take its mode). A file that exists keeps the mode it was given.
+    if (path != ":memory:" && path.rfind("file:", 0) != 0) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -214,11 +222,12 @@ int64_t SqliteReportStore::ReportCount() {
     return count.Step() == SQLITE_ROW ? count.Int(0) : 0;
 }
 
-void SqliteReportStore::CountAdAction(const std::string& campaign, const std::string& action) {
+std::string SqliteReportStore::CountAdAction(const std::string& campaign, const std::string& action) {
     std::lock_guard<std::mutex> lock(_mutex);
     Statement count(_db, "INSERT INTO ad_actions (campaign, action, count) VALUES (?1, ?2, 1) "
                          "ON CONFLICT(campaign, action) DO UPDATE SET count = count + 1;");
-    count.Bind(1, campaign).Bind(2, action).Step();
+    if (count.Bind(1, campaign).Bind(2, action).Step() == SQLITE_DONE) return "";
+    return sqlite3_errmsg(_db);
 }
 
 AdActionCounts SqliteReportStore::AdActions() {

@@ -14,7 +14,14 @@
 /// library would send (slow, oversized, malformed).
 class RawConnection {
 public:
-    explicit RawConnection(int port) : _fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    /// Connects from `from` (another loopback address, such as 127.0.0.2, is another client).
+    explicit RawConnection(int port, const char* from = nullptr) : _fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            ::bind(_fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));

@@ -18,6 +18,7 @@
 #include "engine/core/Random.h"
 #include "framework/ads/Ads.h"
 #include "framework/ads/UtilsAds.h"
+#include "framework/backend/ReportOutbox.h"
 #include "tests/support/FrameworkObject.h"
 
 using namespace Varnel::Pubkit;
@@ -231,4 +232,42 @@ TEST_F(DevBackendTest, TheReportCarriesTheAdPolicysConsentFlowFields) {
     json shown = StoredAfterBackground(2)["report"]["session"];
     EXPECT_EQ(shown["is_consent_flow_shown"], true);
     EXPECT_EQ(shown["consent_flow_status"], 2);
+}
+
+// Twelve launches while the backend is down leave 24 reports waiting; when it is back, with its
+// per-device limit far below what the outbox would send unpaced, the drain meets 429s, waits as
+// they ask, and every report is stored exactly once.
+TEST_F(DevBackendTest, ReportsWaitingThroughAnOutageAreEachStoredOnceDespiteTheRateLimit) {
+    int port = server->port();
+    server.reset();
+    for (int launch = 0; launch < 12; ++launch) {
+        Launch();
+        for (int session = 0; session < 2; ++session) {
+            app->test.StepFrame();
+            Background(1);
+            ASSERT_TRUE(FramesUntil([&] { return app->analytics->reportsInFlight() == 0; }));
+        }
+    }
+    ASSERT_EQ(app->analytics->outbox()->Count(), 24);
+
+    devserver::DevServerOptions options;
+    options.port = port;
+    options.dbPath = dir + "/devserver.db";
+    options.deviceReportsPerSecond = 5;
+    options.deviceReportBurst = 2;
+    server = std::make_unique<devserver::DevServer>(options);
+    ASSERT_EQ(server->Start(), "");
+    Launch({.configure = [](VNConfig& config) { config.activeLogs = 2; }});  // the requests' log lines
+    app->test.StepFrame();  // the start: the outbox opens and the drain begins
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (app->analytics->outbox()->Count() > 0 && std::chrono::steady_clock::now() < end) {
+        app->test.StepFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(app->analytics->outbox()->Count(), 0);
+    json sessions = Sessions();
+    EXPECT_EQ(sessions.size(), 24u);
+    for (const json& session : sessions) EXPECT_EQ(session["deliveries"], 1) << session["key"];
+    EXPECT_EQ(app->log.Count("dropped"), 0);
+    EXPECT_GT(app->log.Count("HTTP error 429"), 0);  // the limit was met, and held against no report
 }

@@ -18,6 +18,7 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             _bodies.push_back(request.body);
             response.status = status;
+            if (!retryAfter.empty()) response.set_header("Retry-After", retryAfter);
             response.set_content(answer, "application/json");
         });
         _http.Start(port);
@@ -25,6 +26,7 @@ public:
 
     int status = 200;
     std::string answer = "{}";
+    std::string retryAfter;  ///< sent as Retry-After when not empty
 
     std::string base() const { return _http.url("/v"); }
     int port() const { return _http.port(); }

@@ -99,8 +99,8 @@ TEST_F(ReportDeliveryTest, AReportPostedWhileTheBackendIsDownArrivesAtTheNextSta
     EXPECT_EQ(analytics->outbox()->Waiting(1)[0].tries, 1);
 
     ReportCollector backend(port);
-    Relaunch();
-    ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 1 && analytics->reportsInFlight() == 0; }));
+    Relaunch();  // the session of the quit waits too: the two go one after the other
+    ASSERT_TRUE(FramesUntil([&] { return analytics->outbox()->Count() == 0 && analytics->reportsInFlight() == 0; }));
     EXPECT_EQ(backend.reportWithKey(key)["session"]["nb_win"], 1);
     EXPECT_EQ(analytics->outbox()->Count(), 0);
 }
@@ -192,7 +192,7 @@ TEST_F(ReportDeliveryTest, AReportStillInFlightAtQuitIsSentAgainUnderTheSameKey)
     EXPECT_EQ(analytics->outbox()->Count(), 0);
 }
 
-TEST_F(ReportDeliveryTest, WaitingReportsAreSentAFewAtATimeOldestFirst) {
+TEST_F(ReportDeliveryTest, WaitingReportsAreSentOneAtATimeOldestFirst) {
     int port;
     {
         ReportCollector probe;
@@ -211,10 +211,8 @@ TEST_F(ReportDeliveryTest, WaitingReportsAreSentAFewAtATimeOldestFirst) {
     Relaunch();
     ASSERT_TRUE(FramesUntil([&] { return backend.count() >= 8 && analytics->reportsInFlight() == 0; }));
     EXPECT_EQ(analytics->outbox()->Count(), 0);
-    EXPECT_EQ(backend.count(), 8u);
-    std::set<std::string> firstBatch, oldest(keys.begin(), keys.begin() + 3);
-    for (size_t i = 0; i < 3; ++i) firstBatch.insert(backend.report(i)["session"]["key"].get<std::string>());
-    EXPECT_EQ(firstBatch, oldest);
+    ASSERT_EQ(backend.count(), 8u);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(backend.report(i)["session"]["key"], keys[i]) << i;
 }
 
 // A day and more of banners in the foreground: the report is posted when full and the session goes
@@ -267,4 +265,43 @@ TEST_F(ReportDeliveryTest, AReportRefusedAsTooLargeIsLoggedOnceAndNotSentAgain) 
     ASSERT_TRUE(Settled());
     for (size_t i = 1; i < backend.count(); ++i) EXPECT_NE(backend.report(i)["session"]["key"], key);
     EXPECT_EQ(log.Count("too large (413)", engine::LogLevel::Error), 1);
+}
+
+// The rate limit's answer is no failure of the report: the outbox waits as long as it asks, then
+// sends the report again, and only a success takes it out.
+TEST_F(ReportDeliveryTest, A429WaitsAsRetryAfterAsksAndIsNeverHeldAgainstTheReport) {
+    ReportCollector backend;
+    backend.status = 429;
+    backend.retryAfter = "30";
+    Start(backend.base());
+    std::string key = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(backend.count(), 1u);
+    for (int i = 0; i < 280; ++i) test->StepFrame(0.1);  // 28 s: still waiting
+    EXPECT_EQ(backend.count(), 1u);
+    backend.status = 200;
+    ASSERT_TRUE(FramesUntil([&] { return analytics->outbox()->Count() == 0 && analytics->reportsInFlight() == 0; }));
+    EXPECT_EQ(backend.count(), 2u);
+    EXPECT_EQ(backend.report(1)["session"]["key"], key);
+    EXPECT_EQ(log.Count("dropped"), 0);
+}
+
+TEST_F(ReportDeliveryTest, AReportRefusedForWhatItIsIsDroppedAndTheNextReportTellsIt) {
+    ReportCollector backend;
+    backend.status = 400;
+    Start(backend.base());
+    std::string refused = SessionKey();
+    Background();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(analytics->outbox()->Count(), 0);
+    EXPECT_EQ(log.Count("the backend refused the report " + refused + " (400); it is dropped", engine::LogLevel::Error), 1);
+    backend.status = 200;
+    for (int i = 0; i < 2; ++i) {
+        Background();
+        ASSERT_TRUE(FramesUntil([&] { return backend.count() == 2u + i && analytics->reportsInFlight() == 0; }));
+    }
+    auto events = [&](size_t index) { return backend.report(index)["session"]["events"]; };
+    EXPECT_EQ(events(1)["reports_dropped"], 1);
+    EXPECT_FALSE(events(2).contains("reports_dropped"));  // told once
 }

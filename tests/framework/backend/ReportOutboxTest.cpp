@@ -70,19 +70,31 @@ TEST_F(ReportOutboxTest, ReportsSurviveReopeningAndComeBackOldestFirst) {
               std::filesystem::perms::none);
 }
 
-TEST_F(ReportOutboxTest, AReportIsDroppedAtItsLastTryOrWhenTooOld) {
+// An outage of any length loses nothing: only a refusal or a full outbox drops a report, and
+// every drop is counted until a report tells it.
+TEST_F(ReportOutboxTest, AReportIsDroppedOnlyWhenRefusedOrOldestOfAFullOutboxAndEveryDropIsCounted) {
     auto outbox = Open();
     outbox->Add("tried", "u", "{}");
-    outbox->Add("old", "u", "{}");
-    for (int i = 0; i < ReportOutbox::kMaxTries - 1; ++i) outbox->Failed("tried");
-    EXPECT_EQ(outbox->Count(), 2);
-    EXPECT_EQ(outbox->Waiting(10)[0].tries, ReportOutbox::kMaxTries - 1);
-    outbox->Failed("tried");
-    EXPECT_EQ(Keys(*outbox), std::vector<std::string>{"old"});
-    EXPECT_EQ(log.Count("the report tried failed 10 times and is dropped", engine::LogLevel::Warning), 1);
-    now += ReportOutbox::kMaxAgeSeconds + 1;
-    EXPECT_TRUE(Keys(*outbox).empty());
-    EXPECT_EQ(log.Count("the report old is too old"), 1);
+    outbox->Add("refused", "u", "{}");
+    for (int i = 0; i < 1000; ++i) outbox->Failed("tried");
+    now += 365 * 24 * 3600;
+    EXPECT_EQ(Keys(*outbox), (std::vector<std::string>{"tried", "refused"}));
+    EXPECT_EQ(outbox->Waiting(1)[0].tries, 1000);
+    EXPECT_EQ(outbox->Dropped(), 0);
+
+    outbox->Refused("refused", "(400)");
+    EXPECT_EQ(Keys(*outbox), std::vector<std::string>{"tried"});
+    EXPECT_EQ(log.Count("the backend refused the report refused (400); it is dropped", engine::LogLevel::Error), 1);
+    outbox->Refused("refused", "(400)");  // its answer came twice: dropped once
+    for (int i = 0; i < ReportOutbox::kMaxReports; ++i) outbox->Add("n" + std::to_string(i), "u", "{}");
+    EXPECT_EQ(log.Count("full; the oldest report tried is dropped"), 1);
+    EXPECT_EQ(outbox->Dropped(), 2);
+
+    // The next report tells both, and they leave the count with it.
+    outbox->Add("telling", "u", R"({"reports_dropped":2})", 2);
+    EXPECT_EQ(outbox->Dropped(), 1);  // the report it pushed out of the full outbox
+    outbox.reset();
+    EXPECT_EQ(Open()->Dropped(), 1);
 }
 
 TEST_F(ReportOutboxTest, TheSameKeyIsKeptOnceAndAFullOutboxDropsTheOldest) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
 namespace platform {
@@ -35,6 +36,20 @@ public:
         });
         _server.Get("/n/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.matches[1], "text/plain");
+        });
+        // An answer without end, in chunks of 64 KB.
+        _server.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                static const std::string piece(64 * 1024, ' ');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        _server.Get("/bytes/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(std::string(std::stoul(request.matches[1]), 'x'), "text/plain");
+        });
+        _server.Get("/busy", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 429;
+            response.set_header("Retry-After", "7");
         });
         _port = _server.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _server.listen_after_bind(); });
@@ -158,6 +173,56 @@ TEST(HttpClient, ErrorStatusesAreFailuresWithTheirStatusAndBody) {
         EXPECT_NE(request->error().find(std::to_string(status)), std::string::npos) << request->error();
         EXPECT_EQ(request->text(), "body of " + std::to_string(status));
     }
+}
+
+// However long the answer, no more than the request's bound is read; the transfer ends as it
+// passes it, with one log line, and the request has failed.
+TEST(HttpClient, AnAnswerPastItsBoundIsAbortedAsItPassesIt) {
+    LocalServer server;
+    HttpClient client;
+    std::vector<std::string> warnings;
+    int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.level == engine::LogLevel::Warning) warnings.push_back(entry.message);
+    });
+    struct Case {
+        std::string path;
+        size_t bound;
+        bool fits;
+    } cases[] = {
+        {"/endless", 100 * 1024, false},      // chunked: cut as it passes the bound
+        {"/bytes/300000", 100 * 1024, false},  // its Content-Length says so before the body comes
+        {"/bytes/1000", 1000, true},
+        {"/bytes/2000000", 0, false},          // the client's own bound, 1 MB
+    };
+    for (const Case& c : cases) {
+        warnings.clear();
+        auto request = client.Get(server.url(c.path), {}, c.bound);
+        ASSERT_TRUE(RunFramesUntilDone({request})) << c.path;  // an endless answer read whole never ends
+        EXPECT_EQ(request->isFailed(), !c.fits) << c.path;
+        if (c.fits) {
+            EXPECT_EQ(request->text().size(), 1000u);
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        EXPECT_TRUE(request->isNetworkError()) << c.path;
+        EXPECT_EQ(request->text(), "") << c.path;
+        std::string bound = std::to_string(c.bound ? c.bound : HttpClientOptions{}.maxResponseBytes);
+        EXPECT_EQ(request->error(), "the answer is larger than " + bound + " bytes") << c.path;
+        ASSERT_EQ(warnings.size(), 1u) << c.path;
+        EXPECT_NE(warnings[0].find(c.path), std::string::npos) << warnings[0];
+    }
+    engine::Log::RemoveSink(sink);
+}
+
+TEST(HttpClient, RetryAfterIsReadFromTheAnswer) {
+    LocalServer server;
+    HttpClient client;
+    auto busy = client.Get(server.url("/busy"));
+    auto plain = client.Get(server.url("/hello"));
+    ASSERT_TRUE(RunFramesUntilDone({busy, plain}));
+    EXPECT_EQ(busy->responseCode(), 429);
+    EXPECT_EQ(busy->retryAfterSeconds(), 7);
+    EXPECT_EQ(plain->retryAfterSeconds(), -1);
 }
 
 TEST(HttpClient, ConnectionRefusedIsANetworkError) {

@@ -124,6 +124,13 @@ TEST_F(DevServerTest, BadInputIsRefusedWithAReasonStoresNothingAndTheServerServe
         {withMember("/session/nb_win", 1.5), 400, "session.nb_win must be an integer"},
         {withMember("/session/key", ""), 400, "session.key must be a text of 1 to 64 characters"},
         {withMember("/session/key", std::string("k\0x", 3)), 400, "session.key must not hold control characters"},
+        {withMember("/device_key", std::string("victim\0forged", 13)), 400, "device_key must not hold control characters"},
+        {withMember("/game_ab_testing", "a\nb"), 400, "game_ab_testing must not hold control characters"},
+        {withMember("/session/tenjin", json{{"is_init", true}, {"advertising_id", "a\x7f"}, {"ad_network", ""},
+                                            {"campaign_id", ""}, {"campaign_name", ""}, {"site_id", ""}, {"referrer", ""},
+                                            {"deferred_deeplink_url", ""}, {"clicked_tenjin_link", false},
+                                            {"is_first_session", true}}),
+         400, "session.tenjin.advertising_id must not hold control characters"},
         {withMember("/session/games/1/level", nullptr), 400, "session.games[1].level must be an integer"},
         {withMember("/session/ads_interstitial/0/revenue", "0.01"), 400,
          "session.ads_interstitial[0].revenue must be a number"},
@@ -162,6 +169,10 @@ TEST_F(DevServerTest, CampaignsAreHandedOutInTurnAndDisplaysAndClicksAreCounted)
     client->Get("/v6/ads/display?&game_key=parasol&ads_game_key=umbrella-rush&ads_game_id=12");
     client->Get("/v6/ads/click?&ads_game_key=umbrella-rush");
     client->Get("/v6/ads/display");
+    auto broken = client->Get("/v6/ads/click?ads_game_key=caf%E9");  // Latin-1, not UTF-8
+    EXPECT_EQ(broken->status, 400);
+    EXPECT_EQ(json::parse(broken->body)["error"], "ads_game_key must be UTF-8 text");
+    EXPECT_EQ(client->Get("/v6/ads/click?ads_game_id=1%0A2")->status, 400);
     auto actions = server->store().AdActions();
     EXPECT_EQ(actions["umbrella-rush"]["request"], 1);
     EXPECT_EQ(actions["umbrella-rush"]["display"], 1);
@@ -418,11 +429,26 @@ TEST_F(DevServerTest, MalformedAndOversizedRequestsAreAnsweredAtOnce) {
         }
         return finished ? text + "0\r\n\r\n" : text;
     };
+    const std::string chunkedPost = post + "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string huge(200 * 1024, 'e');
+    std::string extendedChunks;  // 1 KB of extensions on each of 20 small chunks
+    for (int i = 0; i < 20; ++i) extendedChunks += "1;x=" + std::string(1024, 'x') + "\r\n \r\n";
+    // A GET whose header, up to and with its blank line, is `bytes` long.
+    auto headerOf = [](size_t bytes) {
+        std::string head = "GET /api/sessions HTTP/1.1\r\nX-Pad: ";
+        return head + std::string(bytes - head.size() - 4, 'p') + "\r\n\r\n";
+    };
     struct Case {
         std::string name, request;
         int status;
     } cases[] = {
-        {"a chunked report", post + "Transfer-Encoding: chunked\r\n\r\n" + chunked(report, true), 200},
+        {"a chunked report", chunkedPost + chunked(report, true), 200},
+        {"a chunk extension of 200 KB", chunkedPost + "4;" + huge, 431},
+        {"a chunk-size line of 200 KB", chunkedPost + std::string(200 * 1024, '0'), 431},
+        {"a trailer of 200 KB", chunkedPost + "0\r\nX-Trailer: " + huge + "\r\n\r\n", 431},
+        {"chunk extensions of 20 KB over 20 chunks", chunkedPost + extendedChunks + "0\r\n\r\n", 431},
+        {"a header of exactly the limit", headerOf(16384), 200},
+        {"a header one byte past the limit", headerOf(16385), 431},
         {"a chunked body past the limit, still coming",
          post + "Transfer-Encoding: chunked\r\n\r\n" + chunked(std::string(65 * 1024, ' '), false), 413},
         {"a Content-Length past the limit, no body yet", post + "Content-Length: 65537\r\n\r\n", 413},
@@ -471,6 +497,31 @@ TEST_F(DevServerTest, SlowClientsAreDroppedAtTheRequestDeadlineAndBlockNoOne) {
     }
     trickling = false;
     trickle.join();
+}
+
+// Other loopback addresses are other clients: one hoards idle connections, two more fill the
+// server near its cap, and everyone else is still served.
+TEST_F(DevServerTest, ClientsHoardingIdleConnectionsShutNoOneOut) {
+    DevServerOptions options = Options();
+    options.maxConnections = 60;
+    options.maxConnectionsPerClient = 25;
+    options.deviceReportsPerSecond = 0;  // the reports share a device key
+    Start(options);
+    std::vector<std::unique_ptr<RawConnection>> hoard;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+        for (int i = 0; i < (from[8] == '2' ? 100 : 25); ++i) hoard.push_back(std::make_unique<RawConnection>(server->port(), from));
+    // The hoarder's connections past its share are closed as they come.
+    int closed = 0;
+    for (int i = 25; i < 100; ++i) closed += hoard[static_cast<size_t>(i)]->Closed(std::chrono::milliseconds(200));
+    EXPECT_EQ(closed, 75);
+    for (int i = 0; i < 30; ++i) {
+        httplib::Client fresh("127.0.0.1", server->port());
+        fresh.set_connection_timeout(2, 0);
+        auto answer = fresh.Post("/v6/analytics/session", ReportJson("normal-" + std::to_string(i)).dump(), "application/json");
+        EXPECT_TRUE(answer && answer->status == 200)
+            << "report " << i << ": " << (answer ? std::to_string(answer->status) : httplib::to_string(answer.error()));
+    }
+    EXPECT_EQ(server->store().ReportCount(), 30);
 }
 
 TEST_F(DevServerTest, AFloodFromOneDeviceIsRefusedWhileOtherDevicesAreServed) {
@@ -534,4 +585,53 @@ TEST(DevServerOnPostgres, ProcessesSharingOneStoreKeepOneReportPerSessionKeyAndC
         EXPECT_EQ(session["deliveries"], 2) << session["key"];
         EXPECT_EQ(session["report"]["session"]["key"], session["key"]);
     }
+}
+
+// A report PostgreSQL could not take (a text cut inside a character, a NUL) is either made right or
+// refused at the check, so that it never takes the reports written with it down.
+TEST(DevServerOnPostgres, TextsFromOutsideNeverCostOtherReportsAndTheStoresOwnErrorsAreNotAnswered) {
+    devserver_testing::PostgresTestDatabase database;
+    ASSERT_EQ(database.error(), "");
+    DevServerOptions options;
+    options.port = 0;
+    options.dbPath = database.conninfo();
+    options.deviceReportsPerSecond = 0;
+    DevServer server(options);
+    ASSERT_EQ(server.Start(), "");
+    const std::string cut = std::string(127, 'a') + "\u00e9";  // the sample's 128th byte is inside é
+    std::vector<std::thread> senders;
+    std::atomic<int> answered{0};
+    for (int s = 0; s < 4; ++s) {
+        senders.emplace_back([&, s] {
+            httplib::Client to("127.0.0.1", server.port());
+            for (int k = 0; k < 10; ++k) {
+                json report = ReportJson("utf8-" + std::to_string(s) + "-" + std::to_string(k));
+                if (s % 2 == 0) report["game_ab_testing"] = json::parse("\"" + cut + "\"");
+                auto answer = to.Post("/v6/analytics/session", report.dump(), "application/json");
+                if (answer && answer->status == 200) ++answered;
+                else ADD_FAILURE() << (answer ? answer->body : "no answer");
+            }
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(answered, 40);
+    EXPECT_EQ(server.store().ReportCount(), 40);
+
+    httplib::Client client("127.0.0.1", server.port());
+    json forged = ReportJson("forged");
+    forged["device_key"] = std::string("victim\0forged", 13);
+    EXPECT_EQ(client.Post("/v6/analytics/session", forged.dump(), "application/json")->status, 400);
+    // A campaign name is cut to 64 bytes: here after 32 two-byte characters, and counted.
+    std::string e40;
+    for (int i = 0; i < 40; ++i) e40 += "%C3%A9";
+    EXPECT_EQ(client.Get(("/v6/ads/display?ads_game_key=" + e40).c_str())->status, 200);
+    std::string e32;
+    for (int i = 0; i < 32; ++i) e32 += "\xC3\xA9";
+    EXPECT_EQ(server.store().AdActions()[e32]["display"], 1);
+
+    ASSERT_TRUE(database.Exec("DROP TABLE reports CASCADE;").ok());
+    auto failed = client.Post("/v6/analytics/session", ReportJson("after").dump(), "application/json");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 503);
+    EXPECT_EQ(json::parse(failed->body)["error"], "cannot store the report: the store is unavailable; try again later");
 }

@@ -13,6 +13,7 @@
 
 #include "apps/devserver/analyses/Analyses.h"
 #include "apps/devserver/store/PostgresReportStore.h"
+#include "apps/devserver/store/ReportBatcher.h"
 #include "apps/devserver/report/ReportFacts.h"
 #include "apps/devserver/store/StoreSchema.h"
 #include "tests/apps/devserver/PostgresTestDatabase.h"
@@ -365,6 +366,8 @@ TEST(ReportStoreChoice, PasswordsAreNeverShown) {
         {"host=db password=s3cret dbname=reports", "host=db password=*** dbname=reports"},
         {"host=db password = 's3 cret' dbname=reports", "host=db password = *** dbname=reports"},
         {"host=db dbname=reports", "host=db dbname=reports"},
+        {"host=db password=s3cret\\ pw dbname=reports", "host=db password=*** dbname=reports"},
+        {"host=db\tpassword=s3cret\tdbname=reports", "host=db\tpassword=***\tdbname=reports"},
     };
     for (const Case& c : cases) EXPECT_EQ(devserver::PostgresReportStore::Redacted(c.conninfo), c.shown) << c.conninfo;
 
@@ -373,6 +376,21 @@ TEST(ReportStoreChoice, PasswordsAreNeverShown) {
     EXPECT_EQ(error.rfind("cannot connect to PostgreSQL at host=/nonexistent port=1 dbname=x user=u password=***: ", 0), 0u)
         << error;
     EXPECT_EQ(error.find("s3cret"), std::string::npos);
+}
+
+TEST(ReportStoreChoice, ANewSqliteFileIsTheOwnersAlone) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "parasol-store-XXXXXX").string();
+    std::string dir = ::mkdtemp(pattern.data());
+    std::string error;
+    auto store = ReportStore::Open(dir + "/devserver.db", error);
+    ASSERT_TRUE(store) << error;
+    std::string failure;
+    ASSERT_TRUE(store->AddReport(NewReportFor("k"), failure)) << failure;  // the log is written
+    for (const char* file : {"/devserver.db", "/devserver.db-wal"}) {
+        auto mode = std::filesystem::status(dir + file).permissions() & std::filesystem::perms::all;
+        EXPECT_EQ(mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write) << file;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ReportStoreChoice, ASqliteFileOfAnotherProgramIsRefused) {
@@ -408,4 +426,30 @@ TEST(PostgresReportStore, AConnectionLostUnderTheStoreIsMadeAgainAndNothingIsRep
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(added);
     EXPECT_EQ(store->ReportCount(), 2);
+}
+
+// Texts the checks let through are valid, but a report PostgreSQL refuses (here a device key that
+// is no UTF-8) is found in its batch and refused alone: the others are stored.
+TEST(PostgresReportStore, AReportTheDatabaseRefusesIsRefusedAloneAndTheRestOfItsBatchIsStored) {
+    devserver_testing::PostgresTestDatabase database;
+    ASSERT_EQ(database.error(), "");
+    std::string error;
+    std::unique_ptr<ReportStore> store = ReportStore::Open(database.conninfo(), error);
+    ASSERT_TRUE(store) << error;
+    std::vector<NewReport> reports;
+    for (int i = 0; i < 9; ++i) reports.push_back(NewReportFor("k-" + std::to_string(i), i == 4 ? "caf\xE9" : "d1"));
+    std::vector<bool> added;
+    std::string failure = store->AddReports(reports, added);
+    EXPECT_TRUE(store->RefusesContent(failure)) << failure;
+    std::vector<devserver::ReportBatcher::Outcome> outcomes(reports.size());
+    {
+        devserver::ReportBatcher batcher(*store);
+        for (size_t i = 0; i < reports.size(); ++i)
+            batcher.Add(reports[i], [&outcomes, i](const devserver::ReportBatcher::Outcome& outcome) { outcomes[i] = outcome; });
+    }
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(outcomes[i].refused, i == 4) << i << " " << outcomes[i].failure;
+        EXPECT_EQ(outcomes[i].added, i != 4) << i;
+    }
+    EXPECT_EQ(store->ReportCount(), 8);
 }
