@@ -74,8 +74,8 @@ void EnemyShooter::ShootAnimation() {
 
 void EnemyShooter::Shoot() {
     if (_refused || !weapon || gameObject().isDestroyPending()) return;
-    weapon->Shoot(transform());
-    LevelTrace::Record("shot", {{"object", gameObject().name()}});
+    // The trace says what happened: a gun that fired nothing wrote no shot.
+    if (weapon->Shoot(transform())) LevelTrace::Record("shot", {{"object", gameObject().name()}});
 }
 
 void EnemyShooter::ShowIndicator(bool shown) {

@@ -27,3 +27,11 @@ void EnemyShooterLaser::ShootAnimation() {
         ShowIndicator(true);
     });
 }
+
+// Hiding ends the timer that closes the shooting pose: close it here, and let the next showing
+// wind up afresh, indicator and all.
+void EnemyShooterLaser::OnDisable() {
+    EnemyShooter::OnDisable();
+    if (animator) animator->SetBool(SHOOT, false);
+    _playerDetected = false;
+}

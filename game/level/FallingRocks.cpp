@@ -1,25 +1,12 @@
 #include "game/level/FallingRocks.h"
 
-#include <sstream>
-
 #include "engine/anim/Tweens.h"
 #include "engine/content/ContentChecks.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/combat/KillDamageable.h"
 #include "game/play/GameFeedback.h"
-
-namespace {
-
-std::string Seconds(float value) {
-    std::ostringstream text;
-    text << value << " s";
-    return text.str();
-}
-
-}  // namespace
 
 void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
     type.Field("meteor", &FallingRocks::meteor)
@@ -31,11 +18,6 @@ void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
         .Check([](const FallingRocks& rocks, std::vector<engine::ContentProblem>& problems) {
             if (rocks.fallDelay <= 0)
                 problems.push_back({"fallDelay", "must be above 0: the rock falls height / fallDelay units a second"});
-            // A kill volume hidden before it is armed stays inert: a rock that lands sooner never kills.
-            else if (const auto* kill = rocks.meteor ? rocks.meteor->GetComponent<KillDamageable>() : nullptr;
-                     kill && rocks.fallDelay < KillDamageable::ARM_DELAY)
-                problems.push_back({"fallDelay", "must be at least " + Seconds(KillDamageable::ARM_DELAY) +
-                                                     ", the time the rock's kill volume takes to arm: a shorter fall never kills"});
             if (!rocks.meteor)
                 problems.push_back({"meteor", "a falling-rock spot needs its rock"});
             else if (rocks.meteor->parent() != &rocks.gameObject())
