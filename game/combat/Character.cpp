@@ -22,10 +22,10 @@ const engine::EnumInfo& engine::EnumTraits<IDamageable::GameTeam>::Info() {
 
 void Character::Reflect(engine::TypeBuilder<Character>& type) {
     type.Field("_team", &Character::_team)
-        .Field("_health", &Character::_health)
+        .Field("_health", &Character::_health, engine::NotNegative())
         .Field("ragdollPrefab", &Character::ragdollPrefab)
-        .Field("launchForce", &Character::launchForce)
-        .Field("angularForce", &Character::angularForce)
+        .Field("launchForce", &Character::launchForce, engine::NotNegative())
+        .Field("angularForce", &Character::angularForce, engine::NotNegative())
         .Check(CheckRagdoll);
 }
 

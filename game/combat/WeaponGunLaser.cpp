@@ -5,7 +5,7 @@
 #include "game/play/GameFeedback.h"
 
 void WeaponGunLaser::Reflect(engine::TypeBuilder<WeaponGunLaser>& type) {
-    type.Field("duration", &WeaponGunLaser::duration)
+    type.Field("duration", &WeaponGunLaser::duration, engine::NotNegative())
         .Check([](const WeaponGunLaser& gun, std::vector<engine::ContentProblem>& problems) {
             // Found at creation, so the beam has to be active in the template.
             if (!gun.gameObject().GetComponentInChildren<Tevra_Laser>())

@@ -12,12 +12,10 @@ void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
     type.Field("meteor", &FallingRocks::meteor)
         .Field("groundRockHitVFX", &FallingRocks::groundRockHitVFX)
         .Field("impact", &FallingRocks::impact)
-        .Field("fallDelay", &FallingRocks::fallDelay)
-        .Field("respawnDelay", &FallingRocks::respawnDelay)
-        .Field("height", &FallingRocks::height)
+        .Field("fallDelay", &FallingRocks::fallDelay, engine::AbovePositive(1.0f))
+        .Field("respawnDelay", &FallingRocks::respawnDelay, engine::NotNegative())
+        .Field("height", &FallingRocks::height, engine::NotNegative())
         .Check([](const FallingRocks& rocks, std::vector<engine::ContentProblem>& problems) {
-            if (rocks.fallDelay <= 0)
-                problems.push_back({"fallDelay", "must be above 0: the rock falls height / fallDelay units a second"});
             if (!rocks.meteor)
                 problems.push_back({"meteor", "a falling-rock spot needs its rock"});
             else if (rocks.meteor->parent() != &rocks.gameObject())

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 
 void OffsetAnimation::Reflect(engine::TypeBuilder<OffsetAnimation>& type) {
-    type.Field("delay", &OffsetAnimation::delay).Field("startDelay", &OffsetAnimation::startDelay);
+    type.Field("delay", &OffsetAnimation::delay, engine::NotNegative()).Field("startDelay", &OffsetAnimation::startDelay, engine::NotNegative());
 }
 
 void OffsetAnimation::Start() {

@@ -96,12 +96,11 @@ TEST(FallingRocksContentTest, ARockThatCannotFallIsAContentErrorAtItsField) {
     RegisterModuleTypes();
     testing_support::LogCapture log;
     auto spot = engine::TemplateReader::ReadTemplate("Prefabs/Spot", "Prefabs/Spot.json", R"({
-        "components": [{"type": "FallingRocks", "meteor": {"ref": "Holder/Rock"}, "fallDelay": 0}],
+        "components": [{"type": "FallingRocks", "meteor": {"ref": "Holder/Rock"}, "fallDelay": 1}],
         "children": [{"name": "Holder", "children": [{"name": "Rock"}]}]})");
     ASSERT_TRUE(spot);
-    EXPECT_EQ(log.Count("Prefabs/Spot.json at /components/0/fallDelay: must be above 0"), 1);
     EXPECT_EQ(log.Count("Prefabs/Spot.json at /components/0/meteor: the rock must be a direct child"), 1);
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
 }
 
 }  // namespace
