@@ -12,10 +12,14 @@
 #include "apps/parasol/HeadlessRunner.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/flow/Game.h"
 #include "game/ModuleTypes.h"
 #include "tests/support/TestWorld.h"
@@ -268,6 +272,110 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     EXPECT_GT(CountIn(playShot, shieldFace, IsFaceRed), Area(shieldFace) * 0.9f) << "the chosen mode looks chosen, not disabled";
     std::filesystem::remove_all(dir);
 }
+
+// What a dialog showed of itself that a player could not use: a part outside its panel or off
+// the screen, or two controls on top of each other. Empty when it shows all of itself.
+std::vector<std::string> DialogProblems(engine::World& world, const std::string& path) {
+    std::vector<std::string> problems;
+    engine::GameObject* dialog = world.Find(path);
+    if (!dialog || !dialog->activeInHierarchy()) return {path + " is not shown"};
+    const engine::Rect panel = RectAt(world, path.c_str());
+    const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
+        constexpr float slack = 1;  // a pixel of rounding
+        return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.width <= outer.x + outer.width + slack &&
+               inner.y + inner.height <= outer.y + outer.height + slack;
+    };
+    if (!inside(screen, panel)) problems.push_back(path + " reaches off the screen");
+    std::vector<std::pair<std::string, engine::Rect>> controls;
+    std::vector<engine::GameObject*> open{dialog};
+    while (!open.empty()) {
+        engine::GameObject* object = open.back();
+        open.pop_back();
+        for (size_t i = 0; i < object->transform().childCount(); ++i) {
+            engine::GameObject& child = object->transform().GetChild(i)->gameObject();
+            if (!child.activeSelf()) continue;
+            open.push_back(&child);
+            auto* rect = child.GetComponent<engine::RectTransform>();
+            auto* graphic = child.GetComponent<engine::Graphic>();
+            if (!rect || !graphic) continue;
+            const engine::Rect at = rect->screenRect();
+            if (!inside(panel, at)) problems.push_back(child.name() + " lies outside " + path);
+            if (child.GetComponent<engine::Selectable>()) controls.emplace_back(child.name(), at);
+        }
+    }
+    for (size_t a = 0; a < controls.size(); ++a)
+        for (size_t b = a + 1; b < controls.size(); ++b)
+            if (Overlap(controls[a].second, controls[b].second))
+                problems.push_back(controls[a].first + " covers " + controls[b].first + " in " + path);
+    return problems;
+}
+
+class DialogLayoutTest : public testing::TestWithParam<WindowSize> {};
+
+// The settings panel and each step of the consent screen show all of themselves at every size:
+// nothing outside the panel or off the screen, no control over another.
+TEST_P(DialogLayoutTest, EveryDialogShowsAllOfItself) {
+    const auto [width, height] = GetParam();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("parasol-dialogs-" + std::to_string(getpid()) + "-" + std::to_string(width));
+    RegisterModuleTypes();
+    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "script.json") << R"([{"waitState": "Home", "timeout": 2}, {"press": "bSetting"}, {"wait": 4}])";
+    LaunchOptions options;
+    options.scriptFile = (dir / "script.json").string();
+    options.dataDir = (dir / "data").string();
+    options.simulation = {"ads.consentDialogState=1"};  // the consent rules apply: the screen shows
+    options.windowWidth = width;
+    options.windowHeight = height;
+    options.drawEvery = 99;
+    std::string reason;
+    std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
+    if (!view) GTEST_SKIP() << "no window: " << reason;
+    const std::vector<std::pair<std::string, std::string>> dialogs = {
+        {"Settings", "VNManager/Canvas/Settings/Panel"},
+        {"bDataPrivacy", "VNManager/Canvas/Consent/Step1"},
+        {"bS1No", "VNManager/Canvas/Consent/Step2"},
+        {"bS2Next", "VNManager/Canvas/Consent/Step3"},
+    };
+    std::vector<std::string> problems;
+    {
+        HeadlessRunner runner(options, view.get());
+        view->Attach(runner);
+        // Each dialog once it has settled (its show animation ends within half a second), then
+        // the button that leads to the next one.
+        size_t next = 0;
+        int settled = -1;
+        runner.onFrame = [&](int frame) {
+            if (next >= dialogs.size()) return;
+            engine::GameObject* dialog = runner.world().Find(dialogs[next].second);
+            if (!dialog || !dialog->activeInHierarchy()) return;
+            if (settled < 0) settled = frame + 40;
+            if (frame < settled) return;
+            for (const std::string& problem : DialogProblems(runner.world(), dialogs[next].second)) problems.push_back(problem);
+            settled = -1;
+            if (++next < dialogs.size())
+                for (engine::Button* control : runner.world().FindObjectsOfType<engine::Button>())
+                    if (control->gameObject().name() == dialogs[next].first && control->isActiveAndEnabled()) {
+                        control->Press();
+                        break;
+                    }
+        };
+        ASSERT_EQ(runner.Run(), 0);
+        EXPECT_EQ(next, dialogs.size()) << "reached " << (next < dialogs.size() ? dialogs[next].second : "all");
+    }
+    view.reset();
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEverySize, DialogLayoutTest,
+                         testing::Values(WindowSize{540, 960}, WindowSize{1080, 1920}, WindowSize{1280, 720}, WindowSize{2560, 1440}),
+                         [](const testing::TestParamInfo<WindowSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 // One case a size, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(AtEverySize, WindowLayoutTest,
