@@ -20,6 +20,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/combat/DeadRagdoll.h"
 #include "game/flow/Game.h"
 #include "game/ModuleTypes.h"
 #include "tests/support/TestWorld.h"
@@ -263,6 +264,11 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     ExpectContrast(playShot, layout.level, "the level");
     ExpectContrast(winShot, layout.title, "the win title");
     EXPECT_FALSE(Overlap(layout.title, layout.next));
+    // The title is large and stands right above Next, not in a corner beside the level.
+    const float below = layout.title.y - (layout.next.y + layout.next.height);
+    EXPECT_GE(below, 0) << "the win title stands above Next";
+    EXPECT_LT(below, height * 0.06f) << "the win title stands right above Next";
+    EXPECT_GT(layout.title.height, height * 0.08f) << "the win title is large";
     EXPECT_FALSE(Overlap(layout.title, layout.level)) << "the win title covers the level";
     EXPECT_GE(RingPoints(playShot, layout.shield), 6) << "the chosen mode is ringed";
     EXPECT_LE(RingPoints(playShot, layout.sword), 1) << "the others are not";
@@ -310,6 +316,71 @@ std::vector<std::string> DialogProblems(engine::World& world, const std::string&
                 problems.push_back(controls[a].first + " covers " + controls[b].first + " in " + path);
     return problems;
 }
+
+class LossScreenTest : public testing::TestWithParam<WindowSize> {};
+
+// A loss shows where the player fell, however far the blow flung the ragdoll: the body stays on
+// the screen, clear of the large title that stands right above Retry.
+TEST_P(LossScreenTest, TheFallenPlayerStaysInViewClearOfTheTitleAboveRetry) {
+    const auto [width, height] = GetParam();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("parasol-loss-" + std::to_string(getpid()) + "-" + std::to_string(width));
+    RegisterModuleTypes();
+    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // Level 2: walked into the guard's range, shot and flung backwards.
+    std::ofstream(dir / "script.json")
+        << R"([{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5},)"
+        << R"( {"joystick": [0, 1], "for": 1.0}, {"waitState": "Lose", "timeout": 8}, {"wait": 0.8}])";
+    LaunchOptions options;
+    options.scriptFile = (dir / "script.json").string();
+    options.dataDir = (dir / "data").string();
+    options.seed = 1;
+    options.level = 2;
+    options.windowWidth = width;
+    options.windowHeight = height;
+    options.drawEvery = 99;
+    std::string reason;
+    std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
+    if (!view) GTEST_SKIP() << "no window: " << reason;
+    engine::Rect title, retry;
+    engine::Vector3 body{-1, -1, -1};
+    {
+        HeadlessRunner runner(options, view.get());
+        view->Attach(runner);
+        runner.onFrame = [&](int) {
+            Game* game = VNBehaviour::GAME->get();
+            if (!game || game->state() != States::Lose) return;
+            title = RectAt(runner.world(), "Canvas/LoseMenu/Title");
+            retry = RectAt(runner.world(), "Canvas/LoseMenu/bRetry");
+            engine::GameObject* ragdoll = runner.world().Find("Game/Map1/PlayerRagdoll");
+            DeadRagdoll* dead = ragdoll ? ragdoll->GetComponent<DeadRagdoll>() : nullptr;
+            engine::Camera* camera = engine::Camera::main();
+            if (dead && dead->bonesRoot && camera) body = camera->WorldToScreenPoint(dead->bonesRoot->transform().position());
+        };
+        ASSERT_EQ(runner.Run(), 0);
+    }
+    view.reset();
+    ASSERT_GT(title.width, 0) << "the loss screen showed";
+    ASSERT_GE(body.z, 0) << "the ragdoll was found";
+    const engine::Vector2 at(body.x, body.y);
+    EXPECT_TRUE(engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)).Contains(at))
+        << "the fallen player is off the screen at " << at.x << ", " << at.y;
+    EXPECT_FALSE(title.Contains(at)) << "the title covers the fallen player";
+    EXPECT_FALSE(retry.Contains(at)) << "Retry covers the fallen player";
+    const float below = title.y - (retry.y + retry.height);
+    EXPECT_GE(below, 0) << "the title stands above Retry";
+    EXPECT_LT(below, height * 0.06f) << "the title stands right above Retry";
+    EXPECT_GT(title.height, height * 0.08f) << "the title is large";
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEverySize, LossScreenTest,
+                         testing::Values(WindowSize{540, 960}, WindowSize{1080, 1920}, WindowSize{1280, 720}, WindowSize{2560, 1440}),
+                         [](const testing::TestParamInfo<WindowSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 class DialogLayoutTest : public testing::TestWithParam<WindowSize> {};
 
