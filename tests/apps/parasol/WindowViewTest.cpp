@@ -411,7 +411,8 @@ TEST_P(DialogLayoutTest, EveryDialogShowsAllOfItself) {
         {"bS1No", "VNManager/Canvas/Consent/Step2"},
         {"bS2Next", "VNManager/Canvas/Consent/Step3"},
     };
-    std::vector<std::string> problems;
+    std::vector<std::string> problems, shots;
+    std::vector<engine::Rect> panels;
     {
         HeadlessRunner runner(options, view.get());
         view->Attach(runner);
@@ -426,6 +427,9 @@ TEST_P(DialogLayoutTest, EveryDialogShowsAllOfItself) {
             if (settled < 0) settled = frame + 40;
             if (frame < settled) return;
             for (const std::string& problem : DialogProblems(runner.world(), dialogs[next].second)) problems.push_back(problem);
+            panels.push_back(RectAt(runner.world(), dialogs[next].second.c_str()));
+            shots.push_back((dir / (std::to_string(next) + ".png")).string());
+            EXPECT_EQ(view->Screenshot(runner.world(), shots.back()), "");
             settled = -1;
             if (++next < dialogs.size())
                 for (engine::Button* control : runner.world().FindObjectsOfType<engine::Button>())
@@ -439,6 +443,19 @@ TEST_P(DialogLayoutTest, EveryDialogShowsAllOfItself) {
     }
     view.reset();
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    // Every panel keeps its rounded corners, in landscape too: its corner pixel is not the
+    // panel's colour, the middle of its top edge is.
+    for (size_t i = 0; i < shots.size(); ++i) {
+        Picture shot(shots[i]);
+        ASSERT_EQ(shot.width, width);
+        const engine::Rect& panel = panels[i];
+        const unsigned char* corner = shot.At(static_cast<int>(panel.x) + 2, static_cast<int>(panel.y + panel.height) - 3);
+        const unsigned char* edge = shot.At(static_cast<int>(panel.center().x), static_cast<int>(panel.y + panel.height) - 3);
+        auto same = [](const unsigned char* a, const unsigned char* b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 12;
+        };
+        EXPECT_FALSE(same(corner, edge)) << dialogs[i].second << " has square corners";
+    }
     std::filesystem::remove_all(dir);
 }
 
