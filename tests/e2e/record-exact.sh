@@ -4,16 +4,7 @@
 # trace, and recording the replay gives the same recording, so re-recording never drifts.
 set -euo pipefail
 parasol=$1 content=$2 script=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "$*"; exit 1; }
-run() {  # run NAME SCRIPT [--record FILE]
-  local name=$1 steps=$2
-  shift 2
-  "$parasol" --headless --content "$content" --data-dir "$work/$name" --seed 3 --level 2 --script "$steps" \
-    --trace "$work/$name.jsonl" "$@" >"$work/$name.summary" 2>"$work/$name.log" ||
-    fail "the $name run failed: $(cat "$work/$name.summary") $(tail -n 3 "$work/$name.log")"
-}
+source "$(dirname "$0")/recorded-runs.sh"
 run played "$script" --record "$work/first.json"
 run replayed "$work/first.json" --record "$work/second.json"
 grep -q '"event": "mode", "mode": "Shield"' "$work/played.jsonl" || fail "the run did not take the shield: $(cat "$work/played.jsonl")"

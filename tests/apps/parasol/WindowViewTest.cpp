@@ -200,18 +200,37 @@ struct WindowSize {
     int width, height;
 };
 
+// A fresh folder for one run at one size, with the shipped content's types registered.
+std::filesystem::path FreshRunFolder(const std::string& name, int width) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("parasol-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(width));
+    RegisterModuleTypes();
+    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A scripted window run of that folder's script.json at a size. The layout is read from the world
+// each frame and the pictures are drawn when taken: llvmpipe drawing every frame of a run at these
+// sizes would cost many times its steps.
+LaunchOptions SizedRun(const std::filesystem::path& dir, const WindowSize& size) {
+    LaunchOptions options;
+    options.scriptFile = (dir / "script.json").string();
+    options.dataDir = (dir / "data").string();
+    options.windowWidth = size.width;
+    options.windowHeight = size.height;
+    options.drawEvery = 99;
+    return options;
+}
+
 class WindowLayoutTest : public testing::TestWithParam<WindowSize> {};
 
 // Level 1 at the phone's two sizes and two landscape windows: nothing a player needs is covered,
 // by the banner, by another control or by the world's sign, and the screens say what they must.
 TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     const auto [width, height] = GetParam();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("parasol-layout-" + std::to_string(getpid()) + "-" + std::to_string(width));
-    RegisterModuleTypes();
-    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = FreshRunFolder("layout", width);
     const std::string home = (dir / "home.png").string(), play = (dir / "play.png").string(), win = (dir / "win.png").string();
     {
         std::ofstream script(dir / "script.json");
@@ -221,16 +240,9 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
                << R"( {"joystick": [0, 1], "for": 5}, {"waitState": "Win", "timeout": 5}, {"wait": 0.3},)"
                << R"( {"screenshot": ")" << win << R"("}])";
     }
-    LaunchOptions options;
-    options.scriptFile = (dir / "script.json").string();
-    options.dataDir = (dir / "data").string();
+    LaunchOptions options = SizedRun(dir, GetParam());
     options.seed = 1;
     options.level = 1;
-    options.windowWidth = width;
-    options.windowHeight = height;
-    // The layout is read from the world each frame and the pictures are drawn when taken: llvmpipe
-    // drawing every one of the run's 400 frames at these sizes would cost many times their steps.
-    options.drawEvery = 99;
     std::string reason;
     std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
     if (!view) GTEST_SKIP() << "no window: " << reason;
@@ -323,24 +335,14 @@ class LossScreenTest : public testing::TestWithParam<WindowSize> {};
 // the screen, clear of the large title that stands right above Retry.
 TEST_P(LossScreenTest, TheFallenPlayerStaysInViewClearOfTheTitleAboveRetry) {
     const auto [width, height] = GetParam();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("parasol-loss-" + std::to_string(getpid()) + "-" + std::to_string(width));
-    RegisterModuleTypes();
-    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = FreshRunFolder("loss", width);
     // Level 2: walked into the guard's range, shot and flung backwards.
     std::ofstream(dir / "script.json")
         << R"([{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5},)"
         << R"( {"joystick": [0, 1], "for": 1.0}, {"waitState": "Lose", "timeout": 8}, {"wait": 0.8}])";
-    LaunchOptions options;
-    options.scriptFile = (dir / "script.json").string();
-    options.dataDir = (dir / "data").string();
+    LaunchOptions options = SizedRun(dir, GetParam());
     options.seed = 1;
     options.level = 2;
-    options.windowWidth = width;
-    options.windowHeight = height;
-    options.drawEvery = 99;
     std::string reason;
     std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
     if (!view) GTEST_SKIP() << "no window: " << reason;
@@ -388,20 +390,10 @@ class DialogLayoutTest : public testing::TestWithParam<WindowSize> {};
 // nothing outside the panel or off the screen, no control over another.
 TEST_P(DialogLayoutTest, EveryDialogShowsAllOfItself) {
     const auto [width, height] = GetParam();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("parasol-dialogs-" + std::to_string(getpid()) + "-" + std::to_string(width));
-    RegisterModuleTypes();
-    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = FreshRunFolder("dialogs", width);
     std::ofstream(dir / "script.json") << R"([{"waitState": "Home", "timeout": 2}, {"press": "bSetting"}, {"wait": 4}])";
-    LaunchOptions options;
-    options.scriptFile = (dir / "script.json").string();
-    options.dataDir = (dir / "data").string();
+    LaunchOptions options = SizedRun(dir, GetParam());
     options.simulation = {"ads.consentDialogState=1"};  // the consent rules apply: the screen shows
-    options.windowWidth = width;
-    options.windowHeight = height;
-    options.drawEvery = 99;
     std::string reason;
     std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
     if (!view) GTEST_SKIP() << "no window: " << reason;
