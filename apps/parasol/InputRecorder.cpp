@@ -132,9 +132,9 @@ std::vector<InputRecorder::Step> InputRecorder::Ordered() const {
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         const int lifted = step.boundary + step.frames - 1;  // the up goes in before the tap's last frame
-        // Steps after it in the list that apply before it is lifted would run late behind it.
-        bool inside = false;
-        for (size_t j = i + 1; j < steps.size() && !inside; ++j) inside = steps[j].boundary <= lifted;
+        // A step after it that applies before it is lifted would run late behind it (the list is
+        // in order of boundaries, so the next step tells).
+        const bool inside = i + 1 < steps.size() && steps[i + 1].boundary <= lifted;
         if (step.down.empty() || !inside) {
             split.push_back(step);
             continue;
