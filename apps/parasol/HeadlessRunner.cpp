@@ -93,7 +93,10 @@ void HeadlessRunner::StepFrame() {
         return;
     }
     _clock->Advance(_view ? _view->NextFrameSeconds() : kFrameSeconds);
-    if (_recorder) _recorder->SetInFrame(true);
+    if (_recorder) {
+        _recorder->BeforeFrame(_frames);
+        _recorder->SetInFrame(true);
+    }
     _world->Frame();
     if (_recorder) _recorder->SetInFrame(false);
     ++_frames;

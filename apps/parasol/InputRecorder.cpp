@@ -57,8 +57,9 @@ engine::Joystick* ActiveJoystick(const engine::World* world) {
     return nullptr;
 }
 
-// Whether a pointer going down here lands on a control (a button, a toggle, the stick): those
-// are written as presses and the stick's reading, not as taps.
+// Whether a pointer going down here lands on a button or a toggle: those are written as presses,
+// not as taps. A finger on the stick is a tap too (the game tells a quick one from a drag), with
+// the stick's reading written beside it.
 bool OnAControl(const engine::Vector2& point) {
     engine::EventSystem* events = engine::EventSystem::current();
     if (!events) return false;
@@ -66,7 +67,7 @@ bool OnAControl(const engine::Vector2& point) {
     if (hits.empty()) return false;
     for (engine::GameObject* object = hits.front().gameObject; object; object = object->parent())
         for (const auto& component : object->components())
-            if (auto* control = dynamic_cast<engine::UIBehaviour*>(component.get()); control && control->isActiveAndEnabled())
+            if (auto* control = dynamic_cast<engine::Selectable*>(component.get()); control && control->isActiveAndEnabled())
                 return true;
     return false;
 }
@@ -81,22 +82,24 @@ void InputRecorder::Start(const engine::World& world) {
     engine::Selectable::OnAnyPress.Add(this, &InputRecorder::OnPress);
 }
 
-void InputRecorder::Add(int boundary, int frames, std::string json) {
-    _steps.push_back({boundary, frames, std::move(json)});
+void InputRecorder::Add(int boundary, int frames, std::string json, std::string down, std::string up) {
+    _steps.push_back({boundary, frames, std::move(json), std::move(down), std::move(up)});
 }
 
 void InputRecorder::OnPress(engine::Selectable& control) {
     Add(_frames + (_inFrame ? 1 : 0), 0, "{\"press\": " + nlohmann::json(control.gameObject().name()).dump() + "}");
 }
 
-void InputRecorder::AfterFrame(int frames) {
-    _frames = frames;
+void InputRecorder::BeforeFrame(int frames) {
     engine::Joystick* joystick = ActiveJoystick(_world);
     engine::Vector2 stick = joystick ? joystick->Direction() : engine::Vector2(0, 0);
-    if (stick != _stick) {
-        _stick = stick;
-        Add(frames, 0, "{\"stick\": " + Pair(stick.x, stick.y) + "}");
-    }
+    if (stick == _stick) return;
+    _stick = stick;
+    Add(frames, 0, "{\"stick\": " + Pair(stick.x, stick.y) + "}");
+}
+
+void InputRecorder::AfterFrame(int frames) {
+    _frames = frames;
     // A tap: the primary pointer down away from the controls, written once it is lifted.
     const engine::Vector2 at = engine::Input::mousePosition();
     if (engine::Input::GetMouseButtonDown(0) && !OnAControl(at)) {
@@ -109,10 +112,11 @@ void InputRecorder::AfterFrame(int frames) {
     if (_tapDown && engine::Input::GetMouseButtonUp(0)) {
         _tapDown = false;
         // Down in frame a, up in frame b: the step puts it down before a and lifts it before b.
-        const int held = frames - _tapDownFrame;
-        std::string step = "{\"tap\": " + Pair(std::round(_tapAt.x), std::round(_tapAt.y));
-        if (held > 1) step += ", \"for\": " + Seconds(held - 1);
-        Add(_tapDownFrame - 1, std::max(held, 1) + 1, step + "}");
+        const int held = std::max(frames - _tapDownFrame, 1);
+        const std::string at = Pair(std::round(_tapAt.x), std::round(_tapAt.y));
+        std::string step = "{\"tap\": " + at;
+        if (held > 1) step += ", \"for\": " + Seconds(held);
+        Add(_tapDownFrame - 1, held + 1, step + "}", "{\"tapDown\": " + at + "}", "{\"tapUp\": " + at + "}");
     }
 }
 
@@ -122,9 +126,30 @@ void InputRecorder::Background(int frames, double seconds) {
     Add(frames, 0, std::string("{\"background\": ") + text + "}");
 }
 
-std::string InputRecorder::Script() const {
+std::vector<InputRecorder::Step> InputRecorder::Ordered() const {
+    auto byBoundary = [](const Step& a, const Step& b) { return a.boundary < b.boundary; };
     std::vector<Step> steps = _steps;
-    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.boundary < b.boundary; });
+    std::stable_sort(steps.begin(), steps.end(), byBoundary);
+    std::vector<Step> split;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const int lifted = step.boundary + step.frames - 1;  // the up goes in before the tap's last frame
+        // A step after it that applies before it is lifted would run late behind it (the list is
+        // in order of boundaries, so the next step tells).
+        const bool inside = i + 1 < steps.size() && steps[i + 1].boundary <= lifted;
+        if (step.down.empty() || !inside) {
+            split.push_back(step);
+            continue;
+        }
+        split.push_back({step.boundary, 0, step.down});
+        split.push_back({lifted, 0, step.up});
+    }
+    std::stable_sort(split.begin(), split.end(), byBoundary);
+    return split;
+}
+
+std::string InputRecorder::Script() const {
+    std::vector<Step> steps = Ordered();
     std::string text = "[\n";
     int at = 0;  // frames the script has run so far
     bool first = true;

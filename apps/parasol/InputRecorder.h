@@ -15,10 +15,13 @@ class World;
 /// on the screen away from the controls, presses of buttons and toggles by name, and times in
 /// the background. Played back with the same seed and level, the script gives the same trace.
 ///
-/// Frame-exact: each thing is placed at the frame boundary where a replay must do it. The
-/// stick is written as its reading ("stick" steps, exact to the bit), not as the finger that
-/// moved it; a press is written after the frame in which it happened (between frames for a
-/// script's press, at the end of the click's frame for a pointer's).
+/// Frame-exact for every source (the window, the browser, a script): each thing is placed at the
+/// frame boundary where a replay must do it. The stick is written as its reading ("stick" steps,
+/// exact to the bit), read before each frame, which is when the frame's physics first uses it,
+/// whether a script set it between frames or a finger moved it in the frame before. A press is
+/// written after the frame in which it happened (between frames for a script's press, at the end
+/// of the click's frame for a pointer's). A held tap with other steps inside it is written as its
+/// two halves ("tapDown", "tapUp"), so that those steps keep their frames.
 class InputRecorder {
 public:
     InputRecorder();
@@ -28,7 +31,9 @@ public:
     void Start(const engine::World& world);
     /// Whether a frame is running now: a press during one belongs after it.
     void SetInFrame(bool inFrame) { _inFrame = inFrame; }
-    /// After frame `frames` (the count of frames run so far): reads the stick and the primary pointer.
+    /// Before a frame, `frames` having run: reads the stick the frame will use.
+    void BeforeFrame(int frames);
+    /// After frame `frames` (the count of frames run so far): reads the primary pointer.
     void AfterFrame(int frames);
     /// A time in the background, between frames, after `frames` frames.
     void Background(int frames, double seconds);
@@ -42,8 +47,12 @@ private:
         int boundary;      // frames run before the step applies
         int frames;        // frames the step runs itself
         std::string json;  // the step's object
+        // A tap's halves, for when other steps fall inside it: down at `boundary`, up before its last frame.
+        std::string down, up;
     };
-    void Add(int boundary, int frames, std::string json);
+    void Add(int boundary, int frames, std::string json, std::string down = "", std::string up = "");
+    /// The steps in order, each tap with a step inside it split into its halves.
+    std::vector<Step> Ordered() const;
     void OnPress(engine::Selectable& control);
 
     const engine::World* _world = nullptr;

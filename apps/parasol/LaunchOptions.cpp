@@ -46,6 +46,29 @@ const char* LaunchOptions::Usage() {
            "               [--dev-backend [URL]]\n";
 }
 
+const char* LaunchOptions::Help() {
+    return "\n"
+           "  --headless             no window: never touches the display\n"
+           "  --window WxH           the window's size in pixels (default 540x960)\n"
+           "  --frames N, --seconds S  how long to run without a script (default 10 s; --frames wins)\n"
+           "  --script FILE          plays a script of steps (README: Scripts) instead\n"
+           "  --trace FILE           one JSON line per state change and level event\n"
+           "  --journal FILE         every call the simulated phone services receive, as JSON lines\n"
+           "  --record FILE          writes, at exit, what you did as a script that replays it\n"
+           "  --seed N               seeds the random generator and the simulated services, for replays\n"
+           "  --level N              starts with the stored level set to N (from 1)\n"
+           "  --sim KEY=VALUE        how a simulated service behaves (platform/README.md); repeatable\n"
+           "  --sim-settings FILE    the same from a JSON file\n"
+           "  --content DIR          the content folder (default $PARASOL_CONTENT, else content/)\n"
+           "  --data-dir DIR         where saved data lives (default $XDG_DATA_HOME/parasol)\n"
+           "  --scene PATH           the scene to load (default Scenes/Game)\n"
+           "  --screenshot FILE      writes the last frame as PNG at exit (window only)\n"
+           "  --draw-every N         a window run that keeps no real time draws every Nth frame (1 to 99)\n"
+           "  --validate-content [DIR]  loads every content file, prints each problem, fails on any\n"
+           "  --dev-backend [URL]    reports to the development backend (default http://127.0.0.1:8787/v)\n"
+           "  -h, --help             this text\n";
+}
+
 bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

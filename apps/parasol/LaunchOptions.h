@@ -35,4 +35,6 @@ struct LaunchOptions {
     /// Reads argv; on a mistake answers false with `error` saying what is wrong.
     bool Parse(int argc, char** argv, std::string& error);
     static const char* Usage();
+    /// What each option does, after the usage, for --help.
+    static const char* Help();
 };

@@ -1,5 +1,6 @@
 #include "apps/parasol/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -24,8 +25,8 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr const char* kSteps[] = {"wait",    "press",  "waitState",  "joystick", "stick",   "tap",
-                                  "background", "network", "exists", "absent", "screenshot", "closeAd",
-                                  "waitAd",  "quit"};
+                                  "tapDown", "tapUp",  "background", "network", "exists", "absent",
+                                  "screenshot", "closeAd", "waitAd",  "quit"};
 
 // The step's kind: its member that names a step. A step object naming two is not a step.
 std::string KindOf(const Json& step) {
@@ -113,7 +114,9 @@ constexpr const char* kNetworkRule = "\"network\" needs \"none\", \"mobile\" or 
 constexpr const char* kCloseAdRule = "\"closeAd\" needs true";
 constexpr const char* kWaitAdRule = "\"waitAd\" needs \"interstitial\" or \"rewarded\"";
 
-constexpr const char* kTapRule = "\"tap\" needs [x, y] on the screen (0 to 1080 by 0 to 1920 pixels)";
+std::string TapRule(const std::string& kind) {
+    return "\"" + kind + "\" needs [x, y] on the screen (0 to 1080 by 0 to 1920 pixels)";
+}
 constexpr const char* kScreenshotRule = "\"screenshot\" needs a file name";
 
 class StepRunner {
@@ -140,8 +143,9 @@ public:
             if (!_step.contains("for") || !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
         }
         if (kind == "stick" && !ReadDeflection(_step["stick"], point)) return Fail(kStickRule);
+        if ((kind == "tapDown" || kind == "tapUp") && !ReadScreenPoint(_step[kind], point)) return Fail(TapRule(kind));
         if (kind == "tap") {
-            if (!ReadScreenPoint(_step["tap"], point)) return Fail(kTapRule);
+            if (!ReadScreenPoint(_step["tap"], point)) return Fail(TapRule(kind));
             if (_step.contains("for") && !ReadSeconds(_step["for"], seconds)) return Fail(SecondsRule("for"));
         }
         if (kind == "background" && !ReadSeconds(_step["background"], seconds)) return Fail(SecondsRule("background"));
@@ -166,6 +170,8 @@ public:
         if (kind == "joystick") return HoldJoystick();
         if (kind == "stick") return SetStick();
         if (kind == "tap") return Tap();
+        if (kind == "tapDown") return TapHalf(true);
+        if (kind == "tapUp") return TapHalf(false);
         if (kind == "background") return Background();
         if (kind == "network") return Network();
         if (kind == "closeAd") return CloseAd();
@@ -179,10 +185,11 @@ public:
 private:
     std::string Fail(const std::string& why) const { return _label + ": " + why; }
 
-    void RunSeconds(double seconds) {
-        int frames = static_cast<int>(std::llround(seconds / HeadlessRunner::kFrameSeconds));
+    static int Frames(double seconds) { return static_cast<int>(std::llround(seconds / HeadlessRunner::kFrameSeconds)); }
+    void RunFrames(int frames) {
         for (int i = 0; i < frames; ++i) _runner->StepFrame();
     }
+    void RunSeconds(double seconds) { RunFrames(Frames(seconds)); }
 
     std::string Wait() {
         double seconds = 0;
@@ -253,20 +260,32 @@ private:
         return "";
     }
 
-    std::string Tap() {
+    // Scripts are written for the 1080 × 1920 reference screen; a window of another size gets
+    // the same place on its own pixels.
+    engine::Vector2 ScreenPoint(const std::string& kind) const {
         engine::Vector2 point;
-        ReadScreenPoint(_step["tap"], point);
+        ReadScreenPoint(_step[kind], point);
+        return point * engine::Vector2(static_cast<float>(engine::Screen::width()) / kScriptWidth,
+                                       static_cast<float>(engine::Screen::height()) / kScriptHeight);
+    }
+
+    // Down in the first frame, up in the frame S later: the game sees it held exactly S.
+    std::string Tap() {
+        engine::Vector2 point = ScreenPoint("tap");
         double held = 0;
         if (_step.contains("for")) ReadSeconds(_step["for"], held);
-        // Scripts are written for the 1080 × 1920 reference screen; a window of another size
-        // gets the same place on its own pixels.
-        point *= engine::Vector2(static_cast<float>(engine::Screen::width()) / kScriptWidth,
-                                 static_cast<float>(engine::Screen::height()) / kScriptHeight);
         engine::Input::InjectPointerDown(point);
-        _runner->StepFrame();
-        RunSeconds(held);
+        RunFrames(std::max(1, Frames(held)));
         engine::Input::InjectPointerUp(point);
         _runner->StepFrame();
+        return "";
+    }
+
+    // Between frames, as the other steps: the next frame sees the finger go down or up.
+    std::string TapHalf(bool down) {
+        engine::Vector2 point = ScreenPoint(down ? "tapDown" : "tapUp");
+        if (down) engine::Input::InjectPointerDown(point);
+        else engine::Input::InjectPointerUp(point);
         return "";
     }
 

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::printf("%s", LaunchOptions::Usage());
+        std::printf("%s%s", LaunchOptions::Usage(), LaunchOptions::Help());
         return 0;
     }
     RegisterModuleTypes();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -24,7 +25,9 @@ struct FieldInfo {
     std::string name;
     const ValueType* type;
     std::function<void*(void* instance)> address;
-    /// The rule the value keeps, checked after it is read from content; empty when any value goes.
+    /// The values it may hold; none when any value goes.
+    std::optional<FieldRange> range;
+    /// Holds a value read from content to `range` (or to a rule of its own); empty when any goes.
     FieldCheck check;
 };
 
@@ -109,10 +112,25 @@ public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
     template <class V>
-    TypeBuilder& Field(std::string name, V T::*member, FieldCheck check = {}) {
+    TypeBuilder& Field(std::string name, V T::*member) {
         _info._fields.push_back({std::move(name), &ValueTypeOf<V>(),
                                  [member](void* instance) -> void* { return &(static_cast<T*>(instance)->*member); },
-                                 std::move(check)});
+                                 std::nullopt, {}});
+        return *this;
+    }
+    /// A field whose value read from content is held to a rule of its own (see FieldCheck).
+    template <class V>
+    TypeBuilder& Field(std::string name, V T::*member, FieldCheck check) {
+        Field(std::move(name), member);
+        _info._fields.back().check = std::move(check);
+        return *this;
+    }
+    /// A numeric field (or a vector of numbers) whose values keep a range.
+    template <class V>
+    TypeBuilder& Field(std::string name, V T::*member, FieldRange range) {
+        Field(std::move(name), member);
+        _info._fields.back().range = range;
+        _info._fields.back().check = RangeCheck<V>(range);
         return *this;
     }
 

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) { type.Field("size", &BoxCollider::_size, NotNegative<Vector3>()); }
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) { type.Field("size", &BoxCollider::_size, NotNegative()); }
 
 void BoxCollider::setSize(const Vector3& size) {
     _size = glm::max(size, Vector3(0.0f));

@@ -7,8 +7,8 @@
 namespace engine {
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
-    type.Field("radius", &CapsuleCollider::_radius, NotNegative<float>())
-        .Field("height", &CapsuleCollider::_height, NotNegative<float>())
+    type.Field("radius", &CapsuleCollider::_radius, NotNegative())
+        .Field("height", &CapsuleCollider::_height, NotNegative())
         .Field("direction", &CapsuleCollider::_direction);
 }
 

@@ -42,8 +42,8 @@ const EnumInfo& EnumTraits<ForceMode>::Info() {
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
     type.Field("mass", &Rigidbody::_mass, AbovePositive(1.0f))
-        .Field("drag", &Rigidbody::_drag, NotNegative<float>())
-        .Field("angularDrag", &Rigidbody::_angularDrag, NotNegative<float>())
+        .Field("drag", &Rigidbody::_drag, NotNegative())
+        .Field("angularDrag", &Rigidbody::_angularDrag, NotNegative())
         .Field("useGravity", &Rigidbody::_useGravity)
         .Field("isKinematic", &Rigidbody::_isKinematic)
         .Field("constraints", &Rigidbody::_constraints);

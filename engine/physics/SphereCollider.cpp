@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) { type.Field("radius", &SphereCollider::_radius, NotNegative<float>()); }
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) { type.Field("radius", &SphereCollider::_radius, NotNegative()); }
 
 void SphereCollider::setRadius(float radius) {
     _radius = std::max(radius, 0.0f);

@@ -11,7 +11,8 @@ void FollowCamera::Reflect(TypeBuilder<FollowCamera>& type) {
     type.Field("follow", &FollowCamera::follow)
         .Field("offset", &FollowCamera::offset)
         .Field("damping", &FollowCamera::damping)
-        .Field("lookAtTarget", &FollowCamera::lookAtTarget);
+        .Field("lookAtTarget", &FollowCamera::lookAtTarget)
+        .Field("targetOffset", &FollowCamera::targetOffset);
 }
 
 void FollowCamera::Follow(Transform* target) {
@@ -22,9 +23,9 @@ void FollowCamera::Follow(Transform* target) {
 void FollowCamera::SnapToTarget() {
     Transform* target = follow.get();
     if (!target) return;
-    transform().setPosition(target->position() + offset);
+    transform().setPosition(Aim(*target) + offset);
     _velocity = Vector3(0);
-    if (lookAtTarget) transform().LookAt(target->position());
+    if (lookAtTarget) transform().LookAt(Aim(*target));
 }
 
 void FollowCamera::LateUpdate() {
@@ -34,9 +35,9 @@ void FollowCamera::LateUpdate() {
     if (damping <= 0) {
         SnapToTarget();
     } else if (deltaTime > 0) {
-        Vector3 goal = target->position() + offset;
+        Vector3 goal = Aim(*target) + offset;
         transform().setPosition(math::SmoothDamp(transform().position(), goal, _velocity, damping, deltaTime));
-        if (lookAtTarget) transform().LookAt(target->position());
+        if (lookAtTarget) transform().LookAt(Aim(*target));
     }
     DriveMainCamera();
 }

@@ -21,6 +21,9 @@ class FollowCamera : public Behaviour {
 public:
     Ref<Transform> follow;
     Vector3 offset{0, 10, -7};
+    /// World units from the target to the point followed and looked at: where on the screen the
+    /// target sits (towards the rig, the target shows higher up).
+    Vector3 targetOffset{0, 0, 0};
     float damping = 0.2f;
     bool lookAtTarget = false;
 
@@ -33,6 +36,7 @@ public:
 
 private:
     void DriveMainCamera();
+    Vector3 Aim(const Transform& target) const { return target.position() + targetOffset; }
     Vector3 _velocity{0};
 };
 

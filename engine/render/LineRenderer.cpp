@@ -9,8 +9,8 @@ namespace engine {
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& type) {
     type.Field("positions", &LineRenderer::positions)
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("startWidth", &LineRenderer::startWidth, NotNegative<float>())
-        .Field("endWidth", &LineRenderer::endWidth, NotNegative<float>())
+        .Field("startWidth", &LineRenderer::startWidth, NotNegative())
+        .Field("endWidth", &LineRenderer::endWidth, NotNegative())
         .Field("startColor", &LineRenderer::startColor)
         .Field("endColor", &LineRenderer::endColor);
 }

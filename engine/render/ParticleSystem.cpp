@@ -15,13 +15,13 @@ const EnumInfo& EnumTraits<ParticleSystemStopAction>::Info() {
 }
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& type) {
-    type.Field("duration", &ParticleSystem::duration, NotNegative<float>())
+    type.Field("duration", &ParticleSystem::duration, NotNegative())
         .Field("looping", &ParticleSystem::looping)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startLifetime", &ParticleSystem::startLifetime, NotNegative<float>())
-        .Field("rateOverTime", &ParticleSystem::rateOverTime, NotNegative<float>())
-        .Field("burstCount", &ParticleSystem::burstCount, NotNegative<int>())
-        .Field("maxParticles", &ParticleSystem::maxParticles, NotNegative<int>())
+        .Field("startLifetime", &ParticleSystem::startLifetime, NotNegative())
+        .Field("rateOverTime", &ParticleSystem::rateOverTime, NotNegative())
+        .Field("burstCount", &ParticleSystem::burstCount, NotNegative())
+        .Field("maxParticles", &ParticleSystem::maxParticles, NotNegative())
         .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
         .Field("stopAction", &ParticleSystem::stopAction)
         .Field("startColor", &ParticleSystem::startColor)

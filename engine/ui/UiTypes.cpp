@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
@@ -25,6 +26,7 @@ void RegisterUiTypes() {
     TypeRegistry::Register<RichText>();
     TypeRegistry::Register<Button>();
     TypeRegistry::Register<Toggle>();
+    TypeRegistry::Register<GridLayout>();
     TypeRegistry::Register<Joystick>();
     TypeRegistry::Register<EventSystem>();
 }

@@ -45,7 +45,8 @@ void TestAdScreen::LateUpdate() {
     AdsManager* policy = FindManager<AdsManager>();
     if (bannerLabel && policy) {
         platform::BannerState banner = ads.bannerState(policy->GetBannerKey());
-        bannerLabel->text = banner.loaded ? "Test banner" : "";
+        // The strip shows from the start; until its first ad has loaded it says so, not nothing.
+        bannerLabel->text = banner.loaded ? "Test banner" : "Loading ad…";
     }
 }
 

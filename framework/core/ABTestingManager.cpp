@@ -28,8 +28,10 @@ void ABTestingManager::Awake() {
 
 void ABTestingManager::Start() {
     const VNConfig* config = frameworkConfig();
-    if (config && config->ABDebugLog)
-        engine::Log::Info("[AB Testing] : " + GetPlayerSample());
+    if (!config || !config->ABDebugLog) return;
+    // Without samples there is no test: say so, rather than end the line on nothing.
+    const std::string sample = GetPlayerSample();
+    engine::Log::Info("[AB Testing] : " + (sample.empty() ? std::string("none (no A/B samples configured)") : sample));
 }
 
 std::string ABTestingManager::VersionPrefix() const {

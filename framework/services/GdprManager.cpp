@@ -70,26 +70,18 @@ void GdprManager::Start() {
 
 void GdprManager::InitPrivacies() {
     if (!pfBPrivacy || !gridPrivacies) return;
-    // Two columns from the top of the grid, in the order of the list.
-    constexpr float kRowHeight = 110;
-    int shown = 0;
+    // The grid's own layout places them, in the order of the list, so that all fit at any size.
     for (const Privacy& privacy : privacies) {
         if (!privacy.display) continue;
         engine::GameObject* copy = engine::Instantiate(pfBPrivacy->gameObject(), &gridPrivacies->transform());
         copy->setName("bPrivacy-" + privacy.label);
         copy->SetActive(true);
-        if (auto* rect = copy->GetComponent<engine::RectTransform>()) {
-            const float column = static_cast<float>(shown % 2);
-            rect->anchorMin = rect->anchorMax = {0.25f + 0.5f * column, 1};
-            rect->anchoredPosition = {0, -kRowHeight * (0.5f + static_cast<float>(shown / 2))};
-        }
         if (auto* label = copy->GetComponentInChildren<engine::Text>(true)) label->text = privacy.label;
         const std::string link = privacy.link;
         if (auto* button = copy->GetComponent<engine::Button>())
             button->onClick.Add([link] {
                 if (platform::Services* services = platform::Services::Current()) services->browser().OpenURL(link);
             }, this);
-        ++shown;
     }
 }
 

@@ -52,6 +52,10 @@ void I18nManager::NextLanguages() {
     auto at = std::find(codes.begin(), codes.end(), GetLanguage());
     long index = at == codes.end() ? -1 : static_cast<long>(at - codes.begin());
     SetLanguage(codes[static_cast<size_t>(index + 1) % codes.size()]);
+    Refresh();
+}
+
+void I18nManager::Refresh() {
     // An element may be destroyed by the text change of another; walk a copy.
     std::vector<engine::Ref<I18nElement>> elements = _elements;
     for (const auto& element : elements)
@@ -81,6 +85,9 @@ void I18nManager::InitLanguage() {
     if (!data || data->HasLanguage()) return;
     platform::Services* services = platform::Services::Current();
     SetLanguage(CodeOfSystemLanguage(services ? services->device().systemLanguage() : ""));
+    // The texts already made (the scene's menus) translated themselves with the default: without
+    // this a first launch mixed languages until the next switch or the next launch.
+    Refresh();
 }
 
 void I18nManager::AddElement(I18nElement* element) { _elements.emplace_back(element); }

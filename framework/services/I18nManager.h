@@ -26,7 +26,7 @@ class I18nManager : public BaseManager {
     static inline const std::string DEFAULT_LANGUAGE = "EN";
 
     engine::Ref<I18nResourcesManager> i18NResourcesManager;
-    /// Raised after each switch by NextLanguages.
+    /// Raised after each switch by NextLanguages, and after the first-run choice.
     engine::Event<> onChange;
 
     void Awake() override;
@@ -42,7 +42,8 @@ class I18nManager : public BaseManager {
     void SetLanguage(const std::string& code);
     /// Switches to the next available language (wrapping) and rewrites every registered element.
     void NextLanguages();
-    /// The first-run choice from the system language; nothing when a language is stored.
+    /// The first-run choice from the system language, rewriting every registered element; nothing
+    /// when a language is stored.
     void InitLanguage();
     /// The language code for a system language name ("French" → "FR"); "EN" for any other.
     static std::string CodeOfSystemLanguage(const std::string& systemLanguage);
@@ -53,6 +54,8 @@ class I18nManager : public BaseManager {
 
 private:
     std::string StoredLanguage() const;
+    /// Rewrites every registered element in the stored language, then raises onChange.
+    void Refresh();
     std::vector<engine::Ref<I18nElement>> _elements;
 };
 

@@ -3,7 +3,10 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "framework/core/ABTestingManager.h"
 #include "framework/core/VNDataManager.h"
 #include "framework/core/VNConfig.h"
@@ -115,6 +118,13 @@ void SettingManager::UpdateIHM() {
     auto tint = [](const engine::Ref<engine::Button>& button, bool on) {
         if (!button) return;
         if (auto* picture = button->gameObject().GetComponent<engine::Image>()) picture->color = on ? COLOR_ON : COLOR_OFF;
+        // White against grey alone does not read at a glance: the switch's track lights up and
+        // its knob slides to the on side.
+        engine::Transform* track = button->transform().Find("Switch");
+        if (!track) return;
+        if (auto* lit = track->gameObject().GetComponent<engine::Image>()) lit->color = on ? SWITCH_ON : SWITCH_OFF;
+        if (engine::Transform* knob = track->Find("Knob"))
+            if (auto* rect = knob->gameObject().GetComponent<engine::RectTransform>()) engine::Toggle::PlaceKnob(*rect, on);
     };
     if (config.SoundEffect) tint(bSoundEffect, store.GetSoundEffect());
     if (config.SoundMusic) tint(bSoundMusic, store.GetSoundMusic());

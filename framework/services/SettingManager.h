@@ -19,6 +19,9 @@ class SettingManager : public BaseManager {
 
     static inline const engine::Color COLOR_ON{1, 1, 1, 1};
     static inline const engine::Color COLOR_OFF{0.7f, 0.7f, 0.7f, 1};
+    /// The track of a switch's knob, lit while on.
+    static inline const engine::Color SWITCH_ON{0.2f, 0.7f, 0.3f, 1};
+    static inline const engine::Color SWITCH_OFF{0.62f, 0.64f, 0.68f, 1};
     /// Two presses on the version line closer than this open the mediation debugger.
     static constexpr double VERSION_DOUBLE_PRESS = 0.3;
 

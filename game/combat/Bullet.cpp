@@ -10,9 +10,9 @@
 #include "game/play/LevelTrace.h"
 
 void Bullet::Reflect(engine::TypeBuilder<Bullet>& type) {
-    type.Field("moveSpeed", &Bullet::moveSpeed)
+    type.Field("moveSpeed", &Bullet::moveSpeed, engine::NotNegative())
         .Field("hitParticlePrefab", &Bullet::hitParticlePrefab)
-        .Field("lifetime", &Bullet::lifetime)
+        .Field("lifetime", &Bullet::lifetime, engine::NotNegative())
         .Field("team", &Bullet::team);
 }
 

@@ -22,10 +22,10 @@ const engine::EnumInfo& engine::EnumTraits<IDamageable::GameTeam>::Info() {
 
 void Character::Reflect(engine::TypeBuilder<Character>& type) {
     type.Field("_team", &Character::_team)
-        .Field("_health", &Character::_health)
+        .Field("_health", &Character::_health, engine::NotNegative())
         .Field("ragdollPrefab", &Character::ragdollPrefab)
-        .Field("launchForce", &Character::launchForce)
-        .Field("angularForce", &Character::angularForce)
+        .Field("launchForce", &Character::launchForce, engine::NotNegative())
+        .Field("angularForce", &Character::angularForce, engine::NotNegative())
         .Check(CheckRagdoll);
 }
 
@@ -72,6 +72,7 @@ void Character::Hit(engine::GameObject* source, float damage) {
     // The ragdoll stays for the level, so the cry is not cut short with the living body.
     GameFeedback::PlayEffect(gameObject().world(), "Death", ragdoll ? &ragdoll->transform() : nullptr);
     Felt(true);
+    if (ragdoll) onRagdoll.Invoke(*ragdoll);
     if (!ragdoll || !source) return;
     engine::Vector3 away = engine::math::Normalize(transform().position() - source->transform().position());
     away.y += 1.6f;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/content/Template.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "base/VNBehaviour.h"
 #include "game/combat/IDamageable.h"
@@ -40,6 +41,8 @@ class Character : public VNBehaviour, public IDamageable {
     float health() const override { return _health; }
     void setHealth(float health) override { _health = health; }
     bool isDead() const { return _dead; }
+    /// Raised once, at death, with the ragdoll the character became (the camera keeps it in view).
+    engine::Event<DeadRagdoll&> onRagdoll;
 
     void Awake() override;
     /// Ignored once dead and outside play; at 0 health or below the character dies.

@@ -15,14 +15,12 @@ const int EnemyShooter::AIM = engine::Animator::StringToHash("Aim");
 const int EnemyShooter::SHOOT = engine::Animator::StringToHash("Shoot");
 
 void EnemyShooter::Reflect(engine::TypeBuilder<EnemyShooter>& type) {
-    type.Field("detectionRange", &EnemyShooter::detectionRange)
-        .Field("shootCooldown", &EnemyShooter::shootCooldown)
+    // The wind-up divides by shootCooldown, and a shooter without one would fire every frame.
+    type.Field("detectionRange", &EnemyShooter::detectionRange, engine::NotNegative())
+        .Field("shootCooldown", &EnemyShooter::shootCooldown, engine::AbovePositive(1.5f))
         .Field("weapon", &EnemyShooter::weapon)
         .Check([](const EnemyShooter& shooter, std::vector<engine::ContentProblem>& problems) {
             if (!shooter.weapon) problems.push_back({"weapon", "an enemy shooter needs a weapon"});
-            // The wind-up divides by it, and a shooter without one would fire every frame.
-            if (!(shooter.shootCooldown > 0))
-                problems.push_back({"shootCooldown", "the wind-up must last more than 0 seconds"});
         });
 }
 
@@ -74,8 +72,8 @@ void EnemyShooter::ShootAnimation() {
 
 void EnemyShooter::Shoot() {
     if (_refused || !weapon || gameObject().isDestroyPending()) return;
-    weapon->Shoot(transform());
-    LevelTrace::Record("shot", {{"object", gameObject().name()}});
+    // The trace says what happened: a gun that fired nothing wrote no shot.
+    if (weapon->Shoot(transform())) LevelTrace::Record("shot", {{"object", gameObject().name()}});
 }
 
 void EnemyShooter::ShowIndicator(bool shown) {

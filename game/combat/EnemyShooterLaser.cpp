@@ -4,7 +4,7 @@
 #include "game/combat/WeaponGunLaser.h"
 
 void EnemyShooterLaser::Reflect(engine::TypeBuilder<EnemyShooterLaser>& type) {
-    type.Field("laserDuration", &EnemyShooterLaser::laserDuration)
+    type.Field("laserDuration", &EnemyShooterLaser::laserDuration, engine::NotNegative())
         .Check([](const EnemyShooterLaser& shooter, std::vector<engine::ContentProblem>& problems) {
             if (shooter.weapon && !dynamic_cast<const WeaponGunLaser*>(shooter.weapon.get()))
                 problems.push_back({"weapon", "the weapon of a laser shooter must be a WeaponGunLaser"});
@@ -26,4 +26,12 @@ void EnemyShooterLaser::ShootAnimation() {
         if (animator) animator->SetBool(SHOOT, false);
         ShowIndicator(true);
     });
+}
+
+// Hiding ends the timer that closes the shooting pose: close it here, and let the next showing
+// wind up afresh, indicator and all.
+void EnemyShooterLaser::OnDisable() {
+    EnemyShooter::OnDisable();
+    if (animator) animator->SetBool(SHOOT, false);
+    _playerDetected = false;
 }

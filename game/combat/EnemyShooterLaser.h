@@ -15,5 +15,6 @@ class EnemyShooterLaser : public EnemyShooter {
     engine::Ref<WeaponGunLaser> _laserGun;
 
     void Awake() override;
+    void OnDisable() override;
     void ShootAnimation() override;
 };

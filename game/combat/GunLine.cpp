@@ -4,7 +4,7 @@
 #include "engine/render/LineRenderer.h"
 
 void GunLine::Reflect(engine::TypeBuilder<GunLine>& type) {
-    type.Field("length", &GunLine::length).Check([](const GunLine& line, std::vector<engine::ContentProblem>& problems) {
+    type.Field("length", &GunLine::length, engine::NotNegative()).Check([](const GunLine& line, std::vector<engine::ContentProblem>& problems) {
         if (!line.gameObject().GetComponent<engine::LineRenderer>())
             problems.push_back({"", "a gun line needs a LineRenderer on its object"});
     });

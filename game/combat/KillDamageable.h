@@ -3,7 +3,9 @@
 #include "base/VNBehaviour.h"
 
 /// A kill volume: whatever damageable thing enters it dies, whatever its team or health. It is
-/// inert for its first half second, so that a character placed in it at the start survives.
+/// inert for its first half second, so that a character placed in it at the start survives. The
+/// half second counts from its creation whether it is shown or not: a volume hidden before it armed
+/// (a falling rock that lands sooner, a piece of a staggered group) arms when it is shown again.
 class KillDamageable : public VNBehaviour {
     ENGINE_REFLECT(KillDamageable, VNBehaviour)
 
@@ -15,9 +17,15 @@ class KillDamageable : public VNBehaviour {
     bool cancel = false;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnCollisionEnter(engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
     void Kill(engine::GameObject& victim);
+    void ArmIn(float seconds);
+
+    double _armAt = 0;          ///< game time at which the grace ends
+    bool _arming = false;       ///< the timer that clears `cancel` is running
 };

@@ -19,13 +19,13 @@ const int Tevra_Laser::MAIN_TEX = engine::Shader::PropertyToID("_MainTex");
 const int Tevra_Laser::NOISE = engine::Shader::PropertyToID("_Noise");
 
 void Tevra_Laser::Reflect(engine::TypeBuilder<Tevra_Laser>& type) {
-    type.Field("damageSecond", &Tevra_Laser::damageSecond)
+    type.Field("damageSecond", &Tevra_Laser::damageSecond, engine::NotNegative())
         .Field("HitEffect", &Tevra_Laser::HitEffect)
         .Field("HitOffset", &Tevra_Laser::HitOffset)
         .Field("useLaserRotation", &Tevra_Laser::useLaserRotation)
-        .Field("MaxLength", &Tevra_Laser::MaxLength)
-        .Field("MainTextureLength", &Tevra_Laser::MainTextureLength)
-        .Field("NoiseTextureLength", &Tevra_Laser::NoiseTextureLength)
+        .Field("MaxLength", &Tevra_Laser::MaxLength, engine::NotNegative())
+        .Field("MainTextureLength", &Tevra_Laser::MainTextureLength, engine::NotNegative())
+        .Field("NoiseTextureLength", &Tevra_Laser::NoiseTextureLength, engine::NotNegative())
         .Method("DisablePrepare", &Tevra_Laser::DisablePrepare)
         .Check([](const Tevra_Laser& beam, std::vector<engine::ContentProblem>& problems) {
             if (!beam.gameObject().GetComponent<engine::LineRenderer>())

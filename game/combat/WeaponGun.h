@@ -10,8 +10,9 @@ class Transform;
 class WeaponGun : public Weapon {
     ENGINE_REFLECT(WeaponGun, Weapon)
 
-    /// Fires once; `origin` is the shooter's transform, whose forward axis is the aim.
-    virtual void Shoot(engine::Transform& origin) = 0;
+    /// Fires once; `origin` is the shooter's transform, whose forward axis is the aim. Answers
+    /// whether anything was fired (a refused gun, or one whose spawn points are gone, fires nothing).
+    virtual bool Shoot(engine::Transform& origin) = 0;
 
 protected:
     WeaponGun() = default;

@@ -23,19 +23,21 @@ void WeaponGunClassic::Reflect(engine::TypeBuilder<WeaponGunClassic>& type) {
         });
 }
 
-void WeaponGunClassic::Shoot(engine::Transform& origin) {
-    if (_refused) return;
-    if (bulletPrefab) {
-        GameStage* stage = gameObject().world()->Find<GameStage>();
-        engine::Transform* parent = stage ? stage->mapRoot() : nullptr;
-        engine::Vector3 aim = origin.forward();
-        for (const engine::Ref<engine::Transform>& point : bulletSpawnPointArray) {
-            if (!point) continue;
-            engine::GameObject* bullet =
-                engine::Instantiate(*bulletPrefab, point->position(), engine::math::Identity(), parent);
-            if (bullet) bullet->transform().setForward(point->localRotation() * aim);
-        }
+bool WeaponGunClassic::Shoot(engine::Transform& origin) {
+    if (_refused || !bulletPrefab) return false;
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    engine::Transform* parent = stage ? stage->mapRoot() : nullptr;
+    engine::Vector3 aim = origin.forward();
+    bool fired = false;
+    for (const engine::Ref<engine::Transform>& point : bulletSpawnPointArray) {
+        if (!point) continue;
+        engine::GameObject* bullet = engine::Instantiate(*bulletPrefab, point->position(), engine::math::Identity(), parent);
+        if (!bullet) continue;
+        bullet->transform().setForward(point->localRotation() * aim);
+        fired = true;
     }
+    if (!fired) return false;
     if (gunMuzzle) gunMuzzle->Play();
     GameFeedback::PlayEffect(gameObject().world(), "Shot", &transform());
+    return true;
 }

@@ -21,5 +21,5 @@ class WeaponGunClassic : public WeaponGun {
     engine::Ref<engine::ParticleSystem> gunMuzzle;
 
     /// Bullets go under the current map, so they are removed with it.
-    void Shoot(engine::Transform& origin) override;
+    bool Shoot(engine::Transform& origin) override;
 };

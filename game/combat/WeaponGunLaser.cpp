@@ -5,7 +5,7 @@
 #include "game/play/GameFeedback.h"
 
 void WeaponGunLaser::Reflect(engine::TypeBuilder<WeaponGunLaser>& type) {
-    type.Field("duration", &WeaponGunLaser::duration)
+    type.Field("duration", &WeaponGunLaser::duration, engine::NotNegative())
         .Check([](const WeaponGunLaser& gun, std::vector<engine::ContentProblem>& problems) {
             // Found at creation, so the beam has to be active in the template.
             if (!gun.gameObject().GetComponentInChildren<Tevra_Laser>())
@@ -19,18 +19,25 @@ void WeaponGunLaser::Awake() {
     if (_laserVFX) _laserVFX->gameObject().SetActive(false);
 }
 
+// Hiding ends the timer that stops the beam: stop it here, or it would come back on for good.
+void WeaponGunLaser::OnDisable() {
+    WeaponGun::OnDisable();
+    Stop();
+}
+
 void WeaponGunLaser::Update() {
     if (!_shooting) return;
     if (_laserVFX && _origin) _laserVFX->transform().setForward(_origin->forward());
 }
 
-void WeaponGunLaser::Shoot(engine::Transform& origin) {
-    if (_refused) return;
+bool WeaponGunLaser::Shoot(engine::Transform& origin) {
+    if (_refused) return false;
     InvokeCallback(duration, [this] { Stop(); });
     if (_laserVFX) _laserVFX->gameObject().SetActive(true);
     _origin = &origin;
     _shooting = true;
     GameFeedback::PlayEffect(gameObject().world(), "Laser", &transform());
+    return true;
 }
 
 void WeaponGunLaser::Stop() {

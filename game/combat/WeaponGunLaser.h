@@ -16,8 +16,9 @@ class WeaponGunLaser : public WeaponGun {
     bool _shooting = false;
 
     void Awake() override;
+    void OnDisable() override;
     void Update() override;
-    void Shoot(engine::Transform& origin) override;
+    bool Shoot(engine::Transform& origin) override;
     /// Hides the beam.
     void Stop();
 };

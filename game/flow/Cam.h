@@ -11,10 +11,14 @@ class FollowCamera;
 class Cam : public VNBehaviour {
     ENGINE_REFLECT(Cam, VNBehaviour)
 
+    /// World units the camera looks nearer than a fallen player, which then shows above the middle.
+    static constexpr float FALLEN_FRAMING = 4;
+
     engine::Ref<engine::Camera> vnCamera;
     engine::Ref<engine::FollowCamera> virtualCameraGame;
 
     void Awake() override;
-    /// Points the rig at the World's player.
+    /// Points the rig at the World's player, and at its ragdoll once it falls, so that a loss
+    /// shows where the player fell however far the blow flung it.
     void SetCameraPlayerTarget();
 };

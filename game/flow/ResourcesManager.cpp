@@ -6,8 +6,8 @@
 #include "game/flow/DataManager.h"
 
 void ResourcesManager::Reflect(engine::TypeBuilder<ResourcesManager>& type) {
-    type.Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom, engine::NotNegative<int>())
-        .Field("numberMaps", &ResourcesManager::numberMaps, engine::NotNegative<int>());
+    type.Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom, engine::NotNegative())
+        .Field("numberMaps", &ResourcesManager::numberMaps, engine::NotNegative());
 }
 
 void ResourcesManager::Awake() {

@@ -4,7 +4,7 @@
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 
-void Tutorial::Reflect(engine::TypeBuilder<Tutorial>& type) { type.Field("mapIndex", &Tutorial::mapIndex); }
+void Tutorial::Reflect(engine::TypeBuilder<Tutorial>& type) { type.Field("mapIndex", &Tutorial::mapIndex, engine::NotNegative()); }
 
 void Tutorial::Awake() {
     VNBehaviour::Awake();

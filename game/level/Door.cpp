@@ -8,7 +8,7 @@
 
 void Door::Reflect(engine::TypeBuilder<Door>& type) {
     type.Field("doorPivot", &Door::doorPivot)
-        .Field("animationDuration", &Door::animationDuration)
+        .Field("animationDuration", &Door::animationDuration, engine::NotNegative())
         .Field("inputsMechanismArray", &Door::inputsMechanismArray)
         .Method("Open", &Door::Open)
         .Method("Close", &Door::Close)

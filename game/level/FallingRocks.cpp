@@ -1,41 +1,21 @@
 #include "game/level/FallingRocks.h"
 
-#include <sstream>
-
 #include "engine/anim/Tweens.h"
 #include "engine/content/ContentChecks.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/combat/KillDamageable.h"
 #include "game/play/GameFeedback.h"
-
-namespace {
-
-std::string Seconds(float value) {
-    std::ostringstream text;
-    text << value << " s";
-    return text.str();
-}
-
-}  // namespace
 
 void FallingRocks::Reflect(engine::TypeBuilder<FallingRocks>& type) {
     type.Field("meteor", &FallingRocks::meteor)
         .Field("groundRockHitVFX", &FallingRocks::groundRockHitVFX)
         .Field("impact", &FallingRocks::impact)
-        .Field("fallDelay", &FallingRocks::fallDelay)
-        .Field("respawnDelay", &FallingRocks::respawnDelay)
-        .Field("height", &FallingRocks::height)
+        .Field("fallDelay", &FallingRocks::fallDelay, engine::AbovePositive(1.0f))
+        .Field("respawnDelay", &FallingRocks::respawnDelay, engine::NotNegative())
+        .Field("height", &FallingRocks::height, engine::NotNegative())
         .Check([](const FallingRocks& rocks, std::vector<engine::ContentProblem>& problems) {
-            if (rocks.fallDelay <= 0)
-                problems.push_back({"fallDelay", "must be above 0: the rock falls height / fallDelay units a second"});
-            // A kill volume hidden before it is armed stays inert: a rock that lands sooner never kills.
-            else if (const auto* kill = rocks.meteor ? rocks.meteor->GetComponent<KillDamageable>() : nullptr;
-                     kill && rocks.fallDelay < KillDamageable::ARM_DELAY)
-                problems.push_back({"fallDelay", "must be at least " + Seconds(KillDamageable::ARM_DELAY) +
-                                                     ", the time the rock's kill volume takes to arm: a shorter fall never kills"});
             if (!rocks.meteor)
                 problems.push_back({"meteor", "a falling-rock spot needs its rock"});
             else if (rocks.meteor->parent() != &rocks.gameObject())

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 
 void OffsetAnimation::Reflect(engine::TypeBuilder<OffsetAnimation>& type) {
-    type.Field("delay", &OffsetAnimation::delay).Field("startDelay", &OffsetAnimation::startDelay);
+    type.Field("delay", &OffsetAnimation::delay, engine::NotNegative()).Field("startDelay", &OffsetAnimation::startDelay, engine::NotNegative());
 }
 
 void OffsetAnimation::Start() {
@@ -14,7 +14,14 @@ void OffsetAnimation::Start() {
         animator->setEnabled(false);
         Hide(*animator);
     }
+    _started = 0;
+    _staggering = true;
     StartRoutine(StartInTurn());
+}
+
+// Hiding the group ended the routine; without this the animators still to come stayed hidden.
+void OffsetAnimation::OnEnable() {
+    if (_staggering) StartRoutine(StartInTurn());
 }
 
 // An animator on the group's own object is started in turn like the others, but its object is
@@ -24,11 +31,13 @@ void OffsetAnimation::Hide(engine::Animator& animator) {
 }
 
 engine::Routine OffsetAnimation::StartInTurn() {
-    co_await engine::WaitForSeconds{startDelay};
-    for (const auto& animator : controllers) {
+    co_await engine::WaitForSeconds{_started == 0 ? startDelay : delay};
+    while (_started < controllers.size()) {
+        const auto& animator = controllers[_started++];
         if (!animator) continue;  // destroyed meanwhile
         animator->setEnabled(true);
         animator->gameObject().SetActive(true);  // its own object is active already
-        co_await engine::WaitForSeconds{delay};
+        if (_started < controllers.size()) co_await engine::WaitForSeconds{delay};
     }
+    _staggering = false;
 }

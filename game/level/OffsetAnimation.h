@@ -13,7 +13,8 @@ class Animator;
 /// Starts the animators of a group one after another instead of all in step: at its first frame
 /// it switches every active animator below it off and hides its object (never its own object),
 /// then brings them back in
-/// hierarchy order, `startDelay` seconds after the first frame and `delay` seconds apart.
+/// hierarchy order, `startDelay` seconds after the first frame and `delay` seconds apart. A group
+/// hidden before all are back goes on with the rest when it is shown again, a full wait first.
 class OffsetAnimation : public engine::Behaviour {
     ENGINE_REFLECT(OffsetAnimation, engine::Behaviour)
 
@@ -22,8 +23,12 @@ class OffsetAnimation : public engine::Behaviour {
     float startDelay = 0;  ///< seconds of game time before the first start
 
     void Start() override;
+    void OnEnable() override;
 
 private:
     engine::Routine StartInTurn();
     void Hide(engine::Animator& animator);
+
+    size_t _started = 0;     ///< how many of `controllers` are back
+    bool _staggering = false;  ///< the first frame hid them and some are still to come
 };

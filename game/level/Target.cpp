@@ -11,7 +11,7 @@
 
 void Target::Reflect(engine::TypeBuilder<Target>& type) {
     type.Field("_team", &Target::_team)
-        .Field("_health", &Target::_health)
+        .Field("_health", &Target::_health, engine::NotNegative())
         .Field("pole", &Target::pole)
         .Field("target", &Target::target)
         .Field("targetHitVFXPrefab", &Target::targetHitVFXPrefab)

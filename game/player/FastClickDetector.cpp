@@ -7,7 +7,7 @@
 #include "game/player/CustomPointerCheck.h"
 
 void FastClickDetector::Reflect(engine::TypeBuilder<FastClickDetector>& type) {
-    type.Field("maxClickDuration", &FastClickDetector::maxClickDuration);
+    type.Field("maxClickDuration", &FastClickDetector::maxClickDuration, engine::NotNegative());
 }
 
 void FastClickDetector::Awake() { _play.Bind(gameObject().world()->Find<GameStage>(), *this); }

@@ -6,11 +6,11 @@
 #include "game/player/PlayerMovement.h"
 
 void Player::Reflect(engine::TypeBuilder<Player>& type) {
-    type.Field("movementSpeed", &Player::movementSpeed)
-        .Field("movementSpeedShield", &Player::movementSpeedShield)
-        .Field("gliderFallMaxSpeed", &Player::gliderFallMaxSpeed)
-        .Field("runAnimationLerpSpeed", &Player::runAnimationLerpSpeed)
-        .Field("playerRotationLerpSpeed", &Player::playerRotationLerpSpeed)
+    type.Field("movementSpeed", &Player::movementSpeed, engine::NotNegative())
+        .Field("movementSpeedShield", &Player::movementSpeedShield, engine::NotNegative())
+        .Field("gliderFallMaxSpeed", &Player::gliderFallMaxSpeed, engine::NotPositive())  // a vertical velocity, down
+        .Field("runAnimationLerpSpeed", &Player::runAnimationLerpSpeed, engine::NotNegative())
+        .Field("playerRotationLerpSpeed", &Player::playerRotationLerpSpeed, engine::NotNegative())
         .Field("startMode", &Player::startMode)
         .Check([](const Player& player, std::vector<engine::ContentProblem>& problems) {
             if (!player.gameObject().GetComponentInChildren<Umbrella>(true))

@@ -9,12 +9,12 @@
 
 void PlayerBorders::Reflect(engine::TypeBuilder<PlayerBorders>& type) {
     type.Field("showBorder", &PlayerBorders::showBorder)
-        .Field("_minDistance", &PlayerBorders::_minDistance)
-        .Field("_distance", &PlayerBorders::_distance)
-        .Field("_count", &PlayerBorders::_count)
-        .Field("_maxHeight", &PlayerBorders::_maxHeight)
-        .Field("_testsCount", &PlayerBorders::_testsCount)
-        .Field("_bordersLayer", &PlayerBorders::_bordersLayer)
+        .Field("_minDistance", &PlayerBorders::_minDistance, engine::NotNegative())
+        .Field("_distance", &PlayerBorders::_distance, engine::NotNegative())
+        .Field("_count", &PlayerBorders::_count, engine::NotNegative())
+        .Field("_maxHeight", &PlayerBorders::_maxHeight, engine::NotNegative())
+        .Field("_testsCount", &PlayerBorders::_testsCount, engine::NotNegative())
+        .Field("_bordersLayer", &PlayerBorders::_bordersLayer, engine::Between(0, 31))  // a layer's number
         .Field("_ignoreLayers", &PlayerBorders::_ignoreLayers);
 }
 

@@ -4,17 +4,7 @@
 # (quick and held) and goes to the background; the recording says each in its own steps.
 set -euo pipefail
 parasol=$1 content=$2 script=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "$*"; exit 1; }
-
-run() {  # run NAME SCRIPT [--record FILE]
-  local name=$1 steps=$2
-  shift 2
-  "$parasol" --headless --content "$content" --data-dir "$work/$name" --seed 3 --level 2 --script "$steps" \
-    --trace "$work/$name.jsonl" "$@" >"$work/$name.summary" 2>"$work/$name.log" ||
-    fail "the $name run failed: $(cat "$work/$name.summary") $(tail -n 3 "$work/$name.log")"
-}
+source "$(dirname "$0")/recorded-runs.sh"
 run played "$script" --record "$work/recording.json"
 run replayed "$work/recording.json"
 

@@ -52,4 +52,9 @@ expect_refusal '--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192, not
 expect_refusal '--window needs WIDTHxHEIGHT' --window 10x10
 expect_refusal '--window and --headless exclude each other' --headless --window 540x960
 expect_refusal '--screenshot needs the window; leave out --headless' --headless --screenshot shot.png
+# --help says what each option of the usage does, on a line of its own.
+help=$("$parasol" --help)
+for option in $(grep -oE -- '--[a-z-]+' <<<"$(sed -n '/^usage:/,/^$/p' <<<"$help")" | sort -u); do
+  grep -qE -- "^  (.*, )?$option( |,|$)" <<<"$help" || { echo "--help does not say what $option does"; failed=1; }
+done
 exit $failed

@@ -11,12 +11,13 @@
 #include "game/flow/ResourcesManager.h"
 #include "tests/game/PressButton.h"
 
-GameFixture::GameFixture(const std::string& dataDir) {
+GameFixture::GameFixture(const std::string& dataDir, std::vector<std::string> overrides) {
     if (dataDir.empty()) {
-        _services = platform::Services::ForTests();
+        _services = platform::Services::ForTests(std::move(overrides));
     } else {
         platform::ServicesOptions options;
         options.dataDir = dataDir;
+        options.overrides = std::move(overrides);
         _services = std::make_unique<platform::Services>(options);
     }
     RegisterModuleTypes();

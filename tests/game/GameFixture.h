@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/services/Services.h"
 #include "tests/support/TestWorld.h"
@@ -17,7 +18,8 @@ class VNManager;
 /// fresh data folder (or a given one, to play a second launch).
 class GameFixture {
 public:
-    explicit GameFixture(const std::string& dataDir = "");
+    /// `overrides` set the simulated services ("device.language=French").
+    explicit GameFixture(const std::string& dataDir = "", std::vector<std::string> overrides = {});
     ~GameFixture();
 
     testing_support::TestWorld& test() { return *_test; }

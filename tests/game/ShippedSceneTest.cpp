@@ -18,6 +18,7 @@
 #include "game/player/FastClickDetector.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/PlayFixture.h"
+#include "tests/platform/TempDir.h"
 #include "tests/support/VisibleTexts.h"
 
 // What the shipped scene itself promises the behaviours that rely on it: its camera, its
@@ -94,4 +95,50 @@ TEST(ShippedSceneTest, SwitchingToFrenchRewritesEveryVisibleTextOfTheShippedMenu
     app.Press("bPlay");
     app.test().StepFrame();
     EXPECT_EQ(testing_support::VisibleTexts(app.test().world())["Canvas/GameMenu/bBack/Label/"], "Retour");
+}
+
+// A first launch on a German, French or Portuguese phone shows every text in that language from
+// the first frame on: the home screen, the settings panel and the in-game screen read as they do
+// at the next launch, when the language was stored before anything was made.
+TEST(ShippedSceneTest, AFirstLaunchShowsEveryTextInThePhonesLanguageFromTheFirstFrame) {
+    struct Case {
+        const char* system;
+        const char* play;
+        const char* back;
+    };
+    const Case cases[] = {{"German", "Spielen", "Zurück"}, {"French", "Jouer", "Retour"}, {"Portuguese", "Jogar", "Voltar"}};
+    // Every text of the three screens, each on its first frame, by screen and object path.
+    auto screens = [](GameFixture& app) {
+        std::map<std::string, std::string> texts;
+        auto take = [&](const std::string& screen) {
+            for (const auto& [path, text] : testing_support::VisibleTexts(app.test().world())) texts[screen + " " + path] = text;
+        };
+        app.test().StepFrame();
+        take("home");
+        EXPECT_TRUE(app.Press("bSetting"));
+        app.test().StepFrame();
+        take("settings");
+        EXPECT_TRUE(app.Press("bClose"));
+        app.test().StepSeconds(0.5);
+        EXPECT_TRUE(app.Press("bPlay"));
+        app.test().StepFrame();
+        take("play");
+        return texts;
+    };
+    for (const Case& item : cases) {
+        platform::testing::TempDir data;
+        std::map<std::string, std::string> first, second;
+        {
+            GameFixture app(data.path(), {std::string("device.language=") + item.system});
+            first = screens(app);
+        }
+        {
+            GameFixture app(data.path());
+            second = screens(app);
+        }
+        EXPECT_EQ(first["home Canvas/HomeMenu/bPlay/Label/"], item.play) << item.system;
+        EXPECT_EQ(first["play Canvas/GameMenu/bBack/Label/"], item.back) << item.system;
+        for (const auto& [path, text] : second) EXPECT_EQ(first[path], text) << item.system << ": " << path;
+        EXPECT_EQ(first.size(), second.size()) << item.system;
+    }
 }

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The browser records what was played: level 1 walked to its goal by a real finger on the stick,
-# after a real tap (taps are told by the first finger down), and the recording plays back natively
-# to the browser's own trace.
+# after a real tap (taps are told by the first finger down), the shield taken and put away by keys
+# while the finger is held, and the recording plays back natively to the browser's own trace.
 source "$(dirname "$0")/common.sh"
 script=$scratch/script.json
 echo '[{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5},
        {"waitState": "Win", "timeout": 12}]' >"$script"
-# The stick sits at the bottom left: a finger down on it, pushed up for 7 s; a tap mid-screen.
+# The stick sits at the bottom left: a finger down on it, pushed up for 7 s; a tap mid-screen, and
+# a finger held there a second while keys take the shield and the sword (steps inside a held tap).
 web_run --level 1 --seed 3 --script "$script" --trace "$scratch/web.jsonl" --record "$scratch/recording.json" \
-  --tap 0.2:0.5,0.35 --drag 0.5:0.3,0.75:0.3,0.62:7 >"$scratch/out" 2>"$scratch/err" \
+  --tap 0.2:0.5,0.35 --drag 0.4:0.5,0.35:0.5,0.35:1 --key 0.8:Digit2 --key 1.1:Digit1 \
+  --drag 1.6:0.3,0.75:0.3,0.62:7 >"$scratch/out" 2>"$scratch/err" \
   || { cat "$scratch/err" >&2; fail "the run failed"; }
-expect_in "$scratch/recording.json" '{"press": "bPlay"}' '{"stick": [' '{"tap": ['
+expect_in "$scratch/recording.json" '{"press": "bPlay"}' '{"stick": [' '{"tap": [' '{"tapDown": [' '{"press": "bShield"}'
 "$native" --headless --content "$root/content" --data-dir "$scratch/native-data" --level 1 --seed 3 \
   --script "$scratch/recording.json" --trace "$scratch/native.jsonl" >/dev/null 2>&1 || fail "the recording did not replay"
 diff -u "$scratch/web.jsonl" "$scratch/native.jsonl" || fail "the recording's replay differs from the browser's trace"
 grep -q '"state": "Win"' "$scratch/web.jsonl" || fail "the browser run did not win"
+grep -q '"event": "mode", "mode": "Shield"' "$scratch/web.jsonl" || fail "the browser run did not take the shield"
 echo "ok $(basename "$0")"

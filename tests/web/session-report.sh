@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The page served by the development backend at /play/ reports to it: a page hidden and shown
-# again posts the session report, and the quit posts the next one.
+# The page at the address `scripts/play --web` prints (the development backend's /play/, no query)
+# reports to that backend: a page hidden and shown again posts the session report, and the quit
+# posts the next one.
 source "$(dirname "$0")/common.sh"
 start_devserver
 cat >"$scratch/wait.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"wait": 4}, {"quit": true}]
 JSON
-web_run --devserver "$base" --hide 1 --after 1 --script "$scratch/wait.json" >"$scratch/out" 2>"$scratch/err" \
+web_run --address "$base/play/" --hide 1 --after 1 --script "$scratch/wait.json" >"$scratch/out" 2>"$scratch/err" \
   || { cat "$scratch/err" >&2; fail "the run failed"; }
 expect_in "$scratch/out" '"errors": 0'
 reports=$(sqlite3 "$scratch/devserver.db" 'SELECT count(*) FROM reports')

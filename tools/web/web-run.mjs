@@ -12,7 +12,9 @@ const usage = 'usage: scripts/web-run [--build DIR] [--level N] [--seed S] [--si
               '                       [--screenshot F] [--profile DIR] [--timeout S] [--no-indexeddb] [--no-webgl2]\n' +
               '                       [--block FILE] [--hide S --after S] [--stats FILE] [--tap S:X,Y ...]\n' +
               '                       [--drag S:X,Y:X2,Y2:FOR ...] [--key S:KEY ...]\n' +
-              '                       [--devserver URL] [--draw-every N] [--baseline-wasm | --browser ADDRESS]\n';
+              '                       [--devserver URL | --address URL] [--draw-every N] [--baseline-wasm | --browser ADDRESS]\n' +
+              '  --devserver URL  the page from a development backend (URL/play/), told to report to it\n' +
+              '  --address URL    open exactly this address, as a person would (no trace, level or seed)\n';
 
 function refuse(message) {
   process.stderr.write('web-run: ' + message + '\n' + usage);
@@ -41,6 +43,7 @@ function parse(argv) {
       case '--block': options.block.push(value()); break;
       case '--stats': options.stats = value(); break;
       case '--devserver': options.devserver = value().replace(/\/$/, ''); break;
+      case '--address': options.address = value(); break;
       case '--baseline-wasm': options.baselineWasm = true; break;
       case '--browser': options.browser = value(); break;
       case '--drag': {
@@ -216,7 +219,8 @@ async function main() {
   const options = parse(process.argv.slice(2));
   const profile = options.browser ? null : options.profile ? resolve(options.profile, 'chromium') : mkdtempSync(join(tmpdir(), 'parasol-web-'));
   // With a development backend the page comes from it (at /play/) and reports to it.
-  const { server, port } = options.devserver ? { server: null, port: 0 } : await serveForProfile(options);
+  const elsewhere = options.devserver || options.address;
+  const { server, port } = elsewhere ? { server: null, port: 0 } : await serveForProfile(options);
   const base = options.devserver ? options.devserver + '/play' : `http://127.0.0.1:${port}`;
   const query = new URLSearchParams();
   for (const name of ['level', 'seed']) if (options[name] !== undefined) query.set(name, options[name]);
@@ -270,7 +274,7 @@ async function main() {
         if (!/ExitStatus|Program terminated with exit/.test(error.message)) process.stderr.write('web-run: page error: ' + error.message + '\n');
       });
     });
-    await page.goto(`${base}/parasol.html?${query}`, { waitUntil: 'load' });
+    await page.goto(options.address || `${base}/parasol.html?${query}`, { waitUntil: 'load' });
     const timeout = new Promise(resolveStatus => setTimeout(() => {
       process.stderr.write(`web-run: the run did not end within ${options.timeout} s\n`);
       resolveStatus(1);

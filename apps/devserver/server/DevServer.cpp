@@ -44,6 +44,24 @@ std::string QueryJson(const HttpRequest& request) {
     return query.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// The page's address behind /play/: the query it was asked with, percent-encoded again, with
+// backend=1 so that the page reports here, to its own origin.
+std::string PlayPage(const HttpRequest& request) {
+    auto encoded = [](const std::string& text) {
+        static const char* hex = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : text) {
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+            else out.append({'%', hex[c >> 4], hex[c & 15]});
+        }
+        return out;
+    };
+    std::string location = "/play/parasol.html?backend=1";
+    for (const auto& [name, value] : request.query)
+        if (name != "backend") location += "&" + encoded(name) + "=" + encoded(value);
+    return location;
+}
+
 // The campaign a display or click names; long or missing names are folded so that a bad query
 // cannot fill the table, and a name that is no text is refused: "" or what is wrong with it.
 std::string CampaignOf(const HttpRequest& request, std::string& campaign) {
@@ -177,7 +195,7 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
     if (request.method == "GET") {
         if (_web && (path == "/play" || path == "/play/")) {
             response.status = 302;
-            response.headers.emplace_back("Location", "/play/parasol.html");
+            response.headers.emplace_back("Location", PlayPage(request));
             return;
         }
         if (_web && path.rfind("/play/", 0) == 0 && _web->Serve(path.substr(6), response))

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -143,12 +144,15 @@ void GlUiRenderer::DrawImage(const Image& image, const Rect& area, float scale) 
     if (amount <= 0) return;
 
     if (!sprite && amount >= 1) {
-        // Plain panels and buttons: rounded, square ones round (icon buttons, sticks), and
-        // backdrops that cover the screen left square.
+        // Plain panels and buttons: rounded, square ones round (icon buttons, sticks, knobs), and
+        // what runs from one edge of the screen to the other (backdrops, the banner) left square,
+        // whatever the screen's shape: a wide dialog in landscape keeps its corners.
         const float shortest = std::min(rect.width, rect.height);
         const bool square = std::abs(rect.width - rect.height) < 0.5f;
         const float radius = square ? shortest * 0.5f : std::min(shortest * 0.22f, 36 * scale);
-        SolidRect(rect.min(), rect.max(), color, shortest > 0 && rect.width < 1000 * scale ? radius : 0);
+        const bool edgeToEdge = rect.width >= static_cast<float>(Screen::width()) - 1 ||
+                                rect.height >= static_cast<float>(Screen::height()) - 1;
+        SolidRect(rect.min(), rect.max(), color, shortest > 0 && !edgeToEdge ? radius : 0);
         return;
     }
     if (sprite) _batch.SetTexture(_textures.Get(sprite->file()));

@@ -12,10 +12,15 @@
 #include "apps/parasol/HeadlessRunner.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/combat/DeadRagdoll.h"
 #include "game/flow/Game.h"
 #include "game/assembly/ModuleTypes.h"
 #include "tests/support/TestWorld.h"
@@ -195,18 +200,37 @@ struct WindowSize {
     int width, height;
 };
 
+// A fresh folder for one run at one size, with the shipped content's types registered.
+std::filesystem::path FreshRunFolder(const std::string& name, int width) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("parasol-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(width));
+    RegisterModuleTypes();
+    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A scripted window run of that folder's script.json at a size. The layout is read from the world
+// each frame and the pictures are drawn when taken: llvmpipe drawing every frame of a run at these
+// sizes would cost many times its steps.
+LaunchOptions SizedRun(const std::filesystem::path& dir, const WindowSize& size) {
+    LaunchOptions options;
+    options.scriptFile = (dir / "script.json").string();
+    options.dataDir = (dir / "data").string();
+    options.windowWidth = size.width;
+    options.windowHeight = size.height;
+    options.drawEvery = 99;
+    return options;
+}
+
 class WindowLayoutTest : public testing::TestWithParam<WindowSize> {};
 
 // Level 1 at the phone's two sizes and two landscape windows: nothing a player needs is covered,
 // by the banner, by another control or by the world's sign, and the screens say what they must.
 TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     const auto [width, height] = GetParam();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("parasol-layout-" + std::to_string(getpid()) + "-" + std::to_string(width));
-    RegisterModuleTypes();
-    engine::Resources::SetRoot(std::getenv("PARASOL_CONTENT") ? std::getenv("PARASOL_CONTENT") : "content");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = FreshRunFolder("layout", width);
     const std::string home = (dir / "home.png").string(), play = (dir / "play.png").string(), win = (dir / "win.png").string();
     {
         std::ofstream script(dir / "script.json");
@@ -216,16 +240,9 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
                << R"( {"joystick": [0, 1], "for": 5}, {"waitState": "Win", "timeout": 5}, {"wait": 0.3},)"
                << R"( {"screenshot": ")" << win << R"("}])";
     }
-    LaunchOptions options;
-    options.scriptFile = (dir / "script.json").string();
-    options.dataDir = (dir / "data").string();
+    LaunchOptions options = SizedRun(dir, GetParam());
     options.seed = 1;
     options.level = 1;
-    options.windowWidth = width;
-    options.windowHeight = height;
-    // The layout is read from the world each frame and the pictures are drawn when taken: llvmpipe
-    // drawing every one of the run's 400 frames at these sizes would cost many times their steps.
-    options.drawEvery = 99;
     std::string reason;
     std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
     if (!view) GTEST_SKIP() << "no window: " << reason;
@@ -259,6 +276,11 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     ExpectContrast(playShot, layout.level, "the level");
     ExpectContrast(winShot, layout.title, "the win title");
     EXPECT_FALSE(Overlap(layout.title, layout.next));
+    // The title is large and stands right above Next, not in a corner beside the level.
+    const float below = layout.title.y - (layout.next.y + layout.next.height);
+    EXPECT_GE(below, 0) << "the win title stands above Next";
+    EXPECT_LT(below, height * 0.06f) << "the win title stands right above Next";
+    EXPECT_GT(layout.title.height, height * 0.08f) << "the win title is large";
     EXPECT_FALSE(Overlap(layout.title, layout.level)) << "the win title covers the level";
     EXPECT_GE(RingPoints(playShot, layout.shield), 6) << "the chosen mode is ringed";
     EXPECT_LE(RingPoints(playShot, layout.sword), 1) << "the others are not";
@@ -268,6 +290,172 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     EXPECT_GT(CountIn(playShot, shieldFace, IsFaceRed), Area(shieldFace) * 0.9f) << "the chosen mode looks chosen, not disabled";
     std::filesystem::remove_all(dir);
 }
+
+// What a dialog showed of itself that a player could not use: a part outside its panel or off
+// the screen, or two controls on top of each other. Empty when it shows all of itself.
+std::vector<std::string> DialogProblems(engine::World& world, const std::string& path) {
+    std::vector<std::string> problems;
+    engine::GameObject* dialog = world.Find(path);
+    if (!dialog || !dialog->activeInHierarchy()) return {path + " is not shown"};
+    const engine::Rect panel = RectAt(world, path.c_str());
+    const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
+        constexpr float slack = 1;  // a pixel of rounding
+        return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.width <= outer.x + outer.width + slack &&
+               inner.y + inner.height <= outer.y + outer.height + slack;
+    };
+    if (!inside(screen, panel)) problems.push_back(path + " reaches off the screen");
+    std::vector<std::pair<std::string, engine::Rect>> controls;
+    std::vector<engine::GameObject*> open{dialog};
+    while (!open.empty()) {
+        engine::GameObject* object = open.back();
+        open.pop_back();
+        for (size_t i = 0; i < object->transform().childCount(); ++i) {
+            engine::GameObject& child = object->transform().GetChild(i)->gameObject();
+            if (!child.activeSelf()) continue;
+            open.push_back(&child);
+            auto* rect = child.GetComponent<engine::RectTransform>();
+            auto* graphic = child.GetComponent<engine::Graphic>();
+            if (!rect || !graphic) continue;
+            const engine::Rect at = rect->screenRect();
+            if (!inside(panel, at)) problems.push_back(child.name() + " lies outside " + path);
+            if (child.GetComponent<engine::Selectable>()) controls.emplace_back(child.name(), at);
+        }
+    }
+    for (size_t a = 0; a < controls.size(); ++a)
+        for (size_t b = a + 1; b < controls.size(); ++b)
+            if (Overlap(controls[a].second, controls[b].second))
+                problems.push_back(controls[a].first + " covers " + controls[b].first + " in " + path);
+    return problems;
+}
+
+class LossScreenTest : public testing::TestWithParam<WindowSize> {};
+
+// A loss shows where the player fell, however far the blow flung the ragdoll: the body stays on
+// the screen, clear of the large title that stands right above Retry.
+TEST_P(LossScreenTest, TheFallenPlayerStaysInViewClearOfTheTitleAboveRetry) {
+    const auto [width, height] = GetParam();
+    const std::filesystem::path dir = FreshRunFolder("loss", width);
+    // Level 2: walked into the guard's range, shot and flung backwards.
+    std::ofstream(dir / "script.json")
+        << R"([{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5},)"
+        << R"( {"joystick": [0, 1], "for": 1.0}, {"waitState": "Lose", "timeout": 8}, {"wait": 0.8}])";
+    LaunchOptions options = SizedRun(dir, GetParam());
+    options.seed = 1;
+    options.level = 2;
+    std::string reason;
+    std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
+    if (!view) GTEST_SKIP() << "no window: " << reason;
+    engine::Rect title, retry;
+    engine::Vector3 body{-1, -1, -1};
+    {
+        HeadlessRunner runner(options, view.get());
+        view->Attach(runner);
+        runner.onFrame = [&](int) {
+            Game* game = VNBehaviour::GAME->get();
+            if (!game || game->state() != States::Lose) return;
+            title = RectAt(runner.world(), "Canvas/LoseMenu/Title");
+            retry = RectAt(runner.world(), "Canvas/LoseMenu/bRetry");
+            engine::GameObject* ragdoll = runner.world().Find("Game/Map1/PlayerRagdoll");
+            DeadRagdoll* dead = ragdoll ? ragdoll->GetComponent<DeadRagdoll>() : nullptr;
+            engine::Camera* camera = engine::Camera::main();
+            if (dead && dead->bonesRoot && camera) body = camera->WorldToScreenPoint(dead->bonesRoot->transform().position());
+        };
+        ASSERT_EQ(runner.Run(), 0);
+    }
+    view.reset();
+    ASSERT_GT(title.width, 0) << "the loss screen showed";
+    ASSERT_GE(body.z, 0) << "the ragdoll was found";
+    const engine::Vector2 at(body.x, body.y);
+    EXPECT_TRUE(engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)).Contains(at))
+        << "the fallen player is off the screen at " << at.x << ", " << at.y;
+    EXPECT_FALSE(title.Contains(at)) << "the title covers the fallen player";
+    EXPECT_FALSE(retry.Contains(at)) << "Retry covers the fallen player";
+    const float below = title.y - (retry.y + retry.height);
+    EXPECT_GE(below, 0) << "the title stands above Retry";
+    EXPECT_LT(below, height * 0.06f) << "the title stands right above Retry";
+    EXPECT_GT(title.height, height * 0.08f) << "the title is large";
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEverySize, LossScreenTest,
+                         testing::Values(WindowSize{540, 960}, WindowSize{1080, 1920}, WindowSize{1280, 720}, WindowSize{2560, 1440}),
+                         [](const testing::TestParamInfo<WindowSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
+
+class DialogLayoutTest : public testing::TestWithParam<WindowSize> {};
+
+// The settings panel and each step of the consent screen show all of themselves at every size:
+// nothing outside the panel or off the screen, no control over another.
+TEST_P(DialogLayoutTest, EveryDialogShowsAllOfItself) {
+    const auto [width, height] = GetParam();
+    const std::filesystem::path dir = FreshRunFolder("dialogs", width);
+    std::ofstream(dir / "script.json") << R"([{"waitState": "Home", "timeout": 2}, {"press": "bSetting"}, {"wait": 4}])";
+    LaunchOptions options = SizedRun(dir, GetParam());
+    options.simulation = {"ads.consentDialogState=1"};  // the consent rules apply: the screen shows
+    std::string reason;
+    std::unique_ptr<WindowView> view = WindowView::Open(options, reason);
+    if (!view) GTEST_SKIP() << "no window: " << reason;
+    const std::vector<std::pair<std::string, std::string>> dialogs = {
+        {"Settings", "VNManager/Canvas/Settings/Panel"},
+        {"bDataPrivacy", "VNManager/Canvas/Consent/Step1"},
+        {"bS1No", "VNManager/Canvas/Consent/Step2"},
+        {"bS2Next", "VNManager/Canvas/Consent/Step3"},
+    };
+    std::vector<std::string> problems, shots;
+    std::vector<engine::Rect> panels;
+    {
+        HeadlessRunner runner(options, view.get());
+        view->Attach(runner);
+        // Each dialog once it has settled (its show animation ends within half a second), then
+        // the button that leads to the next one.
+        size_t next = 0;
+        int settled = -1;
+        runner.onFrame = [&](int frame) {
+            if (next >= dialogs.size()) return;
+            engine::GameObject* dialog = runner.world().Find(dialogs[next].second);
+            if (!dialog || !dialog->activeInHierarchy()) return;
+            if (settled < 0) settled = frame + 40;
+            if (frame < settled) return;
+            for (const std::string& problem : DialogProblems(runner.world(), dialogs[next].second)) problems.push_back(problem);
+            panels.push_back(RectAt(runner.world(), dialogs[next].second.c_str()));
+            shots.push_back((dir / (std::to_string(next) + ".png")).string());
+            EXPECT_EQ(view->Screenshot(runner.world(), shots.back()), "");
+            settled = -1;
+            if (++next < dialogs.size())
+                for (engine::Button* control : runner.world().FindObjectsOfType<engine::Button>())
+                    if (control->gameObject().name() == dialogs[next].first && control->isActiveAndEnabled()) {
+                        control->Press();
+                        break;
+                    }
+        };
+        ASSERT_EQ(runner.Run(), 0);
+        EXPECT_EQ(next, dialogs.size()) << "reached " << (next < dialogs.size() ? dialogs[next].second : "all");
+    }
+    view.reset();
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    // Every panel keeps its rounded corners, in landscape too: its corner pixel is not the
+    // panel's colour, the middle of its top edge is.
+    for (size_t i = 0; i < shots.size(); ++i) {
+        Picture shot(shots[i]);
+        ASSERT_EQ(shot.width, width);
+        const engine::Rect& panel = panels[i];
+        const unsigned char* corner = shot.At(static_cast<int>(panel.x) + 2, static_cast<int>(panel.y + panel.height) - 3);
+        const unsigned char* edge = shot.At(static_cast<int>(panel.center().x), static_cast<int>(panel.y + panel.height) - 3);
+        auto same = [](const unsigned char* a, const unsigned char* b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 12;
+        };
+        EXPECT_FALSE(same(corner, edge)) << dialogs[i].second << " has square corners";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEverySize, DialogLayoutTest,
+                         testing::Values(WindowSize{540, 960}, WindowSize{1080, 1920}, WindowSize{1280, 720}, WindowSize{2560, 1440}),
+                         [](const testing::TestParamInfo<WindowSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 // One case a size, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(AtEverySize, WindowLayoutTest,

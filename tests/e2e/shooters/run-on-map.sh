@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays a script on a map of the kit: the shipped content with the map in place of Map0, on a
 # fresh data folder. Then checks the trace: each PATTERN (an extended regular expression) must
-# match a line after the line the previous one matched; !PATTERN must match no line at all.
-#   run-on-map.sh PARASOL CONTENT MAP SCRIPT PATTERN...
+# match a line after the line the previous one matched; !PATTERN must match no line at all. The run
+# must log no error, or exactly ERRORS of them (a map that holds broken content on purpose).
+#   [ERRORS=N] run-on-map.sh PARASOL CONTENT MAP SCRIPT PATTERN...
 set -euo pipefail
 parasol=$1 content=$2 map=$3 script=$4
 shift 4
@@ -16,7 +17,7 @@ status=0
   --trace "$work/trace.jsonl" >"$work/summary" 2>"$work/log" || status=$?
 fail() { echo "$1"; echo "--- summary"; cat "$work/summary"; echo "--- trace"; cat "$work/trace.jsonl"; echo "--- log"; tail -20 "$work/log"; exit 1; }
 [ "$status" = 0 ] || fail "the run failed with status $status"
-grep -q '"errors": 0' "$work/summary" || fail "the run logged errors"
+grep -q "\"errors\": ${ERRORS:-0}[,}]" "$work/summary" || fail "the run logged other than ${ERRORS:-0} errors"
 
 line=0
 for pattern in "$@"; do

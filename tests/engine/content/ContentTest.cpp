@@ -55,7 +55,7 @@ class Probe : public Behaviour {
 };
 void Probe::Reflect(TypeBuilder<Probe>& type) {
     type.Field("label", &Probe::label)
-        .Field("count", &Probe::count, NotNegative<int>())
+        .Field("count", &Probe::count, NotNegative())
         .Field("weight", &Probe::weight, AbovePositive(1.0f))
         .Field("team", &Probe::team)
         .Field("sides", &Probe::sides)

@@ -47,3 +47,20 @@ TEST_F(ToggleTest, NotInteractableIgnoresClicks) {
 }
 
 }  // namespace
+
+// A switch's knob sits at the right end of its track while on and at the left end while off, as
+// far in as authored, so that its state does not depend on telling two colours apart.
+TEST_F(ToggleTest, ItsKnobSlidesToTheSideOfItsState) {
+    engine::GameObject* track = MakeElement("Track", &toggle->gameObject(), {0, 0}, {60, 30});
+    auto* knob = MakeElement("Knob", track, {0, 0}, {26, 26})->GetComponent<engine::RectTransform>();
+    knob->anchoredPosition = {2, 0};
+    toggle->knob = knob;
+    toggle->setIsOn(false);
+    EXPECT_EQ(knob->anchorMin.x, 0);
+    EXPECT_EQ(knob->pivot.x, 0);
+    EXPECT_EQ(knob->anchoredPosition.x, 2);
+    toggle->setIsOn(true);
+    EXPECT_EQ(knob->anchorMax.x, 1);
+    EXPECT_EQ(knob->pivot.x, 1);
+    EXPECT_EQ(knob->anchoredPosition.x, -2);
+}

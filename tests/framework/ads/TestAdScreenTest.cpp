@@ -14,8 +14,10 @@ using namespace Varnel::Pubkit;
 TEST(TestAdScreenTest, AFullScreenTestAdShowsUntilItsCloseButtonAndTheBannerStripIsLabelled) {
     FrameworkWorld app;
     app.services().settings().Set("ads.displayDuration", "-1");  // up until the player closes it
-    app.test().StepSeconds(21);
+    app.test().StepFrames(2);
     TestAdScreen& screen = *app.framework().gameObject().GetComponent<TestAdScreen>();
+    EXPECT_EQ(screen.bannerLabel->text, "Loading ad…") << "the strip is never empty";
+    app.test().StepSeconds(21);
     EXPECT_EQ(screen.bannerLabel->text, "Test banner");
     EXPECT_FALSE(screen.screen->activeSelf());
 

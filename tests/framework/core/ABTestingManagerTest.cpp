@@ -81,6 +81,9 @@ TEST(ABTestingManagerTest, TheFirstFrameLogsTheSampleOnlyWhenAskedInADeveloperBu
     for (bool developer : {true, false}) {
         FrameworkObject app(Samples(1, {}, "", developer));
         app.test.StepFrame();
-        EXPECT_EQ(app.log.Count("[AB Testing] : "), developer ? 1 : 0);
+        EXPECT_EQ(app.log.Count("[AB Testing] : none (no A/B samples configured)"), developer ? 1 : 0);
     }
+    FrameworkObject app(Samples(1, {"a", "b"}, "b", true));
+    app.test.StepFrame();
+    EXPECT_EQ(app.log.Count("[AB Testing] : 1-b"), 1);
 }

@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/core/ABTestingManager.h"
@@ -57,6 +59,31 @@ TEST_F(SettingManagerTest, TheMusicSwitchIsStoredAndStopsAndRestartsTheMusicAtOn
     app.Press("bSoundMusic");
     EXPECT_TRUE(music->isPlaying());
     EXPECT_EQ(Tint(settings().bSoundMusic), SettingManager::COLOR_ON);
+}
+
+// Each switch reads at a glance, not by white against grey alone: its knob slides to the side of
+// its state and its track lights up while on.
+TEST_F(SettingManagerTest, EachSwitchShowsItsStateByItsKnobAndTrack) {
+    for (const char* name : {"bSoundEffect", "bSoundMusic", "bVibration"}) {
+        engine::GameObject* button = app.test().world().Find(std::string("VNManager/Canvas/Settings/Panel/PanelBts/") + name);
+        ASSERT_NE(button, nullptr) << name;
+        engine::Transform* track = button->transform().Find("Switch");
+        ASSERT_NE(track, nullptr) << name;
+        auto* knob = track->Find("Knob")->gameObject().GetComponent<engine::RectTransform>();
+        auto* lit = track->gameObject().GetComponent<engine::Image>();
+        auto knobOnRight = [&] {
+            const engine::Rect at = knob->screenRect(), along = track->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+            return at.center().x > along.center().x;
+        };
+        EXPECT_TRUE(knobOnRight()) << name << " starts on";
+        EXPECT_EQ(lit->color, SettingManager::SWITCH_ON) << name;
+        ASSERT_TRUE(app.Press(name));
+        EXPECT_FALSE(knobOnRight()) << name << " off";
+        EXPECT_EQ(lit->color, SettingManager::SWITCH_OFF) << name;
+        app.test().StepSeconds(0.1);
+        ASSERT_TRUE(app.Press(name));
+        EXPECT_TRUE(knobOnRight()) << name << " on again";
+    }
 }
 
 TEST_F(SettingManagerTest, TheEffectsSwitchSilencesButtonsAndTheVibrationSwitchTapsOnlyWhenTurnedOn) {

@@ -15,6 +15,7 @@
 #include "game/combat/WeaponGunClassic.h"
 #include "game/combat/WeaponGunLaser.h"
 #include "game/flow/Game.h"
+#include "game/play/LevelTrace.h"
 #include "game/player/Player.h"
 #include "tests/game/combat/ShooterFixture.h"
 
@@ -206,6 +207,66 @@ TEST_F(EnemyShooterTest, AShooterBeingRemovedFiresNothing) {
     engine::Destroy(&shooter->gameObject());
     shooter->Shoot();  // the clip's event in the frame of its death
     EXPECT_TRUE(app.test().world().FindObjectsOfType<Bullet>().empty());
+}
+
+// The trace holds a shot only when something flew: a gun without spawn points or without a
+// bullet template fires nothing, and writes nothing, however long the player stands in range.
+TEST_F(EnemyShooterTest, AGunThatFiresNothingWritesNoShot) {
+    struct Case {
+        const char* name;
+        void (*breakGun)(WeaponGunClassic&);
+        size_t shots;
+    };
+    const Case cases[] = {
+        {"whole", [](WeaponGunClassic&) {}, 2},
+        {"without spawn points", [](WeaponGunClassic& gun) { gun.bulletSpawnPointArray.clear(); }, 0},
+        {"whose spawn point is gone", [](WeaponGunClassic& gun) { engine::Destroy(&gun.bulletSpawnPointArray[0]->gameObject()); }, 0},
+        {"without a bullet", [](WeaponGunClassic& gun) { gun.bulletPrefab = nullptr; }, 0},
+    };
+    for (const Case& item : cases) {
+        std::vector<std::string> lines;
+        LevelTrace::SetWriter([&](const std::string& members) { lines.push_back(members); });
+        player().setTeam(GameTeam::Enemy);
+        EnemyShooter* shooter = Shooter();
+        ASSERT_NE(shooter, nullptr);
+        auto* gun = dynamic_cast<WeaponGunClassic*>(shooter->weapon.get());
+        ASSERT_NE(gun, nullptr);
+        item.breakGun(*gun);
+        PlacePlayer(Vector3(0, 0, 5));
+        Seconds(3.2);  // two wind-ups of 1.5 s
+        EXPECT_EQ(lines.size(), item.shots) << item.name;
+        for (const std::string& line : lines) EXPECT_EQ(line, R"("event": "shot", "object": "EnemyShooter")") << item.name;
+        LevelTrace::SetWriter({});
+        engine::Destroy(&shooter->gameObject());
+        for (Bullet* bullet : app.test().world().FindObjectsOfType<Bullet>()) engine::Destroy(&bullet->gameObject());
+        Frame();
+    }
+}
+
+// Hidden in the middle of a beam (a staggered group, a level piece switched off), a laser shooter
+// comes back with the beam off and winds up afresh, instead of holding the beam for good.
+TEST_F(EnemyShooterTest, ALaserShooterHiddenMidBeamComesBackWithTheBeamOff) {
+    player().setHealth(1e6f);
+    engine::GameObject* object = Spawn("Prefabs/EnemyShooterLaser", Vector3(0, 0, 0));
+    ASSERT_NE(object, nullptr);
+    auto* shooter = object->GetComponent<EnemyShooterLaser>();
+    shooter->shootCooldown = 1;
+    shooter->laserDuration = shooter->_laserGun->duration = 1;
+    engine::GameObject& beam = shooter->_laserGun->_laserVFX->gameObject();
+    PlacePlayer(Vector3(0, 0, 5));
+    Seconds(1.5);
+    ASSERT_TRUE(beam.activeSelf());
+    object->SetActive(false);
+    Seconds(2);
+    object->SetActive(true);
+    Frame();
+    EXPECT_FALSE(beam.activeSelf());
+    EXPECT_FALSE(shooter->animator->GetBool(EnemyShooter::SHOOT));
+    EXPECT_TRUE(shooter->_shootDelayIndicator->gameObject().activeSelf());
+    Seconds(1.2);
+    EXPECT_TRUE(beam.activeSelf()) << "the next beam after a full wind-up";
+    Seconds(1.2);
+    EXPECT_FALSE(beam.activeSelf());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateReader.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -65,14 +66,62 @@ TEST(KillDamageableTest, ForItsFirstHalfSecondItKillsNothingAndOnlyANewEntryCoun
     EXPECT_TRUE(Dead(app));
 }
 
-TEST(KillDamageableTest, AVolumeSwitchedOffBeforeItIsArmedStaysInert) {
-    PlayWorld app;
-    KillDamageable& zone = Zone(app, Vector3(0, 0, 3));
-    zone.gameObject().SetActive(false);
-    app.StepSeconds(1);
-    zone.gameObject().SetActive(true);
-    app.StepSeconds(1);
-    EXPECT_TRUE(zone.cancel);
+// The half second counts from creation: a volume hidden before it armed is armed when shown
+// again after it, and waits out only the rest of it when shown sooner.
+TEST(KillDamageableTest, AVolumeHiddenBeforeItArmedArmsWhenShownAgain) {
+    struct Case {
+        double hiddenFor;
+        double armedAfterShowing;  // game seconds after it is shown again
+    };
+    const Case cases[] = {{1.0, 0.0}, {0.2, 0.1}};
+    for (const Case& item : cases) {
+        PlayWorld app;
+        KillDamageable& zone = Zone(app, Vector3(0, 0, 3));
+        app.StepSeconds(0.2);
+        zone.gameObject().SetActive(false);
+        app.StepSeconds(item.hiddenFor);
+        zone.gameObject().SetActive(true);
+        EXPECT_EQ(zone.cancel, item.armedAfterShowing > 0) << item.hiddenFor;
+        if (item.armedAfterShowing == 0) continue;
+        app.StepSeconds(item.armedAfterShowing - 0.05);
+        EXPECT_TRUE(zone.cancel) << item.hiddenFor;
+        app.StepSeconds(0.1);
+        EXPECT_FALSE(zone.cancel) << item.hiddenFor;
+    }
+}
+
+// A falling rock that lands before its volume is armed is harmless once, within the volume's
+// grace (it enters the player before then), and kills from the next fall on, whether the volume
+// is on the rock or on its child.
+TEST(KillDamageableTest, AFallingRockKillsWhateverItsFallTimeAndWhereverItsVolumeSits) {
+    struct Case {
+        float fallDelay;
+        bool onChild;
+        bool killsOnFirstFall;
+    };
+    const Case cases[] = {{0.4f, false, false}, {0.5f, false, false}, {0.51f, false, false},
+                          {0.4f, true, false},  {0.8f, false, true},  {0.8f, true, true}};
+    const std::string volume = R"({"layer": "Trigger", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.7},
+                                    {"type": "KillDamageable", "killOnTrigger": true}]})";
+    for (const Case& item : cases) {
+        std::string rock = item.onChild ? R"({"name": "Rock", "children": [)" + volume + "]}"
+                                        : volume.substr(0, 1) + R"("name": "Rock", )" + volume.substr(1);
+        std::string text = R"({"components": [{"type": "FallingRocks", "meteor": {"ref": "Rock"}, "fallDelay": )" +
+                           std::to_string(item.fallDelay) + R"(, "respawnDelay": 0.2, "height": 12}], "children": [)" + rock +
+                           "]}";
+        PlayWorld app;
+        app.Ground();
+        app.PlacePlayer();
+        app.log().Clear();
+        auto spot = engine::TemplateReader::ReadTemplate("Prefabs/QuickSpot", "Prefabs/QuickSpot.json", text);
+        ASSERT_TRUE(spot);
+        EXPECT_EQ(app.log().CountLevel(engine::LogLevel::Error), 0) << text;
+        engine::Instantiate(*spot, PlayWorld::kArena, engine::math::Identity(), &app.map().transform());
+        app.StepSeconds(0.2 + item.fallDelay + 0.05);
+        EXPECT_EQ(Dead(app), item.killsOnFirstFall) << item.fallDelay << (item.onChild ? " on a child" : "");
+        app.StepSeconds(0.2 + item.fallDelay);
+        EXPECT_TRUE(Dead(app)) << item.fallDelay << (item.onChild ? " on a child" : "");
+    }
 }
 
 TEST(KillDamageableTest, ASolidVolumeKillsOnContactWhenAskedTo) {

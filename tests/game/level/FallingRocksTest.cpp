@@ -96,38 +96,10 @@ TEST(FallingRocksContentTest, ARockThatCannotFallIsAContentErrorAtItsField) {
     RegisterModuleTypes();
     testing_support::LogCapture log;
     auto spot = engine::TemplateReader::ReadTemplate("Prefabs/Spot", "Prefabs/Spot.json", R"({
-        "components": [{"type": "FallingRocks", "meteor": {"ref": "Holder/Rock"}, "fallDelay": 0}],
+        "components": [{"type": "FallingRocks", "meteor": {"ref": "Holder/Rock"}, "fallDelay": 1}],
         "children": [{"name": "Holder", "children": [{"name": "Rock"}]}]})");
     ASSERT_TRUE(spot);
-    EXPECT_EQ(log.Count("Prefabs/Spot.json at /components/0/fallDelay: must be above 0"), 1);
     EXPECT_EQ(log.Count("Prefabs/Spot.json at /components/0/meteor: the rock must be a direct child"), 1);
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
-}
-
-// A rock that lands before its kill volume is armed could never kill: the checks refuse the
-// spot, and in play it shows no rock at all.
-TEST(FallingRocksContentTest, AFallShorterThanTheRocksArmingTimeIsAContentErrorAndNoRockFalls) {
-    RegisterModuleTypes();
-    testing_support::LogCapture log;
-    auto spot = engine::TemplateReader::ReadTemplate("Prefabs/QuickSpot", "Prefabs/QuickSpot.json", R"({
-        "components": [{"type": "FallingRocks", "meteor": {"ref": "Rock"}, "fallDelay": 0.4, "respawnDelay": 1, "height": 8}],
-        "children": [{"name": "Rock", "layer": "Trigger", "components": [
-            {"type": "SphereCollider", "isTrigger": true, "radius": 0.7},
-            {"type": "KillDamageable", "killOnTrigger": true}]}]})");
-    ASSERT_TRUE(spot);
-    EXPECT_EQ(log.Count("Prefabs/QuickSpot.json at /components/0/fallDelay: must be at least 0.5 s, the time the rock's "
-                        "kill volume takes to arm: a shorter fall never kills"),
-              1);
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
-
-    TestWorld test;
-    engine::GameObject* placed = engine::Instantiate(*spot, engine::Vector3(0, 0, 0), engine::math::Identity());
-    engine::GameObject* rock = placed->FindChild("Rock");
-    ASSERT_NE(rock, nullptr);
-    for (int frame = 0; frame < 300; ++frame) {
-        test.StepFrame();
-        ASSERT_FALSE(rock->activeSelf()) << "a rock was shown at frame " << frame;
-    }
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
 }
 

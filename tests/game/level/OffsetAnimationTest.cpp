@@ -72,3 +72,34 @@ TEST(OffsetAnimationTest, AnAnimatorOnTheGroupsOwnObjectTakesItsTurnWithoutHidin
     EXPECT_TRUE(child->activeSelf());
     EXPECT_TRUE(childAnimator->enabled());
 }
+
+// Hidden halfway through its staggered start, the group goes on with the rest when shown again:
+// the routine that brought them back ended with the hiding.
+TEST(OffsetAnimationTest, AGroupHiddenHalfwayStartsTheRestWhenShownAgain) {
+    testing_support::TestWorld test;
+    engine::GameObject* row = test.Create("Row");
+    row->SetActive(false);
+    auto* offset = row->AddComponent<OffsetAnimation>();
+    offset->startDelay = 0.5f;
+    offset->delay = 0.5f;
+    std::vector<engine::GameObject*> dancers;
+    for (const char* name : {"A", "B", "C"}) {
+        dancers.push_back(test.Create(name, row));
+        dancers.back()->AddComponent<engine::Animator>();
+    }
+    row->SetActive(true);
+    test.StepFrame();
+    test.StepSeconds(0.7);
+    ASSERT_TRUE(dancers[0]->activeSelf());
+    ASSERT_FALSE(dancers[1]->activeSelf());
+    row->SetActive(false);
+    test.StepSeconds(2);
+    row->SetActive(true);
+    test.StepSeconds(0.4);
+    EXPECT_FALSE(dancers[1]->activeSelf()) << "a full wait first";
+    test.StepSeconds(0.2);
+    EXPECT_TRUE(dancers[1]->activeSelf());
+    test.StepSeconds(0.5);
+    EXPECT_TRUE(dancers[2]->activeSelf());
+    EXPECT_TRUE(dancers[2]->GetComponent<engine::Animator>()->enabled());
+}

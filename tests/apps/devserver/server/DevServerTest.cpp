@@ -385,7 +385,12 @@ TEST_F(DevServerTest, TheBrowserBuildIsServedFromRegularFilesInsideItsFolderOnly
     }
     auto wasm = client->Get("/play/sub/parasol.wasm");
     EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
-    EXPECT_EQ(client->Get("/play/")->get_header_value("Location"), "/play/parasol.html");
+    // The page is told to report here, and keeps what it was asked with.
+    EXPECT_EQ(client->Get("/play/")->get_header_value("Location"), "/play/parasol.html?backend=1");
+    RawConnection asked(server->port());
+    asked.Send("GET /play?level=3&sim=ads.fill%3D0&backend=0 HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_NE(asked.Read(std::chrono::seconds(5)).find("Location: /play/parasol.html?backend=1&level=3&sim=ads.fill%3D0\r\n"),
+              std::string::npos);
 }
 
 TEST_F(DevServerTest, ABusyPortIsAnErrorNamingItUnlessSharingIsAskedFor) {
