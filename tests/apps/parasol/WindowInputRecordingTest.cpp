@@ -11,7 +11,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/keyboard_touch/KeyboardTouch.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 
 namespace {
 
