@@ -137,9 +137,16 @@ void HttpClient::Poll() {
     LaunchWaiting();
 }
 
-bool HttpClient::Drain(double seconds) {
+size_t HttpClient::settling() const {
+    size_t count = 0;
+    for (const auto& [key, transfer] : _running) count += transfer->request->onFinished != nullptr;
+    for (const auto& request : _waiting) count += request->onFinished != nullptr;
+    return count;
+}
+
+bool HttpClient::DrainUntil(double seconds, bool settlingOnly) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (inFlight() > 0) {
+    while ((settlingOnly ? settling() : inFlight()) > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         int wait = static_cast<int>(std::min<long long>(left.count(), 50));

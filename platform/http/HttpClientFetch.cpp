@@ -118,9 +118,16 @@ void HttpClient::Poll() {
 }
 
 // The browser runs the transfers; the run sleeps between looks (the page's event loop turns meanwhile).
-bool HttpClient::Drain(double seconds) {
+size_t HttpClient::settling() const {
+    size_t count = 0;
+    for (const auto& [key, transfer] : _running) count += transfer->request->onFinished != nullptr;
+    for (const auto& request : _waiting) count += request->onFinished != nullptr;
+    return count;
+}
+
+bool HttpClient::DrainUntil(double seconds, bool settlingOnly) {
     double deadline = emscripten_get_now() + seconds * 1000.0;
-    while (inFlight() > 0) {
+    while ((settlingOnly ? settling() : inFlight()) > 0) {
         if (emscripten_get_now() >= deadline) return false;
         emscripten_sleep(20);
         Poll();
