@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/content/Picture.h"
@@ -25,6 +26,7 @@ GlTextures::GlTextures() {
         }
     }
     _placeholder = Create(16, 16, checker.data(), true);
+    _bytes = Bytes(1, 1, 4) + Bytes(16, 16, 4);
 }
 
 GlTextures::~GlTextures() {
@@ -47,6 +49,30 @@ GLuint GlTextures::Create(int width, int height, const unsigned char* rgba, bool
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return texture;
+}
+
+GLuint GlTextures::CreateCoverage(int width, int height, const unsigned char* coverage) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+size_t GlTextures::Bytes(int width, int height, int bytesPerTexel) {
+    size_t bytes = 0;
+    for (;;) {
+        bytes += static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerTexel);
+        if (width == 1 && height == 1) return bytes;
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
 }
 
 GLuint GlTextures::Get(const std::filesystem::path& file) {
@@ -79,6 +105,7 @@ GLuint GlTextures::Load(const std::filesystem::path& file, const std::string& sh
     }
     GLuint texture = Create(width, height, pixels, repeat);
     stbi_image_free(pixels);
+    _bytes += Bytes(width, height, 4);
     return texture;
 }
 
