@@ -137,12 +137,7 @@ void HttpClient::Poll() {
     LaunchWaiting();
 }
 
-size_t HttpClient::settling() const {
-    size_t count = 0;
-    for (const auto& [key, transfer] : _running) count += transfer->request->onFinished != nullptr;
-    for (const auto& request : _waiting) count += request->onFinished != nullptr;
-    return count;
-}
+const HttpRequest& HttpClient::RequestOf(const Transfer& transfer) { return *transfer.request; }
 
 bool HttpClient::DrainUntil(double seconds, bool settlingOnly) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

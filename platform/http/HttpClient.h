@@ -57,6 +57,8 @@ private:
     struct Transfer;
 
     bool DrainUntil(double seconds, bool settlingOnly);
+    /// The request a transfer carries; each transport defines its own transfers.
+    static const HttpRequest& RequestOf(const Transfer& transfer);
     std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request);
     void Launch(std::shared_ptr<HttpRequest> request);
     void Finish(void* easy, int result);

@@ -118,12 +118,7 @@ void HttpClient::Poll() {
 }
 
 // The browser runs the transfers; the run sleeps between looks (the page's event loop turns meanwhile).
-size_t HttpClient::settling() const {
-    size_t count = 0;
-    for (const auto& [key, transfer] : _running) count += transfer->request->onFinished != nullptr;
-    for (const auto& request : _waiting) count += request->onFinished != nullptr;
-    return count;
-}
+const HttpRequest& HttpClient::RequestOf(const Transfer& transfer) { return *transfer.request; }
 
 bool HttpClient::DrainUntil(double seconds, bool settlingOnly) {
     double deadline = emscripten_get_now() + seconds * 1000.0;

@@ -59,6 +59,13 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     return request;
 }
 
+size_t HttpClient::settling() const {
+    size_t count = 0;
+    for (const auto& [key, transfer] : _running) count += RequestOf(*transfer).onFinished != nullptr;
+    for (const auto& request : _waiting) count += request->onFinished != nullptr;
+    return count;
+}
+
 void HttpClient::Settle(HttpRequest& request) {
     if (!request.onFinished) return;
     auto onFinished = std::move(request.onFinished);

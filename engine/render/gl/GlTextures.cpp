@@ -36,33 +36,31 @@ GlTextures::~GlTextures() {
     glDeleteTextures(1, &_placeholder);
 }
 
-GLuint GlTextures::Create(int width, int height, const unsigned char* rgba, bool repeat) {
+namespace {
+
+// A texture from tightly packed rows (bottom first), with mipmaps.
+GLuint Upload(int width, int height, GLint internalFormat, GLenum format, const unsigned char* texels, GLint wrap) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, texels);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return texture;
 }
 
+}  // namespace
+
+GLuint GlTextures::Create(int width, int height, const unsigned char* rgba, bool repeat) {
+    return Upload(width, height, GL_RGBA8, GL_RGBA, rgba, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
 GLuint GlTextures::CreateCoverage(int width, int height, const unsigned char* coverage) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
+    return Upload(width, height, GL_R8, GL_RED, coverage, GL_CLAMP_TO_EDGE);
 }
 
 size_t GlTextures::Bytes(int width, int height, int bytesPerTexel) {
