@@ -40,7 +40,7 @@ int GroupOf(const Collider& collider, const Rigidbody* body) {
 }
 
 // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, 4.4 MB written
-// through when the world is made: a third of a short run's start. A level meets a few hundred pairs
+// through when the world is made: a quarter of a short run's start. A level meets a few hundred pairs
 // at most, and past its pools Bullet takes memory from the heap as it goes.
 btDefaultCollisionConstructionInfo SmallPools() {
     btDefaultCollisionConstructionInfo info;
