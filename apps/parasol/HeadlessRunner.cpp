@@ -295,8 +295,9 @@ int HeadlessRunner::Run() {
     }
     Outcome outcome = ReadOutcome();
     engine::Application::Quit(*_world);
-    // The report posted at quit gets a moment to leave; one that does not waits in the outbox.
-    _services->http().Drain(kQuitDrainSeconds);
+    // A report posted at quit gets a moment to leave; one that does not waits in the outbox. What
+    // settles nothing (a configuration fetch, an ad ping) is not waited for.
+    _services->http().DrainSettling(kQuitDrainSeconds);
     _services->OnApplicationQuit();
     if (!failure.empty()) std::fprintf(stderr, "parasol: %s\n", failure.c_str());
     std::printf("{\"frames\": %d, \"seconds\": %.3f, \"state\": %s, \"level\": %d, \"launches\": %d, \"games\": %d, "

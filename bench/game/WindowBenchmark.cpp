@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,6 +35,16 @@ int MapCount() {
 }
 
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The process's resident memory now, in megabytes: ours and the GL driver's together.
+double ResidentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
 
 // One level in play (level N+1 plays MapN), drawn in a window of the given size as fast as it
 // goes (no vsync): frames per second of the whole frame, and what the renderer costs beside the
@@ -90,14 +103,21 @@ void BM_DrawLevel(benchmark::State& state, int mapIndex, int width, int height) 
     state.counters["render_ms"] = 1000 * drawSeconds / frames;
     state.counters["render_cpu_ms"] = 1000 * drawCpu / frames;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
+    // What the renderer asked the driver to hold, apart from the driver's own memory.
+    const engine::gl::GpuMemory memory = renderer.memory();
+    state.counters["ours_mb"] = static_cast<double>(memory.total()) / 1e6;
+    state.counters["font_atlases_mb"] = static_cast<double>(memory.fontAtlases) / 1e6;
+    state.counters["textures_mb"] = static_cast<double>(memory.textures) / 1e6;
+    state.counters["resident_mb"] = ResidentMb();
     Game* game = VNBehaviour::GAME->get();
     state.SetLabel(map + (game && game->state() == States::Playing ? " in play" : " (not in play)"));
     engine::Application::Quit(*world);
     world.reset();
 }
-// Every map, at the portrait phone size and a landscape 720p window.
+// Every map, at the portrait window's default size, a landscape 720p window and the phone's own
+// 1080 × 1920, the size the interface is laid out for.
 void RegisterLevels() {
-    const int sizes[][2] = {{540, 960}, {1280, 720}};
+    const int sizes[][2] = {{540, 960}, {1280, 720}, {1080, 1920}};
     for (int map = 0, count = MapCount(); map < count; ++map)
         for (const auto& size : sizes) {
             std::string name = "BM_DrawLevel/Map" + std::to_string(map) + "/" + std::to_string(size[0]) + "x" +

@@ -46,20 +46,22 @@ public:
 private:
     struct Container {
         bool array;
-        size_t elements = 0;
-        std::string member;  // of an object: the key being read
+        size_t elements = 0;  // of an array: how many have begun (the current one is the last)
+        std::string member;   // of an object: the key being read
+        // Named only for a message: most content is arrays of numbers.
+        std::string Name() const { return array ? std::to_string(elements - 1) : member; }
     };
 
     // Every value, containers included, counts as the next element of an enclosing array.
     bool Value() {
-        if (!_open.empty() && _open.back().array) _open.back().member = std::to_string(_open.back().elements++);
+        if (!_open.empty() && _open.back().array) ++_open.back().elements;
         return true;
     }
     bool Open(bool array) {
         Value();
         if (_open.size() >= static_cast<size_t>(kMaxJsonDepth)) {
             std::string path;
-            for (const Container& container : _open) path += "/" + container.member;
+            for (const Container& container : _open) path += "/" + container.Name();
             _problem = {path, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
             return false;
         }

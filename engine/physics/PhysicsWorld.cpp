@@ -39,6 +39,16 @@ int GroupOf(const Collider& collider, const Rigidbody* body) {
     return collider.isTrigger() ? kDynamicTrigger : kDynamic;
 }
 
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, 4.4 MB written
+// through when the world is made: a quarter of a short run's start. A level meets a few hundred pairs
+// at most, and past its pools Bullet takes memory from the heap as it goes.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 int DepthOf(const GameObject& object) {
     int depth = 0;
     for (const GameObject* p = object.parent(); p; p = p->parent()) ++depth;
@@ -69,7 +79,7 @@ private:
 PhysicsWorld::PhysicsWorld()
     : _settings(PhysicsSettings::Project()),
       _filter(std::make_unique<LayerFilter>(_settings)),
-      _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _configuration(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
       _broadphase(std::make_unique<LayeredBroadphase>(_settings)),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -169,9 +169,11 @@ void HttpClient::Poll() {
     LaunchWaiting();
 }
 
-bool HttpClient::Drain(double seconds) {
+const HttpRequest& HttpClient::RequestOf(const Transfer& transfer) { return *transfer.request; }
+
+bool HttpClient::DrainUntil(double seconds, bool settlingOnly) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (inFlight() > 0) {
+    while ((settlingOnly ? settling() : inFlight()) > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         int wait = static_cast<int>(std::min<long long>(left.count(), 50));

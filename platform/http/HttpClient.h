@@ -19,8 +19,9 @@ struct HttpClientOptions {
     size_t maxResponseBytes = 1 << 20;
     bool pollEveryFrame = true;     ///< poll from a frame hook (off: the owner calls Poll)
     /// Begin loading the network library at once, on a worker, while the rest starts up (off: at
-    /// the first request). Every run that reports its session needs it by the end.
-    bool loadAtOnce = true;
+    /// the first request that needs the network). Off by default: the load costs more CPU than the
+    /// whole rest of a short run, and a run whose requests all go to a reserved name never needs it.
+    bool loadAtOnce = false;
 };
 
 /// The asynchronous HTTP client (libcurl's multi interface). Requests start at once or queue
@@ -44,14 +45,23 @@ public:
     void Poll();
     /// At shutdown only: polls until every transfer has finished or `seconds` have passed, so
     /// that what was sent just before quitting can still leave. Answers whether all finished.
-    bool Drain(double seconds);
+    bool Drain(double seconds) { return DrainUntil(seconds, false); }
+    /// At quit: as Drain, but waits only for the transfers that settle something when they end
+    /// (an `onFinished`: a report leaving its outbox); the rest end with the process. Nothing to
+    /// settle, no wait, however unreachable the peer.
+    bool DrainSettling(double seconds) { return DrainUntil(seconds, true); }
 
     /// Requests started and not yet finished, running or waiting.
     size_t inFlight() const { return _running.size() + _waiting.size(); }
+    /// Requests started and not yet finished that have an `onFinished` to run.
+    size_t settling() const;
 
 private:
     struct Transfer;
 
+    bool DrainUntil(double seconds, bool settlingOnly);
+    /// The request a transfer carries; each transport defines its own transfers.
+    static const HttpRequest& RequestOf(const Transfer& transfer);
     std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request);
     void Launch(std::shared_ptr<HttpRequest> request);
     void Finish(void* easy, int result);

@@ -146,9 +146,11 @@ void HttpClient::Poll() {
 }
 
 // The browser runs the transfers; the run sleeps between looks (the page's event loop turns meanwhile).
-bool HttpClient::Drain(double seconds) {
+const HttpRequest& HttpClient::RequestOf(const Transfer& transfer) { return *transfer.request; }
+
+bool HttpClient::DrainUntil(double seconds, bool settlingOnly) {
     double deadline = emscripten_get_now() + seconds * 1000.0;
-    while (inFlight() > 0) {
+    while ((settlingOnly ? settling() : inFlight()) > 0) {
         if (emscripten_get_now() >= deadline) return false;
         emscripten_sleep(20);
         Poll();

@@ -151,6 +151,7 @@ bool Preferences::Prepare(std::string& why) {
     if (!QueryText(_db, "PRAGMA journal_mode=WAL", mode, why)) return false;
     if (mode != "wal") engine::Log::Warning("Preferences: " + _path + " runs without WAL (" + mode + ")");
     if (!Exec(_db, "PRAGMA synchronous=NORMAL", why) || !Exec(_db, kSmallJournalPragmas, why)) return false;
+    KeepLogAtClose(_db);
     const char* upsert =
         "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
     if (sqlite3_prepare_v3(_db, upsert, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) != SQLITE_OK ||

@@ -49,6 +49,8 @@ void RemoveOldCopies(const std::string& path, const std::string& label) {
 
 }  // namespace
 
+void KeepLogAtClose(sqlite3* db) { sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
 bool IsDamagedStoreError(int sqliteCode) {
     int primary = sqliteCode & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+struct sqlite3;
+
 namespace platform {
 
 /// Whether a SQLite result code says a store's content cannot be read (damaged pages, not a
@@ -15,6 +17,15 @@ bool IsDamagedStoreError(int sqliteCode);
 /// under a millisecond on this machine's disk) and cut it back to 64 KB each time. Per connection:
 /// run at every open.
 constexpr const char* kSmallJournalPragmas = "PRAGMA journal_size_limit=65536; PRAGMA wal_autocheckpoint=64;";
+
+/// Leaves a store's write-ahead log in place when the connection closes, instead of folding it
+/// into the file and deleting it: the fold waits for the disk twice and the deletion once, a few
+/// milliseconds of every quit on this machine's disk, and the next open would make the log anew
+/// and wait for the disk again. With synchronous=NORMAL no commit waited for the disk during play
+/// either: the last ones now reach it with the system's own write-back (a power cut within its
+/// half minute may take them back, never damage the file), the log is read at the next open, and
+/// it is still folded every 64 pages. Per connection: run at every open.
+void KeepLogAtClose(sqlite3* db);
 
 /// Copies of one store kept aside, the newest: a store damaged at every launch must not fill the
 /// data folder.

@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -81,18 +82,17 @@ std::string GlFont::Load(const std::filesystem::path& file) {
     for (int y = _atlasSize - 6; y < _atlasSize - 2; ++y)
         for (int x = 2; x < 6; ++x) coverage[static_cast<size_t>(y * _atlasSize + x)] = 255;
 
-    // White with the coverage as alpha, rows flipped so v grows upwards like every other texture.
-    std::vector<unsigned char> rgba(coverage.size() * 4);
-    for (int y = 0; y < _atlasSize; ++y) {
-        for (int x = 0; x < _atlasSize; ++x) {
-            unsigned char* p = &rgba[static_cast<size_t>(((_atlasSize - 1 - y) * _atlasSize + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = coverage[static_cast<size_t>(y * _atlasSize + x)];
-        }
-    }
-    _texture = GlTextures::Create(_atlasSize, _atlasSize, rgba.data(), false);
+    // Coverage alone, a quarter of white texels with it as alpha; rows flipped so v grows
+    // upwards like every other texture.
+    std::vector<unsigned char> flipped(coverage.size());
+    auto row = static_cast<size_t>(_atlasSize);
+    for (size_t y = 0; y < row; ++y)
+        std::copy_n(&coverage[y * row], row, &flipped[(row - 1 - y) * row]);
+    _texture = GlTextures::CreateCoverage(_atlasSize, _atlasSize, flipped.data());
     return "";
 }
+
+size_t GlFont::bytes() const { return _texture ? GlTextures::Bytes(_atlasSize, _atlasSize, 1) : 0; }
 
 int GlFont::Index(uint32_t codepoint) const {
     if (codepoint >= 32 && codepoint < 127) return static_cast<int>(codepoint - 32);

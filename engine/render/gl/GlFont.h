@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ public:
     /// Answers "" or what is wrong with the file.
     std::string Load(const std::filesystem::path& file);
     bool loaded() const { return _texture != 0; }
+    /// The atlas: coverage only, one byte a texel (draw it with GlQuadBatch::SetCoverageTexture).
     GLuint texture() const { return _texture; }
+    /// Bytes the atlas holds, with its mipmaps.
+    size_t bytes() const;
 
     /// Horizontal advance of a character at `size` pixels.
     float Advance(uint32_t codepoint, float size) const;

@@ -114,6 +114,7 @@ void GlMesh::Upload(const std::vector<MeshVertex>& vertices, const std::vector<u
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindVertexArray(0);
     _count = static_cast<GLsizei>(indices.size());
+    _bytes = vertices.size() * sizeof(MeshVertex) + indices.size() * sizeof(unsigned);
 }
 
 void GlMesh::Draw() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -24,6 +25,8 @@ public:
 
     void Upload(const std::vector<MeshVertex>& vertices, const std::vector<unsigned>& indices);
     void Draw() const;
+    /// Bytes of its vertex and index buffers.
+    size_t bytes() const { return _bytes; }
 
     /// The vertices and triangles of an engine shape, at the sizes MeshRenderer documents.
     static void Build(PrimitiveType type, std::vector<MeshVertex>& vertices, std::vector<unsigned>& indices);
@@ -31,6 +34,7 @@ public:
 private:
     GLuint _vao = 0, _vbo = 0, _ebo = 0;
     GLsizei _count = 0;
+    size_t _bytes = 0;
 };
 
 }  // namespace engine::gl

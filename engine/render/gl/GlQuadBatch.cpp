@@ -35,9 +35,12 @@ in vec2 vLocal;
 in vec2 vHalf;
 in float vRadius;
 uniform sampler2D uTexture;
+uniform int uCoverage;
 out vec4 outColor;
 void main() {
-    vec4 color = texture(uTexture, vUv) * vColor;
+    vec4 texel = texture(uTexture, vUv);
+    if (uCoverage != 0) texel = vec4(1.0, 1.0, 1.0, texel.r);
+    vec4 color = texel * vColor;
     if (vRadius > 0.0) {
         // Distance to a rounded rectangle, anti-aliased over about one pixel.
         vec2 q = abs(vLocal) - vHalf + vec2(vRadius);
@@ -85,10 +88,15 @@ void GlQuadBatch::Begin(const Matrix4& toClip) {
     _toClip = toClip;
 }
 
-void GlQuadBatch::SetTexture(GLuint texture) {
-    if (texture == _texture) return;
+void GlQuadBatch::SetTexture(GLuint texture) { Use(texture, false); }
+
+void GlQuadBatch::SetCoverageTexture(GLuint texture) { Use(texture, true); }
+
+void GlQuadBatch::Use(GLuint texture, bool coverage) {
+    if (texture == _texture && coverage == _coverage) return;
     Flush();
     _texture = texture;
+    _coverage = coverage;
 }
 
 void GlQuadBatch::Quad(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c, const QuadVertex& d) {
@@ -104,6 +112,7 @@ void GlQuadBatch::Flush() {
     _shader.Use();
     _shader.Set("uToClip", _toClip);
     _shader.Set("uTexture", 0);
+    _shader.Set("uCoverage", _coverage ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _texture);
     glBindVertexArray(_vao);

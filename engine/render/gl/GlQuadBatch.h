@@ -33,6 +33,8 @@ public:
     /// Starts drawing with a transform from the vertices' space to clip space.
     void Begin(const Matrix4& toClip);
     void SetTexture(GLuint texture);
+    /// A one-channel texture of coverage: drawn as white with it as alpha, times the tint.
+    void SetCoverageTexture(GLuint texture);
     /// Two triangles a b c, a c d.
     void Quad(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c, const QuadVertex& d);
     void Triangle(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c);
@@ -41,9 +43,12 @@ public:
     void ResetCounters() { _drawCalls = 0; }
 
 private:
+    void Use(GLuint texture, bool coverage);
+
     GlShader _shader;
     GLuint _vao = 0, _vbo = 0;
     GLuint _texture = 0;
+    bool _coverage = false;
     Matrix4 _toClip{1};
     std::vector<QuadVertex> _vertices;
     int _drawCalls = 0;

@@ -222,6 +222,16 @@ GlRenderer::~GlRenderer() {
     if (_lineVbo) glDeleteBuffers(1, &_lineVbo);
 }
 
+GpuMemory GlRenderer::memory() const {
+    GpuMemory memory;
+    memory.textures = _textures.bytes();
+    memory.fontAtlases = _ui.fontBytes();
+    for (const auto& mesh : _meshes)
+        if (mesh) memory.meshes += mesh->bytes();
+    if (_shadowMap) memory.shadowMap = static_cast<size_t>(kShadowSize) * kShadowSize * 4;
+    return memory;
+}
+
 std::string GlRenderer::Initialize() {
     for (std::string error : {_lit.Build("lit", kLitVertex, kLitFragment),
                               _depth.Build("shadow", kDepthVertex, kDepthFragment),

@@ -33,6 +33,16 @@ struct FrameStats {
     int drawCalls = 0;
 };
 
+/// What the renderer has asked the GL driver to hold, in bytes: ours, apart from the driver's own
+/// memory (its code, its state, the window's surfaces).
+struct GpuMemory {
+    size_t textures = 0;     // pictures of sprites and materials
+    size_t fontAtlases = 0;
+    size_t meshes = 0;       // vertex and index buffers of the shapes
+    size_t shadowMap = 0;
+    size_t total() const { return textures + fontAtlases + meshes + shadowMap; }
+};
+
 /// Draws a World's render state into the current OpenGL context: a sky, the MeshRenderer shapes
 /// lit by one sun with shadows and a sky-and-ground ambient term, particle systems as
 /// camera-facing sprites, line renderers as ribbons, world-space canvases in the scene, and the
@@ -49,6 +59,7 @@ public:
     /// Draws one frame of `world` into a framebuffer of `width` × `height` pixels.
     void Render(World& world, int width, int height);
     const FrameStats& stats() const { return _stats; }
+    GpuMemory memory() const;
 
     /// The pixels of the framebuffer now (RGBA, top row first), for screenshots and tests.
     static std::vector<unsigned char> ReadPixels(int width, int height);

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/content/Picture.h"
@@ -25,6 +26,7 @@ GlTextures::GlTextures() {
         }
     }
     _placeholder = Create(16, 16, checker.data(), true);
+    _bytes = Bytes(1, 1, 4) + Bytes(16, 16, 4);
 }
 
 GlTextures::~GlTextures() {
@@ -34,19 +36,41 @@ GlTextures::~GlTextures() {
     glDeleteTextures(1, &_placeholder);
 }
 
-GLuint GlTextures::Create(int width, int height, const unsigned char* rgba, bool repeat) {
+namespace {
+
+// A texture from tightly packed rows (bottom first), with mipmaps.
+GLuint Upload(int width, int height, GLint internalFormat, GLenum format, const unsigned char* texels, GLint wrap) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, texels);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return texture;
+}
+
+}  // namespace
+
+GLuint GlTextures::Create(int width, int height, const unsigned char* rgba, bool repeat) {
+    return Upload(width, height, GL_RGBA8, GL_RGBA, rgba, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
+GLuint GlTextures::CreateCoverage(int width, int height, const unsigned char* coverage) {
+    return Upload(width, height, GL_R8, GL_RED, coverage, GL_CLAMP_TO_EDGE);
+}
+
+size_t GlTextures::Bytes(int width, int height, int bytesPerTexel) {
+    size_t bytes = 0;
+    for (;;) {
+        bytes += static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerTexel);
+        if (width == 1 && height == 1) return bytes;
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
 }
 
 GLuint GlTextures::Get(const std::filesystem::path& file) {
@@ -79,6 +103,7 @@ GLuint GlTextures::Load(const std::filesystem::path& file, const std::string& sh
     }
     GLuint texture = Create(width, height, pixels, repeat);
     stbi_image_free(pixels);
+    _bytes += Bytes(width, height, 4);
     return texture;
 }
 

@@ -26,12 +26,20 @@ public:
     GLuint placeholder() const { return _placeholder; }
     /// Made from RGBA bytes (rows bottom first), with mipmaps.
     static GLuint Create(int width, int height, const unsigned char* rgba, bool repeat);
+    /// Made from one byte a texel (rows bottom first), with mipmaps, clamped: coverage for text,
+    /// which draws it as white with that alpha (GlQuadBatch::SetCoverageTexture).
+    static GLuint CreateCoverage(int width, int height, const unsigned char* coverage);
+    /// Bytes a texture of that size holds with its mipmaps.
+    static size_t Bytes(int width, int height, int bytesPerTexel);
+    /// Bytes of every texture made here.
+    size_t bytes() const { return _bytes; }
 
 private:
     GLuint Load(const std::filesystem::path& file, const std::string& shownName, bool repeat);
     std::map<std::string, GLuint> _byFile;
     GLuint _white = 0;
     GLuint _placeholder = 0;
+    size_t _bytes = 0;
 };
 
 }  // namespace engine::gl

@@ -117,7 +117,12 @@ void GlUiRenderer::DrawTree(GameObject& object, const RectTransform::Placement& 
     for (const auto& child : object.children()) DrawTree(*child, placed, canvas);
 }
 
-void GlUiRenderer::UseText() { _batch.SetTexture(_regular.loaded() ? _regular.texture() : _textures.white()); }
+void GlUiRenderer::UseText() { UseFont(_regular); }
+
+void GlUiRenderer::UseFont(const GlFont& font) {
+    if (font.loaded()) _batch.SetCoverageTexture(font.texture());
+    else _batch.SetTexture(_textures.white());
+}
 
 void GlUiRenderer::SolidRect(const Vector2& min, const Vector2& max, const Vector4& color, float radius) {
     UseText();
@@ -303,7 +308,7 @@ void GlUiRenderer::DrawRuns(const std::vector<TextRun>& runs, const Color& baseC
     // Both faces share one atlas layout but not one texture: draw each face's glyphs together.
     for (bool bold : {false, true}) {
         const GlFont& font = bold ? _bold : _regular;
-        _batch.SetTexture(font.loaded() ? font.texture() : _textures.white());
+        UseFont(font);
         // A soft shadow under light text keeps it readable on bright buttons and skies.
         for (const PlacedGlyph& g : glyphs) {
             if (g.bold != bold) continue;

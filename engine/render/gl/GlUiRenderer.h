@@ -33,6 +33,8 @@ public:
     static Matrix4 CanvasToWorld(Canvas& canvas);
     /// Where a world-space canvas's root lies in its own units: its rectangle around its pivot.
     static RectTransform::Placement WorldPlacement(Canvas& canvas);
+    /// Bytes the font atlases hold.
+    size_t fontBytes() const { return _regular.bytes() + _bold.bytes(); }
 
 private:
     void DrawTree(GameObject& object, const RectTransform::Placement& parent, Canvas& canvas);
@@ -41,6 +43,7 @@ private:
                   float scale);
     void SolidRect(const Vector2& min, const Vector2& max, const Vector4& color, float radius = 0);
     void UseText();
+    void UseFont(const GlFont& font);
 
     GlQuadBatch& _batch;
     GlTextures& _textures;

@@ -253,6 +253,58 @@ TEST(HttpClient, OnlySchemesOfTheWebAreFetched) {
     EXPECT_EQ(request->text(), "");
 }
 
+// Names in the reserved domain "invalid" never resolve: the request fails at once, without a
+// lookup and without loading the network library; the same letters elsewhere in a URL do not count.
+TEST(HttpClient, AHostInTheReservedInvalidDomainFailsAtOnce) {
+    bool loadedBefore = LibcurlMapped();
+    HttpClient client;
+    for (const char* url : {"https://api.pubkit.invalid/v/session", "http://INVALID/", "http://a.b.Invalid.:8080/x",
+                            "http://user:pw@api.invalid/"}) {
+        auto request = client.Post(url, "{}");
+        EXPECT_TRUE(request->isDone()) << url;
+        EXPECT_TRUE(request->isNetworkError()) << url;
+        EXPECT_NE(request->error().find("reserved name"), std::string::npos) << request->error();
+    }
+    EXPECT_EQ(client.inFlight(), 0u);
+    if (!loadedBefore) {
+        EXPECT_FALSE(LibcurlMapped());
+    }
+
+    SilentServer server;
+    std::string port = server.url().substr(std::string("http://127.0.0.1:").size());
+    for (const std::string& url : {server.url() + "x.invalid", server.url() + "?to=a.invalid",
+                                   "http://a.invalid@127.0.0.1:" + port}) {
+        auto request = client.Get(url);
+        EXPECT_FALSE(request->isDone()) << url;
+    }
+    EXPECT_EQ(client.inFlight(), 3u);
+}
+
+// At quit only what settles something is waited for: a fetch nobody will read is left behind.
+TEST(HttpClient, DrainingAtQuitWaitsOnlyForTransfersThatSettleSomething) {
+    LocalServer server;
+    SilentServer silent;
+    HttpClient client({.connectTimeoutMs = 5000, .totalTimeoutMs = 5000});
+    auto unread = client.Get(silent.url());
+    auto started = Clock::now();
+    EXPECT_TRUE(client.DrainSettling(3));
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_FALSE(unread->isDone());
+
+    auto report = client.Post(server.url("/echo"), "{}", {{"Content-Type", "application/json"}});
+    int settled = 0;
+    report->onFinished = [&settled](const HttpRequest& finished) { settled += !finished.isFailed(); };
+    EXPECT_EQ(client.settling(), 1u);
+    EXPECT_TRUE(client.DrainSettling(10));
+    EXPECT_EQ(settled, 1);
+    EXPECT_FALSE(unread->isDone());
+
+    auto hanging = client.Post(silent.url(), "{}");
+    hanging->onFinished = [](const HttpRequest&) {};
+    EXPECT_FALSE(client.DrainSettling(0.2));  // bounded: what does not end in time is left too
+    EXPECT_FALSE(hanging->isDone());
+}
+
 TEST(HttpClient, TwoHundredRequestsInFlightAllComplete) {
     LocalServer server;
     HttpClient client;

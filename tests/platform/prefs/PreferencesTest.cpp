@@ -316,11 +316,36 @@ void WriteProgress(const std::string& path) {
     prefs.SetInt("VN_PLAYER_LAUNCH_COUNT1", 12);
 }
 
+// Folds a store's log into its file and removes it, as a plain SQLite connection does at close.
+void FoldLog(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr);  // a connection that read folds
+    sqlite3_close(db);
+}
+
+// The log is left beside the store at close: a full disk then costs nothing at the next open.
+TEST(Preferences, AStoreWhoseLogWasLeftOpensOnAFullDisk) {
+    testing_support::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk / "preferences.db";
+    WriteProgress(path);
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+    disk.Fill();
+    LogCapture log;
+    Preferences prefs(path);
+    EXPECT_TRUE(prefs.persistent());
+    EXPECT_EQ(prefs.GetInt("LEVEL1"), 7);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
 TEST(Preferences, AFullDiskLeavesTheStoreInPlaceReadableAndInUseAgainWhenSpaceReturns) {
     testing_support::SmallDisk disk;
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string path = disk / "preferences.db";
     WriteProgress(path);
+    FoldLog(path);  // the open must make a new log, and cannot
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
     disk.Fill();
     {
         LogCapture log;

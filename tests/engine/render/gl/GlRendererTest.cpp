@@ -227,6 +227,28 @@ TEST_F(GlRendererTest, ASpriteIsDrawnUprightAndTinted) {
     std::filesystem::remove(file);
 }
 
+// What the renderer holds in the driver is counted by kind: a sprite's picture with its mipmaps
+// as it is first drawn, and the two font atlases at one byte a texel (coverage, drawn as white
+// with it as alpha), not four.
+TEST_F(GlRendererTest, ItsMemoryIsCountedAndTheFontAtlasesHoldCoverageAlone) {
+    const engine::gl::GpuMemory before = gl->renderer->memory();
+    EXPECT_LE(before.fontAtlases, 2 * engine::gl::GlTextures::Bytes(2048, 2048, 1));
+    EXPECT_GT(before.fontAtlases, 0u);
+    EXPECT_GT(before.meshes, 0u);
+    EXPECT_EQ(before.total(), before.textures + before.fontAtlases + before.meshes + before.shadowMap);
+
+    const std::string file = (std::filesystem::temp_directory_path() / "parasol-memory-test.png").string();
+    const std::vector<unsigned char> pixels(8 * 4 * 4, 200);
+    ASSERT_TRUE(stbi_write_png(file.c_str(), 8, 4, 4, pixels.data(), 8 * 4));
+    engine::Canvas* canvas = ScreenCanvas(0);
+    auto* image = Element<engine::Image>(&canvas->gameObject(), {width / 2.0f, height / 2.0f}, {100, 100});
+    image->sprite = std::make_shared<engine::Sprite>("Sprites/Memory", file, 8, 4);
+    gl->Draw(world.world());
+    // 8 × 4, 4 × 2, 2 × 1, 1 × 1 texels of four bytes
+    EXPECT_EQ(gl->renderer->memory().textures - before.textures, (32u + 8u + 2u + 1u) * 4u);
+    std::filesystem::remove(file);
+}
+
 // A laser's "_MainTex" repeats along the line as often as its texture scale says.
 TEST_F(GlRendererTest, LineTexturesTileAlongTheRibbon) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "parasol-line-content";
