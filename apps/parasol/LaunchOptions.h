@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::string scenePath = "Scenes/Game";
     bool validateContent = false;
     std::string validateDir;
+    bool exportKit = false;               ///< --export-kit: prints the level kit's templates and fields as JSON
     std::string scriptFile;
     std::string traceFile;
     std::string journalFile;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -26,6 +27,8 @@ struct FieldInfo {
     std::function<void*(void* instance)> address;
     /// The rule the value keeps, checked after it is read from content; empty when any value goes.
     FieldCheck check;
+    /// The values a tuning field is meant to take, for the tools that offer it; none: any.
+    std::optional<double> minimum, maximum;
 };
 
 /// What a content check found wrong with one authored component: the field concerned ("" for the
@@ -112,7 +115,7 @@ public:
     TypeBuilder& Field(std::string name, V T::*member, FieldCheck check = {}) {
         _info._fields.push_back({std::move(name), &ValueTypeOf<V>(),
                                  [member](void* instance) -> void* { return &(static_cast<T*>(instance)->*member); },
-                                 std::move(check)});
+                                 std::move(check), std::nullopt, std::nullopt});
         return *this;
     }
 
@@ -248,6 +251,11 @@ const TypeInfo& TypeRegistry::RegisterPlain(const std::string& name) {
 template <class T>
 const TypeInfo* detail::RecordTypeOf() {
     return &TypeRegistry::Register<T>();
+}
+
+template <class T>
+const TypeInfo* detail::RefTargetOf() {
+    return TypeRegistry::Find<T>();
 }
 
 }  // namespace engine
