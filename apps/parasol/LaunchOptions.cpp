@@ -51,7 +51,7 @@ const char* LaunchOptions::Usage() {
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--record FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
            "               [--window WxH] [--screenshot FILE] [--draw-every N] [--validate-content [DIR]]\n"
-           "               [--export-kit] [--dev-backend [URL]]\n";
+           "               [--until-level-ends] [--export-kit] [--dev-backend [URL]]\n";
 }
 
 bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
@@ -135,6 +135,8 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
                     return false;
                 }
             }
+        } else if (arg == "--until-level-ends") {
+            untilLevelEnds = true;
         } else if (arg == "--export-kit") {
             exportKit = true;
         } else if (arg == "--validate-content") {

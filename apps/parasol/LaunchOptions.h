@@ -23,6 +23,7 @@ struct LaunchOptions {
     std::string traceFile;
     std::string journalFile;
     std::string recordFile;               ///< --record: the script of what the player did, written at exit
+    bool untilLevelEnds = false;          ///< --until-level-ends: a run without a script ends at the first Win or Lose
     std::string simulationFile;           ///< JSON settings file for the simulated services
     std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
     bool devBackend = false;              ///< --dev-backend: requests go to the development backend

@@ -1,6 +1,7 @@
 #include "engine/content/KitExport.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,9 +48,11 @@ KitJson Number(float value) {
     if (!std::isfinite(value)) return nullptr;
     if (value == 0) return 0.0;  // no "-0" in a form
     char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    if (error != std::errc()) return static_cast<double>(value);
-    return std::stod(std::string(text, end));
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    return std::strtod(text, nullptr);
 }
 
 KitJson Floats(const float* values, int count) {

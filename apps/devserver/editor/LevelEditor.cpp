@@ -196,6 +196,7 @@ void LevelEditor::GetKit(HttpResponse& response) const {
     Json kit = Json::parse(run.output, nullptr, false);
     if (!run.problem.empty() || run.status != 0 || kit.is_discarded())
         return Refuse(response, 503, "the game could not export its kit: " + (run.problem.empty() ? run.errors.substr(0, 500) : run.problem));
+    kit["numberMaps"] = NumberMaps();
     Answer(response, kit);
 }
 

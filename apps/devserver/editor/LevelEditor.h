@@ -32,7 +32,7 @@ struct LevelEditorOptions {
 /// game's own content checks, plays its replay natively (the clear check), and writes a map and
 /// its replay only when the replay wins it, each file atomically and in the shipped layout.
 ///   GET  /editor/                    the page (and the browser build beside it)
-///   GET  /api/editor/kit             the templates a map may place, with their fields
+///   GET  /api/editor/kit             the templates a map may place, with their fields, and numberMaps
 ///   POST /api/editor/check[?name=MapN]  a map document → {"errors": [{"path", "message"}, …]}
 ///   GET  /api/editor/maps            every map: {"maps": [{"name", "replay", "wins", "time"}, …]}
 ///   GET  /api/editor/maps/MapN       {"map", "replay", "version"} (a map that is not JSON: "text" and "errors")
