@@ -88,8 +88,9 @@
     afterEdit();
   }
 
-  function uniqueName(base) {
+  function uniqueName(name) {
     const taken = new Set(children().map(c => c.name));
+    const base = taken.has(name) ? name.replace(/[0-9]+$/, '') || name : name;
     if (!taken.has(base)) return base;
     for (let n = 2; ; ++n) if (!taken.has(base + n)) return base + n;
   }
@@ -213,12 +214,14 @@
   let checkTimer = null;
   function check() {
     clearTimeout(checkTimer);
+    state.checkPending = true;
     checkTimer = setTimeout(async () => {
       const serial = ++state.checkSerial;
       const started = performance.now();
       const { status: code, answer } = await api('POST', '/api/editor/check?name=' + state.name, state.doc);
       if (serial !== state.checkSerial) return;  // an edit came since: its own check follows
       state.lastCheckMs = performance.now() - started;
+      state.checkPending = false;
       if (code !== 200) { status('The check failed: ' + answer.error, true); return; }
       state.errors = answer.errors;
       showAll();
@@ -321,6 +324,10 @@
       context.beginPath(); context.arc(0, 0, 0.7 * s, 0, 2 * Math.PI); context.fillStyle = '#38B000'; context.fill();
     } else {
       context.fillRect(-w * s / 2, -d * s / 2, w * s, d * s);
+      // Outlined, so that a wall of the ground's colour still shows on it.
+      context.lineWidth = 1.5;
+      context.strokeStyle = 'rgba(34,34,59,0.8)';
+      context.strokeRect(-w * s / 2, -d * s / 2, w * s, d * s);
     }
     context.globalAlpha = 1;
     if (missing) { context.setLineDash([4, 3]); context.strokeStyle = '#555555'; context.strokeRect(-w * s / 2, -d * s / 2, w * s, d * s); context.setLineDash([]); }
@@ -519,10 +526,24 @@
   }
 
   // The fields of the selected piece, from the kit: the template's components, else the piece's own.
+  let shownInspector = null;
   function showInspector() {
     const box = $('inspector');
-    box.textContent = '';
     const child = selectedChild();
+    // Drawn again only when what it shows changed, keeping the field being typed in.
+    const shown = JSON.stringify([state.selected, child, state.pick && state.pick.name, errorsOf(state.selected)]);
+    if (shown === shownInspector) return;
+    shownInspector = shown;
+    const focused = document.activeElement && box.contains(document.activeElement) ? document.activeElement : null;
+    const focusedRow = focused && focused.closest('.field') ? focused.closest('.field').dataset.field : null;
+    const focusedIndex = focusedRow ? [...focused.closest('.field').querySelectorAll('input, select, textarea')].indexOf(focused) : -1;
+    const focusedValue = focused ? focused.value : null;
+    box.textContent = '';
+    if (focusedRow) setTimeout(() => {
+      const row = box.querySelector(`.field[data-field="${focusedRow}"]`);
+      const again = row && row.querySelectorAll('input, select, textarea')[focusedIndex];
+      if (again) { again.value = focusedValue; again.focus(); }
+    });
     if (!child) {
       box.innerHTML = '<p class="hint">Select a piece on the map or in the list.</p>';
       return;
@@ -828,20 +849,17 @@
   function finishRecording(run) {
     const won = run.states.find(s => s.state === 'Win');
     const lost = run.states.find(s => s.state === 'Lose');
-    const playing = run.states.find(s => s.state === 'Playing');
     let script = null;
     try { script = JSON.parse(run.record.join('\n')); } catch (error) { script = null; }
     if (won && Array.isArray(script)) {
       script.push({ waitState: 'Win', timeout: 2 });
       state.replay = script;
       state.replayWins = true;
-      state.replayTime = playing ? won.t - playing.t : won.t;
       keepLocally();
-      $('player-state').textContent = 'Won in ' + state.replayTime.toFixed(2) + ' s: the recording is kept with the map (Back, then Save)';
-      status('Recorded a win in ' + state.replayTime.toFixed(2) + ' s');
+      $('player-state').textContent = 'Won: the recording is kept with the map (Back, then Save)';
+      status('Recorded a win: Save keeps it with the map');
     } else {
-      $('player-state').textContent = lost ? 'Lost at ' + (lost.t - (playing ? playing.t : 0)).toFixed(2) + ' s: not kept; Back and Record again'
-        : 'The run ended without a win: not kept';
+      $('player-state').textContent = lost ? 'Lost: not kept; Back and Record again' : 'The run ended without a win: not kept';
     }
     showReplay();
   }
