@@ -23,17 +23,12 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 860 });
   page.on('pageerror', error => console.error('page error: ' + error.message));
-  // The game page in the editor's frame waits, before given frames, for the touches of those frames.
-  await page.evaluateOnNewDocument(() => {
-    if (!location.pathname.endsWith('/parasol.html')) return;
-    let kept = null;
-    Object.defineProperty(window, 'parasolPage', {
-      configurable: true, get: () => kept,
-      set: value => { kept = value; value.holdAt = 30; value.onHold = frame => { window.heldAt = frame; }; },
-    });
-  });
   await page.goto(address + '/editor/#token=' + token);
   await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready, { timeout: 30000 });
+  // The game in the editor's frame waits before given frames for the touches of those frames.
+  const drive = () => page.evaluate(() => { window.parasolDriven = { holdAt: 30 }; });
+  await drive();
+  const held = () => window.parasolPage && typeof window.parasolPage.release === 'function';
   const editor = expression => page.evaluate(expression);
   const name = await editor(() => parasolEditor.name);
   if ((await editor(() => parasolEditor.doc.children.length)) !== 0) await fail('a new map is not empty');
@@ -105,11 +100,15 @@ try {
   await page.reload();
   await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready, { timeout: 30000 });
   if ((await editor(() => parasolEditor.doc.children.length)) !== 7) await fail('the reload lost the work in progress');
+  await drive();
 
   step('Play, and Back to the editor where it was');
   await page.click('#play');
   let frame = await (await page.waitForSelector('#player-frame iframe')).contentFrame();
-  await frame.waitForFunction(() => window.heldAt !== undefined, { timeout: 30000 });
+  await frame.waitForFunction(held, { timeout: 30000 })
+    .catch(async () => { await page.screenshot({ path: screenshot }); return fail('the game did not start: ' + await frame.evaluate(() => JSON.stringify(
+      { page: !!window.parasolPage, hold: window.parasolPage && window.parasolPage.holdAt, started: window.parasolPage && window.parasolPage.started,
+        frames: window.parasolPage && window.parasolPage.frames }))); });
   await page.click('#back');
   if ((await editor(() => parasolEditor.doc.children.length)) !== 7 || !(await editor(() => document.getElementById('player').hidden)))
     await fail('Back did not return to the editor as it was');
@@ -127,8 +126,10 @@ try {
   frame = await frameElement.contentFrame();
   for (let i = 0; i < touches.length; ++i) {
     const [when, kind, fx, fy] = touches[i];
-    await frame.waitForFunction(when => (window.heldAt !== undefined && window.heldAt >= when) ||
-                                (window.parasolPage && window.parasolPage.exitStatus !== null), { timeout: 60000 }, when);
+    await frame.waitForFunction(() => (window.parasolPage && typeof window.parasolPage.release === 'function') ||
+                                (window.parasolPage && window.parasolPage.exitStatus !== null), { timeout: 60000 })
+      .catch(async () => fail(`the game did not reach frame ${when}: ` + await frame.evaluate(() => JSON.stringify(
+        { hold: window.parasolPage.holdAt, frames: window.parasolPage.frames, exit: window.parasolPage.exitStatus }))));
     if (await frame.evaluate(() => window.parasolPage.exitStatus !== null)) break;
     const outer = await frameElement.boundingBox();
     const inner = await frame.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
@@ -137,7 +138,7 @@ try {
     if (kind === 'move') await page.mouse.move(px, py);
     if (kind === 'up') await page.mouse.up();
     const next = i + 1 < touches.length ? touches[i + 1][0] : null;
-    await frame.evaluate(next => { window.heldAt = undefined; window.parasolPage.release(next); }, next);
+    await frame.evaluate(next => window.parasolPage.release(next), next);
   }
   await page.mouse.up().catch(() => {});
   await page.waitForFunction(() => !document.getElementById('player-state').textContent.startsWith('Recording'), { timeout: 60000 })

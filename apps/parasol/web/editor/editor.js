@@ -251,7 +251,9 @@
   // A piece's footprint from above: blocks and volumes are unit cubes scaled, others a marker.
   function footprint(child) {
     const scale = vector(child, 'scale', [1, 1, 1]);
-    const volume = ['Prefabs/Block', 'Prefabs/KillZone', 'Prefabs/Water'].includes(child.prefab);
+    // A plain object with a renderer is a box of its own (a strip painted on the ground, say).
+    const plainBox = child.prefab === undefined && Array.isArray(child.components) && child.components.some(c => c && c.type === 'MeshRenderer');
+    const volume = plainBox || ['Prefabs/Block', 'Prefabs/KillZone', 'Prefabs/Water'].includes(child.prefab);
     return volume ? { w: scale[0], d: scale[2], volume: true } : { w: Math.max(0.6, scale[0]), d: Math.max(0.6, scale[2]), volume: false };
   }
   const toScreen = (x, z) => [view.width / 2 + (x - state.camera.x) * state.camera.scale,
@@ -280,8 +282,9 @@
     context.fillRect(0, 0, view.width, view.height);
     drawGrid();
     if (!state.doc) return;
-    const order = children().map((child, index) => ({ child, index }))
-      .sort((a, b) => vector(a.child, 'position', [0, 0, 0])[1] - vector(b.child, 'position', [0, 0, 0])[1]);
+    // Volumes from the lowest up, then the marks on top of them all.
+    const order = children().map((child, index) => ({ child, index, volume: footprint(child).volume }))
+      .sort((a, b) => (b.volume - a.volume) || vector(a.child, 'position', [0, 0, 0])[1] - vector(b.child, 'position', [0, 0, 0])[1]);
     for (const { child, index } of order) drawPiece(child, index);
     state.lastDrawMs = performance.now() - started;
   }
@@ -338,6 +341,10 @@
       context.fillStyle = faulty ? '#D00000' : '#111111';
       context.font = Math.max(10, Math.min(14, s * 0.6)) + 'px sans-serif';
       context.textAlign = 'center';
+      const text = (faulty ? '! ' : '') + (missing ? 'missing ' + child.prefab : child.name || '?');
+      context.lineWidth = 3;
+      context.strokeStyle = 'rgba(255,255,255,0.85)';
+      context.strokeText(text, sx, sy - Math.max(w, d) * s / 2 - 6);
       context.fillText((faulty ? '! ' : '') + (missing ? 'missing ' + child.prefab : child.name || '?'), sx, sy - Math.max(w, d) * s / 2 - 6);
     }
   }
@@ -773,6 +780,7 @@
 
   // The camera over the map's pieces.
   function frame() {
+    fitView();
     const points = children().map(child => vector(child, 'position', [0, 0, 0]))
       .filter(p => Math.abs(p[0]) < 100 && Math.abs(p[2]) < 100);
     if (!points.length) { state.camera = { x: 0, z: 8, scale: 24 }; return; }
