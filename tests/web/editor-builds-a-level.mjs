@@ -142,8 +142,9 @@ try {
   }
   await page.mouse.up().catch(() => {});
   await page.waitForFunction(() => !document.getElementById('player-state').textContent.startsWith('Recording'), { timeout: 60000 })
-    .catch(() => fail('the recorded run did not end'));
+    .catch(async () => fail('the recorded run did not end: ' + await editor(() => parasolEditor.playing.trace.join('\n'))));
   const ended = await editor(() => document.getElementById('player-state').textContent);
+  console.error('browser trace:\n' + await editor(() => parasolEditor.playing.trace.join('\n')));
   if (!(await editor(() => parasolEditor.replayWins))) await fail('the recording did not win: ' + ended);
   await page.click('#back');
 
@@ -151,7 +152,7 @@ try {
   await key('KeyS', ['Control']);
   await page.waitForFunction(() => /^(Saved|Not saved)/.test(document.getElementById('status').textContent), { timeout: 60000 });
   const saved = await editor(() => document.getElementById('status').textContent);
-  if (!saved.startsWith('Saved')) await fail(saved);
+  if (!saved.startsWith('Saved')) await fail(saved + '; the recording: ' + await editor(() => JSON.stringify(parasolEditor.replay)));
   console.log(name);
 } catch (error) {
   await fail(error && error.stack || String(error));
