@@ -146,6 +146,11 @@ std::string LevelEditor::Version(const std::string& name) const {
 }
 
 bool LevelEditor::ServePage(const HttpRequest& request, HttpResponse& response) const {
+    if (request.path == "/editor") {
+        response.status = 302;
+        response.headers.emplace_back("Location", "/editor/");
+        return true;
+    }
     if (!_page) {
         Refuse(response, 404, "the editor's page needs the browser build (start the devserver with --web DIR)");
         return true;

@@ -170,7 +170,7 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
         }
         if (_web && path.rfind("/play/", 0) == 0 && _web->Serve(path.substr(6), response))
             return _webCompression->Apply(request.acceptEncoding, path, response);
-        if (_editor && path.rfind("/editor/", 0) == 0 && _editor->ServePage(request, response)) return;
+        if (_editor && (path == "/editor" || path.rfind("/editor/", 0) == 0) && _editor->ServePage(request, response)) return;
     }
     if (_editor && path.rfind("/api/editor/", 0) == 0) return Admitted(request, response) ? _editor->Route(request, response) : void();
     Refuse(response, 404, "no such path: " + request.method + " " + path);

@@ -126,6 +126,10 @@ TEST_F(LevelEditorTest, TheEditorIsThereOnlyWithItsOptionsAndAnswersOnlyTheAdmin
         EXPECT_EQ(Client(token).Get("/api/editor/maps/Map0")->status, 401) << token;
         EXPECT_EQ(Client(token).Put("/api/editor/maps/Map0", "{}", "application/json")->status, 401) << token;
     }
+    auto page = Client().Get("/editor/");
+    EXPECT_EQ(page->status, 404) << "the page needs the browser build";
+    EXPECT_NE(page->body.find("--web"), std::string::npos) << page->body;
+    EXPECT_EQ(Client().Get("/editor")->status, 302);
     ordered_json kit = Get("/api/editor/kit");
     ASSERT_TRUE(kit["templates"].contains("Prefabs/Lever"));
     EXPECT_FALSE(kit["templates"].contains("Prefabs/Player")) << "the player is what the spawner creates, not a piece";
