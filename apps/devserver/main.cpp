@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "apps/devserver/server/DevServer.h"
@@ -16,6 +17,7 @@ const char* kUsage =
     "usage: devserver [--port N] [--db FILE|CONNINFO] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
     "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
     "                 [--admin-token-file FILE] [--max-connections N] [--max-connections-per-client N]\n"
+    "                 [--editor CONTENT_DIR --replays DIR [--game FILE]]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
@@ -28,7 +30,11 @@ const char* kUsage =
     "  --max-connections-per-client N  connections one client address may hold (default 256)\n"
     "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n"
     "  --admin-token-file FILE    turns on the admin endpoints (PUT /api/config), for requests that carry\n"
-    "                             Authorization: Bearer and the token this file holds\n";
+    "                             Authorization: Bearer and the token this file holds\n"
+    "  --editor CONTENT_DIR       serves the level editor at /editor/ (its page needs --web DIR), writing the\n"
+    "  --replays DIR              maps of CONTENT_DIR and their replays in DIR; needs --admin-token-file\n"
+    "  --game FILE                the native game that checks and plays them (default: ../parasol/parasol\n"
+    "                             beside this program)\n";
 
 bool ParsePositive(const std::string& text, long max, long& value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -74,11 +80,20 @@ int main(int argc, char** argv) {
         else if (arg == "--campaigns") options.campaignsPath = value;
         else if (arg == "--web") options.webDir = value;
         else if (arg == "--admin-token-file") options.adminTokenFile = value;
+        else if (arg == "--editor") options.editorContentDir = value;
+        else if (arg == "--replays") options.editorReplaysDir = value;
+        else if (arg == "--game") options.editorGame = value;
         else {
             std::fprintf(stderr, "devserver: bad option %s %s\n%s", arg.c_str(), value.c_str(), kUsage);
             return 2;
         }
     }
+    if (!options.editorContentDir.empty() && options.editorReplaysDir.empty()) {
+        std::fprintf(stderr, "devserver: --editor needs --replays DIR\n%s", kUsage);
+        return 2;
+    }
+    if (options.editorGame.empty())
+        options.editorGame = (std::filesystem::absolute(argv[0]).parent_path() / "../parasol/parasol").lexically_normal().string();
     // Interrupts are taken by this thread alone (the server's threads inherit the mask), so the
     // server is stopped outside any signal handler.
     sigset_t stopSignals;

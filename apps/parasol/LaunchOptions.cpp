@@ -43,7 +43,7 @@ const char* LaunchOptions::Usage() {
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--record FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
            "               [--window WxH] [--screenshot FILE] [--draw-every N] [--validate-content [DIR]]\n"
-           "               [--dev-backend [URL]]\n";
+           "               [--until-level-ends] [--export-kit] [--dev-backend [URL]]\n";
 }
 
 const char* LaunchOptions::Help() {
@@ -150,6 +150,10 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
                     return false;
                 }
             }
+        } else if (arg == "--until-level-ends") {
+            untilLevelEnds = true;
+        } else if (arg == "--export-kit") {
+            exportKit = true;
         } else if (arg == "--validate-content") {
             validateContent = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') validateDir = argv[++i];

@@ -10,6 +10,7 @@
 #include "apps/devserver/analyses/Analyses.h"
 #include "apps/devserver/campaigns/Campaigns.h"
 #include "apps/devserver/dashboard/Dashboard.h"
+#include "apps/devserver/editor/LevelEditor.h"
 #include "apps/devserver/server/DeviceRateLimit.h"
 #include "apps/devserver/http/HttpServer.h"
 #include "apps/devserver/store/ReportBatcher.h"
@@ -134,6 +135,12 @@ std::string DevServer::Start() {
         std::string problem = _web->Open(_options.webDir);
         if (!problem.empty()) return problem;
     }
+    if (!_options.editorContentDir.empty()) {
+        if (_adminToken.empty()) return "the level editor needs the admin token (--admin-token-file FILE)";
+        _editor = std::make_unique<LevelEditor>(LevelEditorOptions{
+            _options.editorContentDir, _options.editorReplaysDir, _options.editorGame, _options.webDir});
+        if (std::string problem = _editor->Open(); !problem.empty()) return problem;
+    }
     HttpLimits limits;
     limits.maxBodyBytes = _options.maxBodyBytes;
     limits.requestTimeout = _options.requestTimeout;
@@ -200,7 +207,9 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
         }
         if (_web && path.rfind("/play/", 0) == 0 && _web->Serve(path.substr(6), response))
             return _webCompression->Apply(request.acceptEncoding, path, response);
+        if (_editor && (path == "/editor" || path.rfind("/editor/", 0) == 0) && _editor->ServePage(request, response)) return;
     }
+    if (_editor && path.rfind("/api/editor/", 0) == 0) return Admitted(request, response) ? _editor->Route(request, response) : void();
     Refuse(response, 404, "no such path: " + request.method + " " + path);
 }
 

@@ -9,6 +9,7 @@ namespace devserver {
 class Campaigns;
 class DeviceRateLimit;
 class HttpServer;
+class LevelEditor;
 class ReportBatcher;
 class ReportStore;
 class WebCompression;
@@ -34,6 +35,9 @@ struct DevServerOptions {
     std::string webDir;              ///< a browser build served at /play/ (empty: none)
     /// A file holding the token of the admin endpoints (empty: they are off).
     std::string adminTokenFile;
+    /// The level editor (with the admin token): the content folder it edits (empty: no editor),
+    /// the folder of the maps' replays and the native game that checks and plays them.
+    std::string editorContentDir, editorReplaysDir, editorGame;
 };
 
 /// The publisher's backend: takes the game's session reports (stored once per session key, in
@@ -50,6 +54,7 @@ struct DevServerOptions {
 ///   GET  /api/config             what /v6/config serves      } with "Authorization: Bearer TOKEN"
 ///   PUT  /api/config             changes the fields given    } (--admin-token-file), else 401
 ///   GET  /                       the dashboard
+///   GET  /editor/, /api/editor/… the level editor (with --editor and the admin token; LevelEditor)
 ///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin;
 ///                                gzipped for a browser that accepts it
 /// Refusals are 4xx with {"error": reason}; nothing is stored for them. Requests are bounded in
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<WebFolder> _web;
     std::unique_ptr<WebCompression> _webCompression;  ///< with _web
     std::unique_ptr<HttpServer> _http;
+    std::unique_ptr<LevelEditor> _editor;  ///< after _http: its answers still in work go out before the server goes
     std::string _adminToken;  ///< never logged nor shown
     int _port = 0;
 };
