@@ -66,6 +66,8 @@ const char* LaunchOptions::Help() {
            "  --draw-every N         a window run that keeps no real time draws every Nth frame (1 to 99)\n"
            "  --validate-content [DIR]  loads every content file, prints each problem, fails on any\n"
            "  --dev-backend [URL]    reports to the development backend (default http://127.0.0.1:8787/v)\n"
+           "  --until-level-ends     a run without a script stops at the first win or loss\n"
+           "  --export-kit           prints the templates a map may place, with their fields, as JSON\n"
            "  -h, --help             this text\n";
 }
 

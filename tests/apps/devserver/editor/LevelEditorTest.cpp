@@ -184,7 +184,7 @@ TEST_F(LevelEditorTest, TheCheckAnswersTheGamesContentErrorsOnTheirPieces) {
     ASSERT_GE(door, 0);
     broken["children"].push_back({{"prefab", "Prefabs/NoSuchPiece"}, {"name", "Ghost"}});
     broken["children"].push_back({{"prefab", "Prefabs/FallingRocks"}, {"name", "Rocks"},
-                                  {"components", {{{"type", "FallingRocks"}, {"fallDelay", 0.1}}}}});
+                                  {"components", {{{"type", "FallingRocks"}, {"fallDelay", -1}}}}});
     ordered_json errors = check(broken);
     std::string all = errors.dump();
     size_t last = broken["children"].size() - 1;
