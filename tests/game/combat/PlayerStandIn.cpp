@@ -1,0 +1,71 @@
+#include "tests/game/combat/PlayerStandIn.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/content/TemplateReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using Json = nlohmann::ordered_json;
+
+void PlayerStandIn::Reflect(engine::TypeBuilder<PlayerStandIn>& type) {
+    type.Field("gliderFallMaxSpeed", &PlayerStandIn::gliderFallMaxSpeed);
+}
+
+void PlayerStandIn::Awake() {
+    Character::Awake();
+    gameObject().world()->Provide<PlayerCharacter>(*this);
+    umbrella = GetComponentInChildren<Umbrella>(true);
+}
+
+namespace {
+
+// The player library's components in the shipped template: each becomes a stand-in, or goes.
+const std::map<std::string, std::string> kStandIns{{"Player", "PlayerStandIn"},
+                                                   {"PlayerAnimatorListener", "SwingEventsStandIn"}};
+const std::set<std::string> kLeftOut{"PlayerMovement", "PlayerAttack", "PlayerBorders"};
+// What the stand-in keeps of the player's own fields: a character's, and the glide limit.
+const std::set<std::string> kKeptFields{"type",        "_team",        "_health",           "ragdollPrefab",
+                                        "launchForce", "angularForce", "gliderFallMaxSpeed"};
+
+void StandIn(Json& object) {
+    Json kept = Json::array();
+    for (Json& component : object.value("components", Json::array())) {
+        std::string type = component.value("type", "");
+        if (kLeftOut.count(type)) continue;
+        auto standIn = kStandIns.find(type);
+        if (standIn != kStandIns.end()) {
+            Json replaced = Json::object();
+            for (auto& [key, value] : component.items())
+                if (kKeptFields.count(key)) replaced[key] = value;
+            replaced["type"] = standIn->second;
+            component = replaced;
+        }
+        kept.push_back(component);
+    }
+    object["components"] = kept;
+    if (object.contains("children"))
+        for (Json& child : object["children"]) StandIn(child);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Template> PlayerStandIn::Template() {
+    const std::string file = "Prefabs/Player.json";
+    std::ifstream in(engine::Resources::Root() / file);
+    Json player = Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
+    if (player.is_discarded()) {
+        engine::Log::Error("The stand-in player cannot read " + file);
+        return nullptr;
+    }
+    StandIn(player);
+    return engine::TemplateReader::ReadTemplate("Prefabs/PlayerStandIn", file, player.dump());
+}
