@@ -1,4 +1,4 @@
-#include "tests/game/LevelDriver.h"
+#include "tests/game/player/LevelDriver.h"
 
 #include "game/player/PlayerMovement.h"
 
