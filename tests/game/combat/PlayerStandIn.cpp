@@ -11,6 +11,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateReader.h"
+#include "engine/content/TypeInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -28,13 +29,11 @@ void PlayerStandIn::Awake() {
 
 namespace {
 
-// The player library's components in the shipped template: each becomes a stand-in, or goes.
+// The player library's components in the shipped template: each becomes a stand-in, or goes. A
+// new one is an unknown type here, which CombatWorld reports.
 const std::map<std::string, std::string> kStandIns{{"Player", "PlayerStandIn"},
                                                    {"PlayerAnimatorListener", "SwingEventsStandIn"}};
 const std::set<std::string> kLeftOut{"PlayerMovement", "PlayerAttack", "PlayerBorders"};
-// What the stand-in keeps of the player's own fields: a character's, and the glide limit.
-const std::set<std::string> kKeptFields{"type",        "_team",        "_health",           "ragdollPrefab",
-                                        "launchForce", "angularForce", "gliderFallMaxSpeed"};
 
 void StandIn(Json& object) {
     Json kept = Json::array();
@@ -43,10 +42,12 @@ void StandIn(Json& object) {
         if (kLeftOut.count(type)) continue;
         auto standIn = kStandIns.find(type);
         if (standIn != kStandIns.end()) {
-            Json replaced = Json::object();
+            // The stand-in keeps the fields it has (a character's, the glide limit) and drops
+            // the player's tuning.
+            const engine::TypeInfo* info = engine::TypeRegistry::Find(standIn->second);
+            Json replaced = Json::object({{"type", standIn->second}});
             for (auto& [key, value] : component.items())
-                if (kKeptFields.count(key)) replaced[key] = value;
-            replaced["type"] = standIn->second;
+                if (info && info->FindField(key)) replaced[key] = value;
             component = replaced;
         }
         kept.push_back(component);
