@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/LineRenderer.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/combat/Tevra_Laser.h"
 #include "tests/game/combat/ShooterFixture.h"
 #include "tests/game/level/LevelObjects.h"
@@ -81,8 +82,12 @@ TEST_F(TargetTest, AnAuthoredHealthOfZeroCannotBeHit) {
     EXPECT_FLOAT_EQ(target->health(), 0);
 }
 
-// The shipped target in play, under a beam built like the laser gun's.
-class TargetInPlayTest : public ShooterFixture {};
+// The shipped target in play, under a beam built like the laser gun's. The shooters' World knows
+// combat's types; the target is the level kit's.
+class TargetInPlayTest : public ShooterFixture {
+protected:
+    TargetInPlayTest() { RegisterModuleTypes(); }
+};
 
 TEST_F(TargetInPlayTest, ABeamOfOneASecondFellsATargetOfHealthOneAfterOneSecond) {
     engine::GameObject* placed = Spawn("Prefabs/Target", engine::Vector3(0, 0, 24), 180);
