@@ -72,6 +72,7 @@ void Character::Hit(engine::GameObject* source, float damage) {
     // The ragdoll stays for the level, so the cry is not cut short with the living body.
     GameFeedback::PlayEffect("Death", ragdoll ? &ragdoll->transform() : nullptr);
     Felt(true);
+    GameFeedback::HitPause(*gameObject().world());
     if (!ragdoll || !source) return;
     engine::Vector3 away = engine::math::Normalize(transform().position() - source->transform().position());
     away.y += 1.6f;

@@ -9,6 +9,7 @@
 #include "game/combat/PlayerCharacter.h"
 #include "game/combat/ShootDelayIndicator.h"
 #include "game/combat/WeaponGun.h"
+#include "game/play/GameFeedback.h"
 #include "game/play/LevelTrace.h"
 
 const int EnemyShooter::AIM = engine::Animator::StringToHash("Aim");
@@ -18,6 +19,7 @@ void EnemyShooter::Reflect(engine::TypeBuilder<EnemyShooter>& type) {
     type.Field("detectionRange", &EnemyShooter::detectionRange)
         .Field("shootCooldown", &EnemyShooter::shootCooldown)
         .Field("weapon", &EnemyShooter::weapon)
+        .Field("windUpEffect", &EnemyShooter::windUpEffect)
         .Check([](const EnemyShooter& shooter, std::vector<engine::ContentProblem>& problems) {
             if (!shooter.weapon) problems.push_back({"weapon", "an enemy shooter needs a weapon"});
             // The wind-up divides by it, and a shooter without one would fire every frame.
@@ -48,6 +50,7 @@ void EnemyShooter::Update() {
         _playerDetected = true;
         _shootTimer = shootCooldown;
         ShowIndicator(true);
+        WindUpStarted();
     }
     engine::Transform& self = transform();
     engine::Vector3 player = gameObject().world()->Find<PlayerCharacter>()->transform().position();
@@ -76,6 +79,12 @@ void EnemyShooter::Shoot() {
     if (_refused || !weapon || gameObject().isDestroyPending()) return;
     weapon->Shoot(transform());
     LevelTrace::Record("shot", {{"object", gameObject().name()}});
+}
+
+void EnemyShooter::WindUpStarted() {
+    if (windUpEffect.empty()) return;
+    LevelTrace::Record("windup", {{"object", gameObject().name()}});
+    GameFeedback::PlayEffect(windUpEffect, &transform());
 }
 
 void EnemyShooter::ShowIndicator(bool shown) {

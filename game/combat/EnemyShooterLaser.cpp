@@ -25,5 +25,6 @@ void EnemyShooterLaser::ShootAnimation() {
     InvokeCallback(laserDuration, [this] {
         if (animator) animator->SetBool(SHOOT, false);
         ShowIndicator(true);
+        if (_playerDetected) WindUpStarted();
     });
 }

@@ -4,9 +4,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/combat/UmbrellaGlider.h"
 #include "game/combat/UmbrellaShield.h"
 #include "game/combat/UmbrellaSword.h"
+#include "framework/services/VibrationManager.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
 #include "game/play/LevelTrace.h"
 
 const engine::EnumInfo& engine::EnumTraits<Umbrella::UmbrellaMode>::Info() {
@@ -45,6 +49,15 @@ void Umbrella::SwapUmbrellaMode(UmbrellaMode mode) {
     LevelTrace::Record("mode", {{"mode", ModeName(mode)}});
     if (!OnUmbrellaModeChange.empty()) OnUmbrellaModeChange.Invoke(mode);
     SetUmbrellaVisual();
+    AnswerSwitch(mode);
+}
+
+void Umbrella::AnswerSwitch(UmbrellaMode mode) {
+    // The start mode set while the home screen shows is no switch the player made.
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    if (!stage || stage->state() != States::Playing) return;
+    GameFeedback::PlayEffect(mode == UmbrellaMode::Glider ? "ParasolOpen" : "ModeSwitch", &transform());
+    if (Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics()) haptics->Selection();
 }
 
 void Umbrella::HideAllMode() {

@@ -1,5 +1,6 @@
 #include "game/play/GameFeedback.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "framework/core/VNManager.h"
 #include "framework/services/SoundManager.h"
@@ -12,6 +13,7 @@ void GameFeedback::Reflect(engine::TypeBuilder<GameFeedback>& type) {
 
 void GameFeedback::Awake() {
     VNBehaviour::Awake();
+    gameObject().world()->Provide<GameFeedback>(*this);
     if (GameStage* stage = gameObject().world()->Find<GameStage>())
         stage->onStateChange.Add(this, &GameFeedback::OnGameStateChange);
 }
@@ -52,4 +54,17 @@ void GameFeedback::PlayEffect(const std::string& effect, engine::Transform* at, 
 Varnel::Pubkit::VibrationManager* GameFeedback::Haptics() {
     Varnel::Pubkit::VNManager* framework = Varnel::Pubkit::VNManager::instance();
     return framework ? framework->vibrationManager.get() : nullptr;
+}
+
+void GameFeedback::HitPause(engine::World& world, float seconds) {
+    GameFeedback* feedback = world.Find<GameFeedback>();
+    if (!feedback || engine::Time::timeScale() != 1) return;
+    engine::Time::setTimeScale(hitPauseScale);
+    feedback->InvokeCallback(
+        seconds,
+        [] {
+            // An ad that opened meanwhile owns the time scale now; leave it alone.
+            if (engine::Time::timeScale() == hitPauseScale) engine::Time::setTimeScale(1);
+        },
+        true);
 }

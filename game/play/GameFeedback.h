@@ -7,6 +7,7 @@
 
 namespace engine {
 class Transform;
+class World;
 }
 namespace Varnel::Pubkit {
 class VibrationManager;
@@ -34,6 +35,13 @@ class GameFeedback : public VNBehaviour {
     static void PlayEffect(const std::string& effect, engine::Transform* at = nullptr, float volume = 1);
     /// The framework's haptics, or null when there is no framework.
     static Varnel::Pubkit::VibrationManager* Haptics();
+
+    /// Game time slowed to `hitPauseScale` for `seconds` of real time: a hit that matters lands
+    /// with a beat of stillness. Nothing happens while game time is already held (an ad, another
+    /// pause) or in a World without the game's feedback.
+    static void HitPause(engine::World& world, float seconds = hitPauseSeconds);
+    static constexpr float hitPauseSeconds = 0.07f;
+    static constexpr float hitPauseScale = 0.1f;
 
 private:
     void PlayMusic(const std::string& song);
