@@ -16,5 +16,8 @@ void Cam::Awake() {
 
 void Cam::SetCameraPlayerTarget() {
     Player* player = PLAYER->get();
-    if (virtualCameraGame) virtualCameraGame->Follow(player ? &player->transform() : nullptr);
+    if (!virtualCameraGame) return;
+    virtualCameraGame->Follow(player ? &player->transform() : nullptr);
+    // A new player is a new level: the view starts on it rather than gliding in from the last one.
+    virtualCameraGame->SnapToTarget();
 }

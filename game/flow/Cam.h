@@ -15,6 +15,6 @@ class Cam : public VNBehaviour {
     engine::Ref<engine::FollowCamera> virtualCameraGame;
 
     void Awake() override;
-    /// Points the rig at the World's player.
+    /// Points the rig at the World's player and puts the view on it at once.
     void SetCameraPlayerTarget();
 };

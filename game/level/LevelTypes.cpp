@@ -7,6 +7,7 @@
 #include "game/level/Door.h"
 #include "game/level/FallingRocks.h"
 #include "game/level/InputMechanism.h"
+#include "game/level/GoalPointer.h"
 #include "game/level/LevelEnd.h"
 #include "game/level/Lever.h"
 #include "game/level/MapSeriesCheck.h"
@@ -19,6 +20,7 @@ void RegisterLevelTypes() {
     TypeRegistry::Register<InputMechanism>();
     TypeRegistry::Register<Lever>();
     TypeRegistry::Register<Target>();
+    TypeRegistry::Register<GoalPointer>();
     TypeRegistry::Register<Door>();
     TypeRegistry::Register<LevelEnd>();
     TypeRegistry::Register<FallingRocks>();

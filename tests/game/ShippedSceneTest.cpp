@@ -33,7 +33,7 @@ TEST(ShippedSceneTest, TheInGameScreensButtonsAreInterfaceButItsStickAndEmptyScr
         Click expected;
     };
     const Case cases[] = {
-        {"Canvas/GameMenu/bShield", Click::OverUi},
+        {"Canvas/GameMenu/bSword", Click::OverUi},  // the one mode level 1 offers
         {"Canvas/GameMenu/Joystick", Click::NotOverUi},
         {"", Click::NotOverUi},
     };
