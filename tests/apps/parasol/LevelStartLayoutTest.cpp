@@ -53,8 +53,10 @@ std::vector<Seen> ThingsToSee(Map& map) {
         things.push_back({lever->gameObject().name(), lever->transform().position() + engine::Vector3(0, 0.8f, 0)});
     for (Target* target : map.GetComponentsInChildren<Target>())
         things.push_back({target->gameObject().name(), target->transform().position() + engine::Vector3(0, 1.8f, 0)});
-    for (LevelEnd* goal : map.GetComponentsInChildren<LevelEnd>())
-        things.push_back({"the goal's marker", goal->transform().position() + engine::Vector3(0, 4.6f, 0)});
+    for (LevelEnd* goal : map.GetComponentsInChildren<LevelEnd>()) {
+        const engine::Transform* marker = goal->transform().Find("Marker");
+        things.push_back({"the goal's marker", marker ? marker->position() : goal->transform().position()});
+    }
     return things;
 }
 
