@@ -12,12 +12,13 @@ expect_in "$scratch/trace.jsonl" '"state": "Playing"'
 echo "ok $(basename "$0")"
 
 # A second finger works while the first holds the stick: the shield's button, then Back. Level 4 is
-# the first that offers the shield. The stick sits at (250, 400), the shield's button at (975, 520)
+# the first that offers the shield. The stick sits at (250, 400) (the finger goes down on its right
+# side, at (410, 403)), the shield's button at (975, 520)
 # of the 1080 × 1920 screen (origin bottom-left).
 cat >"$scratch/two.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
 JSON
-web_run --level 4 --tap 0.5:0.5,0.7375 --drag 1.5:0.231,0.792:0.231,0.70:3 --tap 2.5:0.903,0.729 --tap 3.5:0.111,0.0625 \
+web_run --level 4 --tap 0.5:0.5,0.7375 --drag 1.5:0.38,0.79:0.38,0.70:3 --tap 2.5:0.903,0.729 --tap 3.5:0.111,0.0625 \
   --script "$scratch/two.json" --trace "$scratch/two.jsonl" >"$scratch/out" 2>"$scratch/err" \
   || { cat "$scratch/err" >&2; fail "the two-finger run failed"; }
 grep -q '"event": "mode".*"Shield"' "$scratch/two.jsonl" || { cat "$scratch/two.jsonl"; fail "a second finger could not press the shield's button while the first held the stick"; }
