@@ -43,11 +43,20 @@ bool GoalPointer::EdgePoint(const engine::Vector3& screenPoint, const engine::Re
     return true;
 }
 
+LevelEnd* GoalPointer::Goal() {
+    Game* game = GAME->get();
+    Map* map = game ? game->map() : nullptr;
+    if (map != _map.get()) {
+        _map = map;
+        _goal = map ? map->GetComponentInChildren<LevelEnd>() : nullptr;
+    }
+    return _goal.get();
+}
+
 void GoalPointer::LateUpdate() {
     if (!chip) return;
     Game* game = GAME->get();
-    Map* map = game ? game->map() : nullptr;
-    LevelEnd* goal = map ? map->GetComponentInChildren<LevelEnd>() : nullptr;
+    LevelEnd* goal = Goal();
     engine::Camera* camera = engine::Camera::main();
     engine::Canvas* canvas = GetComponentInParent<engine::Canvas>();
     const float scale = canvas && canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;

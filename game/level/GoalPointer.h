@@ -13,6 +13,8 @@ class Image;
 class RectTransform;
 class Sprite;
 }  // namespace engine
+class LevelEnd;
+class Map;
 
 /// The way to the goal while it is off the screen: during play, when the goal of the map in play
 /// lies outside the screen (or behind the camera), `chip` shows at the screen's edge on the
@@ -37,5 +39,10 @@ class GoalPointer : public VNBehaviour {
     static bool EdgePoint(const engine::Vector3& screenPoint, const engine::Rect& safe, engine::Vector2& edge);
 
 private:
+    /// The goal of the map in play, looked up once per map.
+    LevelEnd* Goal();
+
     std::vector<std::shared_ptr<engine::Sprite>> _arrows;
+    engine::Ref<Map> _map;
+    engine::Ref<LevelEnd> _goal;
 };
