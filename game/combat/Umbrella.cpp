@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/anim/Tweens.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/combat/UmbrellaGlider.h"
@@ -58,6 +60,14 @@ void Umbrella::AnswerSwitch(UmbrellaMode mode) {
     if (!stage || stage->state() != States::Playing) return;
     GameFeedback::PlayEffect(mode == UmbrellaMode::Glider ? "ParasolOpen" : "ModeSwitch", &transform());
     if (Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics()) haptics->Selection();
+    // The canopy opens: it springs out from a third of its size.
+    if (mode == UmbrellaMode::Glider && umbrellaGlider) {
+        engine::Transform& canopy = umbrellaGlider->transform();
+        engine::Tweens::Kill(canopy, true);
+        const engine::Vector3 open = canopy.localScale();
+        canopy.setLocalScale(open * 0.3f);
+        engine::Tweens::Scale(canopy, open, 0.22f).SetEase(engine::Ease::OutBack);
+    }
 }
 
 void Umbrella::HideAllMode() {
