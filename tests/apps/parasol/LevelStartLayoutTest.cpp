@@ -27,7 +27,7 @@
 // At the start of every level, at the phone's sizes and two landscape windows, the things a player
 // must see at once (shooters, falling-rock spots, levers, targets and the goal's marker) lie clear
 // of the interface drawn over the world: Back, the level, the stick, the offered mode buttons, the
-// banner and the level's hint. What the camera does not show yet is not judged here (the goal
+// banner, the level's hint and the goal pointer's chip. What the camera does not show yet is not judged here (the goal
 // pointer shows the way to it).
 
 namespace {
@@ -69,7 +69,7 @@ std::vector<Control> Interface(engine::World& world, const std::string& mapName)
     std::vector<Control> controls;
     const std::string paths[] = {"Canvas/GameMenu/bBack", "Canvas/LevelIndicator", "Canvas/GameMenu/Joystick",
                                  "Canvas/GameMenu/bSword", "Canvas/GameMenu/bShield", "Canvas/GameMenu/bGlider",
-                                 "VNManager/Canvas/Banner", "Game/" + mapName + "/Tutorial/Hint"};
+                                 "VNManager/Canvas/Banner", "Game/" + mapName + "/Tutorial/Hint", "Canvas/GoalPointer/Chip"};
     for (const std::string& path : paths) {
         engine::GameObject* object = world.Find(path);
         if (!object || !object->activeInHierarchy()) continue;
