@@ -18,7 +18,7 @@ class Cam : public VNBehaviour {
     engine::Ref<engine::FollowCamera> virtualCameraGame;
 
     void Awake() override;
-    /// Points the rig at the World's player, and at its ragdoll once it falls, so that a loss
-    /// shows where the player fell however far the blow flung it.
+    /// Points the rig at the World's player and puts the view on it at once, and at its ragdoll once
+    /// it falls, so that a loss shows where the player fell however far the blow flung it.
     void SetCameraPlayerTarget();
 };

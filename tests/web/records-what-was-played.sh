@@ -6,11 +6,12 @@ source "$(dirname "$0")/common.sh"
 script=$scratch/script.json
 echo '[{"waitState": "Home", "timeout": 2}, {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5},
        {"waitState": "Win", "timeout": 12}]' >"$script"
-# The stick sits at the bottom left: a finger down on it, pushed up for 7 s; a tap mid-screen, and
+# The stick sits at the bottom left, centred at (250, 400) of the 1080 × 1920 screen from the
+# bottom left: a finger down on its centre, pushed straight up for 7 s; a tap mid-screen, and
 # a finger held there a second while keys take the shield and the sword (steps inside a held tap).
 web_run --level 1 --seed 3 --script "$script" --trace "$scratch/web.jsonl" --record "$scratch/recording.json" \
   --tap 0.2:0.5,0.35 --drag 0.4:0.5,0.35:0.5,0.35:1 --key 0.8:Digit2 --key 1.1:Digit1 \
-  --drag 1.6:0.3,0.75:0.3,0.62:7 >"$scratch/out" 2>"$scratch/err" \
+  --drag 1.6:0.2315,0.7917:0.2315,0.62:7 >"$scratch/out" 2>"$scratch/err" \
   || { cat "$scratch/err" >&2; fail "the run failed"; }
 expect_in "$scratch/recording.json" '{"press": "bPlay"}' '{"stick": [' '{"tap": [' '{"tapDown": [' '{"press": "bShield"}'
 "$native" --headless --content "$root/content" --data-dir "$scratch/native-data" --level 1 --seed 3 \

@@ -74,6 +74,38 @@ TEST_F(TargetTest, ThePoleShakesBrieflyAndComesBackToRest) {
     EXPECT_EQ(engine::Tweens::activeCount(), 0u);
 }
 
+// A target that takes several hits counts them down on its pips; a one-hit target shows none.
+TEST_F(TargetTest, ItsPipsCountTheHitsStillNeeded) {
+    struct Case {
+        float health;
+        std::vector<int> shownAfterEachHit;  // pips shown at the start, then after each hit
+    };
+    for (const Case& c : {Case{3, {3, 2, 1, 0}}, Case{1, {0, 0}}}) {
+        engine::GameObject* marks = test.Create("Marks");
+        for (int i = 0; i < 5; ++i) test.Create("Mark", marks);
+        Target* target = nullptr;
+        {
+            engine::GameObject* pole = test.Create("Pole");
+            target = Build<Target>(test, "Target", [&](Target& built) {
+                built._health = c.health;
+                built.pole = pole;
+                built.target = test.Create("Disc", pole);
+                built.hitMarks = marks;
+            });
+        }
+        auto shown = [&] {
+            int count = 0;
+            for (size_t i = 0; i < marks->transform().childCount(); ++i) count += marks->transform().GetChild(i)->gameObject().activeSelf();
+            return count;
+        };
+        EXPECT_EQ(shown(), c.shownAfterEachHit[0]) << "health " << c.health;
+        for (size_t hit = 1; hit < c.shownAfterEachHit.size(); ++hit) {
+            target->Hit(nullptr, 1);
+            EXPECT_EQ(shown(), c.shownAfterEachHit[hit]) << "health " << c.health << ", after hit " << hit;
+        }
+    }
+}
+
 TEST_F(TargetTest, AnAuthoredHealthOfZeroCannotBeHit) {
     Target* target = MakeTarget(0);
     target->Hit(nullptr, 1);
