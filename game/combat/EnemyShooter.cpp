@@ -82,7 +82,7 @@ void EnemyShooter::Shoot() {
 void EnemyShooter::WindUpStarted() {
     if (windUpEffect.empty()) return;
     LevelTrace::Record("windup", {{"object", gameObject().name()}});
-    GameFeedback::PlayEffect(windUpEffect, &transform());
+    GameFeedback::PlayEffect(gameObject().world(), windUpEffect, &transform());
 }
 
 void EnemyShooter::ShowIndicator(bool shown) {

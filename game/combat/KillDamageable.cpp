@@ -70,5 +70,5 @@ void KillDamageable::Answer(const engine::Vector3& at) {
     if (killParticlePrefab) burst = engine::Instantiate(*killParticlePrefab, at, engine::math::Identity(), parent);
     if (killEffect.empty()) return;
     LevelTrace::Record("splash", {{"effect", killEffect}});
-    GameFeedback::PlayEffect(killEffect, burst ? &burst->transform() : nullptr);
+    GameFeedback::PlayEffect(gameObject().world(), killEffect, burst ? &burst->transform() : nullptr);
 }

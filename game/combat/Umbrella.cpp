@@ -58,7 +58,7 @@ void Umbrella::AnswerSwitch(UmbrellaMode mode) {
     // The start mode set while the home screen shows is no switch the player made.
     GameStage* stage = gameObject().world()->Find<GameStage>();
     if (!stage || stage->state() != States::Playing) return;
-    GameFeedback::PlayEffect(mode == UmbrellaMode::Glider ? "ParasolOpen" : "ModeSwitch", &transform());
+    GameFeedback::PlayEffect(gameObject().world(), mode == UmbrellaMode::Glider ? "ParasolOpen" : "ModeSwitch", &transform());
     if (Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics(gameObject().world())) haptics->Selection();
     // The canopy opens: it springs out from a third of its size.
     if (mode == UmbrellaMode::Glider && umbrellaGlider) {

@@ -10,8 +10,9 @@
 
 namespace engine {
 class Image;
+class Picture;
 class RectTransform;
-class Sprite;
+using Sprite = Picture;
 }  // namespace engine
 class LevelEnd;
 class Map;

@@ -22,7 +22,7 @@
 #include "game/level/LevelEnd.h"
 #include "game/level/Lever.h"
 #include "game/level/Target.h"
-#include "game/ModuleTypes.h"
+#include "game/assembly/ModuleTypes.h"
 
 // At the start of every level, at the phone's sizes and two landscape windows, the things a player
 // must see at once (shooters, falling-rock spots, levers, targets and the goal's marker) lie clear
