@@ -9,7 +9,7 @@
 #include "game/combat/PlayerCharacter.h"
 
 void ShieldReturnLine::Reflect(engine::TypeBuilder<ShieldReturnLine>& type) {
-    type.Field("length", &ShieldReturnLine::length).Check([](const ShieldReturnLine& line, std::vector<engine::ContentProblem>& problems) {
+    type.Field("length", &ShieldReturnLine::length, engine::NotNegative()).Check([](const ShieldReturnLine& line, std::vector<engine::ContentProblem>& problems) {
         if (!line.gameObject().GetComponent<engine::LineRenderer>())
             problems.push_back({"", "a shield's return line needs a LineRenderer on its object"});
     });

@@ -12,7 +12,7 @@ class Cam : public VNBehaviour {
     ENGINE_REFLECT(Cam, VNBehaviour)
 
     /// World units the camera looks nearer than a fallen player, which then shows above the middle.
-    static constexpr float FALLEN_FRAMING = 4;
+    static constexpr float FALLEN_FRAMING = 7;
 
     engine::Ref<engine::Camera> vnCamera;
     engine::Ref<engine::FollowCamera> virtualCameraGame;

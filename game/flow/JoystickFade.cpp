@@ -6,8 +6,8 @@
 void JoystickFade::Reflect(engine::TypeBuilder<JoystickFade>& type) {
     type.Field("joystick", &JoystickFade::joystick)
         .Field("base", &JoystickFade::base)
-        .Field("idleAlpha", &JoystickFade::idleAlpha)
-        .Field("heldAlpha", &JoystickFade::heldAlpha);
+        .Field("idleAlpha", &JoystickFade::idleAlpha, engine::Between(0, 1))
+        .Field("heldAlpha", &JoystickFade::heldAlpha, engine::Between(0, 1));
 }
 
 void JoystickFade::LateUpdate() {

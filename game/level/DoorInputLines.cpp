@@ -9,10 +9,10 @@
 
 void DoorInputLines::Reflect(engine::TypeBuilder<DoorInputLines>& type) {
     type.Field("color", &DoorInputLines::color)
-        .Field("width", &DoorInputLines::width)
-        .Field("doorHeight", &DoorInputLines::doorHeight)
-        .Field("inputHeight", &DoorInputLines::inputHeight)
-        .Field("rise", &DoorInputLines::rise);
+        .Field("width", &DoorInputLines::width, engine::NotNegative())
+        .Field("doorHeight", &DoorInputLines::doorHeight, engine::NotNegative())
+        .Field("inputHeight", &DoorInputLines::inputHeight, engine::NotNegative())
+        .Field("rise", &DoorInputLines::rise, engine::NotNegative());
 }
 
 void DoorInputLines::Start() {

@@ -20,8 +20,8 @@ void GoalPointer::Reflect(engine::TypeBuilder<GoalPointer>& type) {
     type.Field("chip", &GoalPointer::chip)
         .Field("arrow", &GoalPointer::arrow)
         .Field("arrowSprites", &GoalPointer::arrowSprites)
-        .Field("margin", &GoalPointer::margin)
-        .Field("bottomMargin", &GoalPointer::bottomMargin);
+        .Field("margin", &GoalPointer::margin, engine::NotNegative())
+        .Field("bottomMargin", &GoalPointer::bottomMargin, engine::NotNegative());
 }
 
 void GoalPointer::Awake() {

@@ -9,7 +9,7 @@
 #include "game/player/Player.h"
 
 void SeeThroughInFront::Reflect(engine::TypeBuilder<SeeThroughInFront>& type) {
-    type.Field("alpha", &SeeThroughInFront::alpha).Field("radius", &SeeThroughInFront::radius);
+    type.Field("alpha", &SeeThroughInFront::alpha, engine::Between(0, 1)).Field("radius", &SeeThroughInFront::radius, engine::NotNegative());
 }
 
 void SeeThroughInFront::Awake() {

@@ -14,7 +14,7 @@
 void WorldCamFront::Reflect(engine::TypeBuilder<WorldCamFront>& type) {
     type.Field("hideInFrontOfPlayer", &WorldCamFront::hideInFrontOfPlayer)
         .Field("hideWhenPassed", &WorldCamFront::hideWhenPassed)
-        .Field("passedDistance", &WorldCamFront::passedDistance)
+        .Field("passedDistance", &WorldCamFront::passedDistance, engine::NotNegative())
         .Method("SetRotation", &WorldCamFront::SetRotation);
 }
 

@@ -370,7 +370,7 @@ TEST_P(LossScreenTest, TheFallenPlayerStaysInViewClearOfTheTitleAboveRetry) {
     const engine::Vector2 at(body.x, body.y);
     EXPECT_TRUE(engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)).Contains(at))
         << "the fallen player is off the screen at " << at.x << ", " << at.y;
-    EXPECT_FALSE(title.Contains(at)) << "the title covers the fallen player";
+    EXPECT_FALSE(title.Contains(at)) << "the title covers the fallen player at " << at.x << ", " << at.y << "; the title spans " << title.y << " to " << title.y + title.height;
     EXPECT_FALSE(retry.Contains(at)) << "Retry covers the fallen player";
     const float below = title.y - (retry.y + retry.height);
     EXPECT_GE(below, 0) << "the title stands above Retry";
