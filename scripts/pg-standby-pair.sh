@@ -1,0 +1,181 @@
+# The standby pair of scripts/pg-private (sourced by it; uses its $dir, $bin and as_owner): a
+# primary and a synchronous streaming standby on 127.0.0.1, and pg_auto_failover's monitor, which
+# promotes the standby when the primary stops answering. Every node is a `pg_autoctl run` keeper
+# supervising its PostgreSQL server, in a process group of its own (one "machine", killed whole).
+
+# Quick failover for a pair on one machine: the primary counts as lost after 2 s without an answer
+# (the tool's defaults wait some 30 s, for networks that stall).
+pair_monitor_settings=(
+  "pgautofailover.health_check_period = 1000" "pgautofailover.health_check_timeout = 1000"
+  "pgautofailover.health_check_max_retries = 1" "pgautofailover.health_check_retry_delay = 500"
+  "pgautofailover.node_considered_unhealthy_timeout = 2000" "pgautofailover.primary_demote_timeout = 2000"
+)
+# What the single cluster is given, for a fair comparison of the two.
+pair_node_settings=(
+  "max_connections = 200" "shared_buffers = '256MB'" "max_wal_size = '2GB'" "wal_compression = 'lz4'"
+)
+
+autoctl() {
+  as_owner env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" XDG_RUNTIME_DIR="$dir/xdg/run" \
+    PATH="$bin:$PATH" pg_autoctl "$@"
+}
+
+# Starts the keeper of node $1 (monitor, node1, node2) in a session of its own; its id names the
+# process group that kill-primary ends.
+pair_run() {
+  local node=$1
+  (
+    cd "$dir"
+    if [ "$(id -u)" -eq 0 ]; then
+      setsid runuser -u postgres -- env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" \
+        XDG_RUNTIME_DIR="$dir/xdg/run" PATH="$bin:$PATH" pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
+    else
+      setsid env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" XDG_RUNTIME_DIR="$dir/xdg/run" \
+        PATH="$bin:$PATH" pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
+    fi
+    echo $! >"$dir/$node.group"
+  )
+}
+
+pair_sql() {  # port, database, statement
+  as_owner "$bin/psql" -X -q -A -t -h 127.0.0.1 -p "$1" -U postgres -d "$2" -c "$3" 2>/dev/null
+}
+
+# Node names by the state the monitor last heard from them: "node1=primary node2=secondary".
+pair_states() {
+  pair_sql "$monitor_port" pg_auto_failover \
+    "SELECT string_agg(nodename || '=' || reportedstate, ' ' ORDER BY nodeid) FROM pgautofailover.node"
+}
+
+pair_wait() {  # seconds, then a test on "$(pair_states)"
+  local seconds=$1 states
+  shift
+  local deadline=$((SECONDS + seconds))
+  while [ $SECONDS -lt $deadline ]; do
+    states=$(pair_states || true)
+    if "$@" "$states"; then return 0; fi
+    sleep 0.2
+  done
+  echo "scripts/pg-private: the pair did not settle within ${seconds} s (nodes: ${states:-none}); logs in $dir" >&2
+  return 1
+}
+
+pair_synchronous() {  # a primary and a streaming, synchronous standby
+  [[ " $1 " == *=primary\ * ]] && [[ " $1 " == *=secondary\ * ]]
+}
+
+pair_free_ports() {
+  python3 -c 'import socket
+held = [socket.socket() for _ in range(3)]
+for s in held: s.bind(("127.0.0.1", 0))
+print(" ".join(str(s.getsockname()[1]) for s in held))'
+}
+
+pair_settings() {  # data folder, settings…
+  local conf=$1/postgresql.auto.conf
+  shift
+  for setting in "$@"; do echo "$setting" | as_owner tee -a "$conf" >/dev/null; done
+}
+
+pair_start() {
+  command -v pg_autoctl >/dev/null || {
+    echo "scripts/pg-private: pg_auto_failover is not installed (scripts/setup installs it)" >&2; exit 1; }
+  read -r monitor_port node1_port node2_port < <(pair_free_ports)
+  printf 'monitor_port=%s\nnode1_port=%s\nnode2_port=%s\n' "$monitor_port" "$node1_port" "$node2_port" >"$dir/pair.env"
+  as_owner mkdir -p "$dir/xdg/config" "$dir/xdg/data" "$dir/xdg/run"
+  if ! autoctl create monitor --pgdata "$dir/monitor" --pgport "$monitor_port" --hostname 127.0.0.1 \
+      --auth trust --no-ssl >"$dir/monitor.log" 2>&1; then
+    cat "$dir/monitor.log" >&2; exit 1
+  fi
+  autoctl config set --pgdata "$dir/monitor" postgresql.listen_addresses 127.0.0.1 >/dev/null
+  pair_settings "$dir/monitor" "${pair_monitor_settings[@]}"
+  pair_run monitor
+  local monitor="postgres://autoctl_node@127.0.0.1:$monitor_port/pg_auto_failover?sslmode=disable"
+  for node in node1 node2; do
+    local port_var=${node}_port
+    if [ $node = node2 ]; then
+      # The standby copies the primary (and its settings) once the primary is up.
+      pair_wait 60 pair_has_primary || exit 1
+    fi
+    if ! autoctl create postgres --pgdata "$dir/$node" --pgport "${!port_var}" --listen 127.0.0.1 \
+        --hostname 127.0.0.1 --name $node --monitor "$monitor" --auth trust --no-ssl --dbname parasol \
+        --username postgres >"$dir/$node.log" 2>&1; then
+      cat "$dir/$node.log" >&2; exit 1
+    fi
+    [ $node = node1 ] && pair_settings "$dir/$node" "${pair_node_settings[@]}"
+    pair_run $node
+  done
+  pair_wait 120 pair_synchronous || exit 1
+  pair_writes
+}
+
+pair_has_primary() { [[ " $1 " == *=primary\ * || " $1 " == *=single\ * || " $1 " == *=wait_primary\ * ]]; }
+
+pair_load() {
+  # shellcheck disable=SC1091
+  . "$dir/pair.env"
+}
+
+# Both nodes in libpq's own form; a client finds the one that takes writes (or prefers the standby).
+# The keepalives end a connection to a machine that vanished without closing it within seconds.
+pair_conninfo() {
+  echo "host=127.0.0.1,127.0.0.1 port=$node1_port,$node2_port dbname=parasol user=postgres connect_timeout=5" \
+    "keepalives_idle=5 keepalives_interval=1 keepalives_count=3 tcp_user_timeout=5000 target_session_attrs=$1"
+}
+
+pair_writes() { pair_conninfo read-write; }
+
+pair_reads() {
+  pair_load
+  pair_conninfo prefer-standby
+}
+
+pair_state() {
+  pair_load
+  autoctl show state --pgdata "$dir/monitor"
+}
+
+pair_kill_primary() {
+  pair_load
+  local states victim
+  states=$(pair_states)
+  for entry in $states; do
+    case ${entry#*=} in primary|wait_primary|single) victim=${entry%%=*} ;; esac
+  done
+  [ -n "${victim:-}" ] || { echo "scripts/pg-private: no primary to kill (nodes: $states)" >&2; exit 1; }
+  kill -KILL -- "-$(cat "$dir/$victim.group")"
+  echo "$victim" >"$dir/killed"
+  echo "$victim"
+}
+
+pair_rejoin() {
+  pair_load
+  [ -f "$dir/killed" ] || { echo "scripts/pg-private: no node was killed" >&2; exit 1; }
+  local node
+  node=$(cat "$dir/killed")
+  # A server killed with its keeper leaves its pid file; the keeper finds no server under it and
+  # starts one, which then follows the new primary.
+  pair_run "$node"
+  rm -f "$dir/killed"
+}
+
+pair_wait_standby() {
+  pair_load
+  pair_wait "${1:-120}" pair_synchronous
+}
+
+pair_stop() {
+  pair_load 2>/dev/null || return 0
+  local groups=()
+  for node in node1 node2 monitor; do
+    [ -f "$dir/$node.group" ] || continue
+    groups+=("$(cat "$dir/$node.group")")
+    autoctl stop --pgdata "$dir/$node" --fast >/dev/null 2>&1 || true
+  done
+  # A clean stop removes the servers' shared memory, which a killed server would leave behind.
+  local deadline=$((SECONDS + 20))
+  for group in "${groups[@]}"; do
+    while kill -0 -- "-$group" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+    kill -KILL -- "-$group" 2>/dev/null || true
+  done
+}
