@@ -86,7 +86,7 @@ std::string DevServer::url(const std::string& path) const {
 
 std::string DevServer::Start() {
     std::string opening;
-    _store = ReportStore::Open(_options.dbPath, opening);
+    _store = ReportStore::Open(_options.dbPath, _options.readDb, opening);
     if (!_store) return opening;
     if (!_options.adminTokenFile.empty()) {
         std::string problem = ReadToken(_options.adminTokenFile, _adminToken);
@@ -241,6 +241,7 @@ void DevServer::GetDashboard(HttpResponse& response) {
     for (const Analyses::Day& day : data.figures.days) data.reportCount += day.sessions;
     data.latest = _store->LatestReports(30);
     data.adActions = _store->AdActions();
+    data.readsFrom = _store->ReadsFrom();
     response.contentType = "text/html; charset=utf-8";
     response.body = Dashboard::Render(data);
 }

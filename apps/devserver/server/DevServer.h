@@ -22,6 +22,8 @@ struct DevServerOptions {
     int port = 8787;                 ///< 0: any free port
     /// A SQLite file, or a PostgreSQL database (postgresql://USER@HOST:PORT/DB or libpq's key=value form).
     std::string dbPath = "devserver.db";
+    /// A standby of the PostgreSQL store that the analyses and the dashboard read (empty: the store).
+    std::string readDb;
     std::string campaignsPath;       ///< empty: no cross-promotion campaign
     size_t maxBodyBytes = 1 << 20;   ///< larger request bodies, in any framing, are refused with 413
     int threads = 8;                 ///< of the event loop, which serves any number of connections

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "apps/devserver/store/PostgresConnection.h"
@@ -109,9 +110,14 @@ std::string PostgresReportStore::Redacted(const std::string& conninfo) {
     return shown;
 }
 
-PostgresReportStore::PostgresReportStore(const std::string& conninfo)
-    : _shown(Redacted(conninfo)), _read(std::make_unique<PostgresConnection>(conninfo)) {
+PostgresReportStore::PostgresReportStore(const std::string& conninfo, const std::string& readConninfo)
+    : _shown(Redacted(conninfo)),
+      _read(std::make_unique<PostgresConnection>(readConninfo.empty() ? conninfo : readConninfo)) {
     for (Writer& writer : _writers) writer.connection = std::make_unique<PostgresConnection>(conninfo);
+    if (!readConninfo.empty()) {
+        _current = std::make_unique<PostgresConnection>(conninfo);
+        _shown += " (reads from " + Redacted(readConninfo) + ")";
+    }
 }
 
 PostgresReportStore::Writer& PostgresReportStore::TakeWriter(std::unique_lock<std::mutex>& lock) {
@@ -128,12 +134,24 @@ PostgresReportStore::Writer& PostgresReportStore::TakeWriter(std::unique_lock<st
 
 PostgresReportStore::~PostgresReportStore() = default;
 
-std::unique_ptr<ReportStore> PostgresReportStore::Open(const std::string& conninfo, std::string& error) {
-    std::unique_ptr<PostgresReportStore> store(new PostgresReportStore(conninfo));
+std::unique_ptr<ReportStore> PostgresReportStore::Open(const std::string& conninfo, const std::string& readConninfo,
+                                                       std::string& error) {
+    if (!readConninfo.empty() && !ReportStore::IsPostgres(readConninfo)) {
+        error = "the reading database " + readConninfo + " is no PostgreSQL connection string";
+        return nullptr;
+    }
+    std::unique_ptr<PostgresReportStore> store(new PostgresReportStore(conninfo, readConninfo));
     std::string why = store->_writers[0].connection->Connect();
     if (!why.empty()) {
-        error = "cannot connect to PostgreSQL at " + store->_shown + ": " + why;
+        error = "cannot connect to PostgreSQL at " + Redacted(conninfo) + ": " + why;
         return nullptr;
+    }
+    if (!readConninfo.empty()) {
+        why = store->_read->Connect();
+        if (!why.empty()) {
+            error = "cannot connect to the reading database " + Redacted(readConninfo) + ": " + why;
+            return nullptr;
+        }
     }
     error = store->Migrate();
     if (!error.empty()) return nullptr;
@@ -279,6 +297,31 @@ std::string PostgresReportStore::WithReader(const std::function<std::string(SqlR
     std::lock_guard<std::mutex> lock(_readMutex);
     PostgresRunner runner(*_read);
     return work(runner);
+}
+
+std::string PostgresReportStore::WithCurrentReader(const std::function<std::string(SqlRunner&)>& work) {
+    if (!_current) return WithReader(work);
+    std::lock_guard<std::mutex> lock(_currentMutex);
+    PostgresRunner runner(*_current);
+    return work(runner);
+}
+
+ReadSource PostgresReportStore::ReadsFrom() {
+    ReadSource source;
+    std::lock_guard<std::mutex> lock(_readMutex);
+    // A standby that has replayed all it received is as current as the primary however long ago
+    // its last change was; otherwise it is behind by the age of the last change it replayed.
+    PostgresResult result = _read->Exec(
+        "SELECT pg_is_in_recovery(), CASE WHEN NOT pg_is_in_recovery() THEN 0"
+        " WHEN pg_last_wal_receive_lsn() IS NOT DISTINCT FROM pg_last_wal_replay_lsn() THEN 0"
+        " ELSE coalesce(extract(epoch FROM clock_timestamp() - pg_last_xact_replay_timestamp()), 0) END;");
+    if (!result.ok() || result.rows() == 0) {
+        source.problem = result.error();
+        return source;
+    }
+    source.standby = result.Text(0, 0) == "t";
+    source.lagSeconds = std::max(0.0, std::strtod(result.Text(0, 1).c_str(), nullptr));
+    return source;
 }
 
 std::string PostgresReportStore::WithWriter(const std::function<std::string(SqlRunner&)>& work) {
