@@ -15,12 +15,14 @@ namespace {
 const char* kUsage =
     "usage: devserver [--port N] [--db FILE|CONNINFO] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
     "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
-    "                 [--admin-token-file FILE] [--read-db CONNINFO]\n"
+    "                 [--admin-token-file FILE] [--read-db CONNINFO] [--keep-days N]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
     "  --read-db CONNINFO         the analyses and the dashboard read this standby of the PostgreSQL store\n"
     "                             (libpq's form; host=A,B target_session_attrs=prefer-standby follows failovers)\n"
+    "  --keep-days N              drop the raw reports of the days before the last N (PostgreSQL; checked\n"
+    "                             hourly); the analyses keep every figure, and no key is stored twice\n"
     "  --threads N                threads of the event loop (default 8)\n"
     "  --device-rate N            session reports a second one device key may send (default 5; 0: no limit)\n"
     "  --max-body BYTES           larger request bodies, in any framing, are refused (default 1048576)\n"
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
             options.requestTimeout = std::chrono::seconds(number);
         else if (arg == "--db") options.dbPath = value;
         else if (arg == "--read-db") options.readDb = value;
+        else if (arg == "--keep-days" && ParsePositive(value, 100000, number) && number > 0) options.keepDays = static_cast<int>(number);
         else if (arg == "--threads" && ParsePositive(value, 256, number) && number > 0) options.threads = static_cast<int>(number);
         else if (arg == "--device-rate" && ParsePositive(value, 1000000, number)) {
             options.deviceReportsPerSecond = static_cast<double>(number);

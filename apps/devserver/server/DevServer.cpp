@@ -12,6 +12,7 @@
 #include "apps/devserver/dashboard/Dashboard.h"
 #include "apps/devserver/server/DeviceRateLimit.h"
 #include "apps/devserver/http/HttpServer.h"
+#include "apps/devserver/server/RawReportSweeper.h"
 #include "apps/devserver/store/ReportBatcher.h"
 #include "apps/devserver/report/ReportCheck.h"
 #include "apps/devserver/store/ReportStore.h"
@@ -77,6 +78,7 @@ DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {}
 
 DevServer::~DevServer() {
     Stop();
+    _sweeper.reset();
     _batcher.reset();  // answers what it still holds (to stopped connections) before the store goes
 }
 
@@ -91,6 +93,11 @@ std::string DevServer::Start() {
     if (!_options.adminTokenFile.empty()) {
         std::string problem = ReadToken(_options.adminTokenFile, _adminToken);
         if (!problem.empty()) return problem;
+    }
+    if (_options.keepDays > 0) {
+        _sweeper = std::make_unique<RawReportSweeper>(*_store, _options.keepDays);
+        std::string problem = _sweeper->Start();
+        if (!problem.empty()) return "--keep-days " + std::to_string(_options.keepDays) + ": " + problem;
     }
     _batcher = std::make_unique<ReportBatcher>(*_store);
     _deviceLimit = std::make_unique<DeviceRateLimit>(_options.deviceReportsPerSecond, _options.deviceReportBurst);

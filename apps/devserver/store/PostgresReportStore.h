@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "apps/devserver/store/ReportPartitions.h"
 #include "apps/devserver/store/ReportStore.h"
 
 namespace devserver {
@@ -16,6 +17,7 @@ class PostgresConnection;
 /// one commit, with synchronous_commit on. Batches are written on kWriters connections at once
 /// (the server flushes their commits together) and reads have one of their own, so that drawing
 /// the dashboard does not hold up the intake; a lost connection is made again at the next call.
+/// The raw reports are kept by day (ReportPartitions), the keys stored for good.
 /// Given a reading database (a standby), the analyses, the dashboard and the stored reports are
 /// read there, and the served configuration is read on the primary on a connection of its own.
 class PostgresReportStore : public ReportStore {
@@ -36,6 +38,7 @@ public:
     std::string Describe() const override { return _shown; }
     int ParallelWrites() const override { return kWriters; }
     ReadSource ReadsFrom() override;
+    std::string DropRawReportsBefore(int64_t day, int& dropped) override;
 
     /// `conninfo` with any password replaced by "***".
     static std::string Redacted(const std::string& conninfo);
@@ -61,6 +64,7 @@ private:
     std::string _shown;
     Writer _writers[kWriters];
     std::atomic<unsigned> _nextWriter{0};
+    ReportPartitions _partitions;
     std::mutex _readMutex;
     std::unique_ptr<PostgresConnection> _read;
     /// On the primary, for what must see the latest writes; null when _read is on the primary.

@@ -38,6 +38,11 @@ std::unique_ptr<ReportStore> ReportStore::Open(const std::string& db, const std:
     return SqliteReportStore::Open(db, error);
 }
 
+std::string ReportStore::DropRawReportsBefore(int64_t, int& dropped) {
+    dropped = 0;
+    return Describe() + " keeps every report in one table: only a PostgreSQL store drops the raw reports of old days";
+}
+
 bool ReportStore::AddReport(const NewReport& report, std::string& failure) {
     std::vector<bool> added;
     failure = AddReports({report}, added);

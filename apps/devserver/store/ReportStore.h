@@ -75,6 +75,10 @@ public:
     virtual std::string Describe() const = 0;
     /// Where the analyses are read from now; a store read where it is written answers the default.
     virtual ReadSource ReadsFrom() { return {}; }
+    /// Drops the raw reports of the UTC days before `day` (days since 1970-01-01) and keeps none
+    /// of them that arrive later; the analyses keep every figure, and a key stored before is still
+    /// stored once. `dropped` counts the days dropped. Answers "" or why nothing was dropped.
+    virtual std::string DropRawReportsBefore(int64_t day, int& dropped);
 
     /// The configuration served to the games: a JSON object of the fields set, by the
     /// configuration record's member names. "" with `error` set when it cannot be read.
