@@ -60,7 +60,7 @@ pair_wait() {  # seconds, then a test on "$(pair_states)"
   return 1
 }
 
-pair_synchronous() {  # a primary and a streaming, synchronous standby
+pair_synchronous() {  # a primary and a streaming standby (synchronous unless asked otherwise)
   [[ " $1 " == *=primary\ * ]] && [[ " $1 " == *=secondary\ * ]]
 }
 
@@ -99,7 +99,7 @@ pair_start() {
     fi
     if ! autoctl create postgres --pgdata "$dir/$node" --pgport "${!port_var}" --listen 127.0.0.1 \
         --hostname 127.0.0.1 --name $node --monitor "$monitor" --auth trust --no-ssl --dbname parasol \
-        --username postgres >"$dir/$node.log" 2>&1; then
+        --username postgres --replication-quorum "${synchronous:-true}" >"$dir/$node.log" 2>&1; then
       cat "$dir/$node.log" >&2; exit 1
     fi
     [ $node = node1 ] && pair_settings "$dir/$node" "${pair_node_settings[@]}"
@@ -153,8 +153,11 @@ pair_rejoin() {
   [ -f "$dir/killed" ] || { echo "scripts/pg-private: no node was killed" >&2; exit 1; }
   local node
   node=$(cat "$dir/killed")
-  # A server killed with its keeper leaves its pid file; the keeper finds no server under it and
-  # starts one, which then follows the new primary.
+  # The killed server's crash recovery first, in single-user mode (what pg_rewind would run): the
+  # keeper's own recovery leaves a server running that pg_rewind then trips over, and its fallback,
+  # a base backup, waits for a spread checkpoint of minutes. Cleanly shut down, the old primary is
+  # rewound at once and follows the new one.
+  as_owner "$bin/postgres" --single -F -D "$dir/$node" template1 </dev/null >>"$dir/$node.log" 2>&1 || true
   pair_run "$node"
   rm -f "$dir/killed"
 }
