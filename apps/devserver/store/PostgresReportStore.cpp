@@ -138,7 +138,7 @@ PostgresReportStore::~PostgresReportStore() = default;
 std::unique_ptr<ReportStore> PostgresReportStore::Open(const std::string& conninfo, const std::string& readConninfo,
                                                        std::string& error) {
     if (!readConninfo.empty() && !ReportStore::IsPostgres(readConninfo)) {
-        error = "the reading database " + readConninfo + " is no PostgreSQL connection string";
+        error = "the reading database " + Redacted(readConninfo) + " is no PostgreSQL connection string";
         return nullptr;
     }
     std::unique_ptr<PostgresReportStore> store(new PostgresReportStore(conninfo, readConninfo));
