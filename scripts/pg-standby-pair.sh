@@ -2,6 +2,9 @@
 # primary and a synchronous streaming standby on 127.0.0.1, and pg_auto_failover's monitor, which
 # promotes the standby when the primary stops answering. Every node is a `pg_autoctl run` keeper
 # supervising its PostgreSQL server, in a process group of its own (one "machine", killed whole).
+# TCP on 127.0.0.1 is open to every user of the machine, so every connection over it signs in with
+# a password made for the pair, kept in DIR/pgpass (the owner's alone; the connection strings name
+# it as passfile=), and so does every connection over the servers' unix sockets.
 
 # Quick failover for a pair on one machine: the primary counts as lost after 2 s without an answer
 # (the tool's defaults wait some 30 s, for networks that stall).
@@ -17,7 +20,7 @@ pair_node_settings=(
 
 autoctl() {
   as_owner env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" XDG_RUNTIME_DIR="$dir/xdg/run" \
-    PATH="$bin:$PATH" pg_autoctl "$@"
+    PGPASSFILE="$dir/pgpass" PATH="$bin:$PATH" pg_autoctl "$@"
 }
 
 # Starts the keeper of node $1 (monitor, node1, node2) in a session of its own; its id names the
@@ -28,17 +31,40 @@ pair_run() {
     cd "$dir"
     if [ "$(id -u)" -eq 0 ]; then
       setsid runuser -u postgres -- env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" \
-        XDG_RUNTIME_DIR="$dir/xdg/run" PATH="$bin:$PATH" pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
+        XDG_RUNTIME_DIR="$dir/xdg/run" PGPASSFILE="$dir/pgpass" PATH="$bin:$PATH" \
+        pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
     else
       setsid env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" XDG_RUNTIME_DIR="$dir/xdg/run" \
-        PATH="$bin:$PATH" pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
+        PGPASSFILE="$dir/pgpass" PATH="$bin:$PATH" pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
     fi
     echo $! >"$dir/$node.group"
   )
 }
 
 pair_sql() {  # port, database, statement
-  as_owner "$bin/psql" -X -q -A -t -h 127.0.0.1 -p "$1" -U postgres -d "$2" -c "$3" 2>/dev/null
+  as_owner env PGPASSFILE="$dir/pgpass" "$bin/psql" -X -q -A -t -h 127.0.0.1 -p "$1" -U postgres -d "$2" -c "$3" 2>/dev/null
+}
+
+# Gives `roles` the pair's password (on stdin, never on a command line), then lets nothing sign in
+# over TCP without it: initdb's own rules trusted every local connection.
+pair_lock() {  # port, data folder, roles…
+  local port=$1 data=$2
+  shift 2
+  local secret
+  secret=$(as_owner sed -n 's/^\*:\*:\*:\*://p' "$dir/pgpass")
+  for role in "$@"; do echo "ALTER ROLE $role PASSWORD '$secret';"; done |
+    as_owner "$bin/psql" -X -q -h 127.0.0.1 -p "$port" -U postgres -d postgres >/dev/null
+  as_owner sed -i -E 's/^(host[a-z]*[[:space:]].*[[:space:]])trust([[:space:]]*(#.*)?)$/\1scram-sha-256\2/;
+    s/^(local[[:space:]].*[[:space:]])trust([[:space:]]*(#.*)?)$/\1scram-sha-256\2/' "$data/pg_hba.conf"
+  as_owner "$bin/psql" -X -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -c "SELECT pg_reload_conf();" >/dev/null
+}
+
+pair_wait_up() {  # port: until the server takes connections
+  local deadline=$((SECONDS + 60))
+  until as_owner "$bin/pg_isready" -q -h 127.0.0.1 -p "$1"; do
+    [ $SECONDS -lt $deadline ] || { echo "scripts/pg-private: no server on port $1; logs in $dir" >&2; exit 1; }
+    sleep 0.1
+  done
 }
 
 # Node names by the state the monitor last heard from them: "node1=primary node2=secondary".
@@ -83,27 +109,33 @@ pair_start() {
   read -r monitor_port node1_port node2_port < <(pair_free_ports)
   printf 'monitor_port=%s\nnode1_port=%s\nnode2_port=%s\n' "$monitor_port" "$node1_port" "$node2_port" >"$dir/pair.env"
   as_owner mkdir -p "$dir/xdg/config" "$dir/xdg/data" "$dir/xdg/run"
+  python3 -c 'import secrets; print("*:*:*:*:" + secrets.token_hex(24))' | as_owner tee "$dir/pgpass" >/dev/null
+  as_owner chmod 600 "$dir/pgpass"
   if ! autoctl create monitor --pgdata "$dir/monitor" --pgport "$monitor_port" --hostname 127.0.0.1 \
-      --auth trust --no-ssl >"$dir/monitor.log" 2>&1; then
+      --auth scram-sha-256 --no-ssl >"$dir/monitor.log" 2>&1; then
     cat "$dir/monitor.log" >&2; exit 1
   fi
   autoctl config set --pgdata "$dir/monitor" postgresql.listen_addresses 127.0.0.1 >/dev/null
   pair_settings "$dir/monitor" "${pair_monitor_settings[@]}"
   pair_run monitor
+  pair_wait_up "$monitor_port"
+  pair_lock "$monitor_port" "$dir/monitor" postgres autoctl_node
   local monitor="postgres://autoctl_node@127.0.0.1:$monitor_port/pg_auto_failover?sslmode=disable"
   for node in node1 node2; do
     local port_var=${node}_port
-    if [ $node = node2 ]; then
-      # The standby copies the primary (and its settings) once the primary is up.
-      pair_wait 60 pair_has_primary || exit 1
-    fi
     if ! autoctl create postgres --pgdata "$dir/$node" --pgport "${!port_var}" --listen 127.0.0.1 \
-        --hostname 127.0.0.1 --name $node --monitor "$monitor" --auth trust --no-ssl --dbname parasol \
+        --hostname 127.0.0.1 --name $node --monitor "$monitor" --auth scram-sha-256 --no-ssl --dbname parasol \
         --username postgres --replication-quorum "${synchronous:-true}" >"$dir/$node.log" 2>&1; then
       cat "$dir/$node.log" >&2; exit 1
     fi
     [ $node = node1 ] && pair_settings "$dir/$node" "${pair_node_settings[@]}"
     pair_run $node
+    if [ $node = node1 ]; then
+      # The standby copies the primary (its settings, rules and roles) once it is up and locked.
+      pair_wait 60 pair_has_primary || exit 1
+      pair_wait_up "$node1_port"
+      pair_lock "$node1_port" "$dir/node1" postgres pgautofailover_replicator pgautofailover_monitor
+    fi
   done
   pair_wait 120 pair_synchronous || exit 1
   pair_writes
@@ -119,7 +151,7 @@ pair_load() {
 # Both nodes in libpq's own form; a client finds the one that takes writes (or prefers the standby).
 # The keepalives end a connection to a machine that vanished without closing it within seconds.
 pair_conninfo() {
-  echo "host=127.0.0.1,127.0.0.1 port=$node1_port,$node2_port dbname=parasol user=postgres connect_timeout=5" \
+  echo "host=127.0.0.1,127.0.0.1 port=$node1_port,$node2_port dbname=parasol user=postgres passfile=$dir/pgpass connect_timeout=5" \
     "keepalives_idle=5 keepalives_interval=1 keepalives_count=3 tcp_user_timeout=5000 target_session_attrs=$1"
 }
 
