@@ -54,8 +54,8 @@ std::string RawReportSweeper::Sweep() {
     int dropped = 0;
     std::string failure = _store.DropRawReportsBefore(first, dropped);
     if (failure.empty() && dropped > 0) {
-        std::printf("devserver: dropped the raw reports of %d days before %s (the analyses keep their figures)\n", dropped,
-                    DayText(first).c_str());
+        std::printf("devserver: dropped the raw reports of %d %s before %s (the analyses keep their figures)\n", dropped,
+                    dropped == 1 ? "day" : "days", DayText(first).c_str());
         std::fflush(stdout);
     }
     return failure;
