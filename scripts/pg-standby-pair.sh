@@ -7,7 +7,7 @@
 # it as passfile=), and so does every connection over the servers' unix sockets.
 
 # Quick failover for a pair on one machine: the primary counts as lost after 2 s without an answer
-# (the tool's defaults wait some 30 s, for networks that stall).
+# (the tool's defaults wait 20 s and more, for networks that stall).
 pair_monitor_settings=(
   "pgautofailover.health_check_period = 1000" "pgautofailover.health_check_timeout = 1000"
   "pgautofailover.health_check_max_retries = 1" "pgautofailover.health_check_retry_delay = 500"
@@ -18,31 +18,30 @@ pair_node_settings=(
   "max_connections = 200" "shared_buffers = '256MB'" "max_wal_size = '2GB'" "wal_compression = 'lz4'"
 )
 
+# pg_autoctl keeps its settings and state under DIR (never in the owner's home), and signs in with
+# the pair's password.
+pair_env=(XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" XDG_RUNTIME_DIR="$dir/xdg/run"
+  PGPASSFILE="$dir/pgpass" PATH="$bin:$PATH")
+
 autoctl() {
-  as_owner env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" XDG_RUNTIME_DIR="$dir/xdg/run" \
-    PGPASSFILE="$dir/pgpass" PATH="$bin:$PATH" pg_autoctl "$@"
+  as_owner env "${pair_env[@]}" pg_autoctl "$@"
 }
 
 # Starts the keeper of node $1 (monitor, node1, node2) in a session of its own; its id names the
 # process group that kill-primary ends.
 pair_run() {
   local node=$1
+  local run=(env "${pair_env[@]}" pg_autoctl run --pgdata "$dir/$node")
+  [ "$(id -u)" -eq 0 ] && run=(runuser -u postgres -- "${run[@]}")
   (
     cd "$dir"
-    if [ "$(id -u)" -eq 0 ]; then
-      setsid runuser -u postgres -- env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" \
-        XDG_RUNTIME_DIR="$dir/xdg/run" PGPASSFILE="$dir/pgpass" PATH="$bin:$PATH" \
-        pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
-    else
-      setsid env XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" XDG_RUNTIME_DIR="$dir/xdg/run" \
-        PGPASSFILE="$dir/pgpass" PATH="$bin:$PATH" pg_autoctl run --pgdata "$dir/$node" >>"$dir/$node.log" 2>&1 &
-    fi
+    setsid "${run[@]}" >>"$dir/$node.log" 2>&1 &
     echo $! >"$dir/$node.group"
   )
 }
 
 pair_sql() {  # port, database, statement
-  as_owner env PGPASSFILE="$dir/pgpass" "$bin/psql" -X -q -A -t -h 127.0.0.1 -p "$1" -U postgres -d "$2" -c "$3" 2>/dev/null
+  as_owner env "${pair_env[@]}" "$bin/psql" -X -q -A -t -h 127.0.0.1 -p "$1" -U postgres -d "$2" -c "$3" 2>/dev/null
 }
 
 # Gives `roles` the pair's password (on stdin, never on a command line), then lets nothing sign in
