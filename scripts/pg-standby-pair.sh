@@ -13,9 +13,11 @@ pair_monitor_settings=(
   "pgautofailover.health_check_max_retries = 1" "pgautofailover.health_check_retry_delay = 500"
   "pgautofailover.node_considered_unhealthy_timeout = 2000" "pgautofailover.primary_demote_timeout = 2000"
 )
-# What the single cluster is given, for a fair comparison of the two.
+# What the single cluster is given, for a fair comparison of the two; and less WAL kept than the
+# tool's 8 GB (its replication slots keep what a standby still needs).
 pair_node_settings=(
   "max_connections = 200" "shared_buffers = '256MB'" "max_wal_size = '2GB'" "wal_compression = 'lz4'"
+  "wal_keep_size = '256MB'"
 )
 
 # pg_autoctl keeps its settings and state under DIR (never in the owner's home), and signs in with
