@@ -319,7 +319,10 @@ std::string ReadSourceLine(const ReadSource& source) {
     if (!source.problem.empty())
         return "<p class=\"note\" id=\"reads-from\">Cannot ask the reading database how current it is: " +
                Dashboard::Escape(source.problem) + "</p>";
-    if (!source.standby) return "";
+    if (!source.standby)
+        return source.separate ? "<p class=\"note\" id=\"reads-from\">Read from the primary: no standby answers the "
+                                 "reading database now.</p>"
+                               : "";
     return "<p class=\"note\" id=\"reads-from\">Read from a standby, " + Number(source.lagSeconds, 1) +
            " s behind the primary.</p>";
 }

@@ -337,6 +337,7 @@ std::string PostgresReportStore::WithCurrentReader(const std::function<std::stri
 
 ReadSource PostgresReportStore::ReadsFrom() {
     ReadSource source;
+    source.separate = _current != nullptr;
     std::lock_guard<std::mutex> lock(_readMutex);
     // A standby that has replayed all it received is as current as the primary however long ago
     // its last change was; otherwise it is behind by the age of the last change it replayed.
@@ -350,6 +351,9 @@ ReadSource PostgresReportStore::ReadsFrom() {
     }
     source.standby = result.Text(0, 0) == "t";
     source.lagSeconds = std::max(0.0, std::strtod(result.Text(0, 1).c_str(), nullptr));
+    // A reading connection that found no standby (none answered, or its own was promoted since)
+    // looks again at the next read, so the reads go back to a standby once one streams.
+    if (source.separate && !source.standby) _read->Disconnect();
     return source;
 }
 

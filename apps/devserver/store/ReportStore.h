@@ -34,7 +34,8 @@ using AdActionCounts = std::map<std::string, std::map<std::string, int64_t>>;
 
 /// Where the analyses and the dashboard read from.
 struct ReadSource {
-    bool standby = false;      ///< a standby server, behind the primary by lagSeconds
+    bool separate = false;     ///< a reading database was given (--read-db)
+    bool standby = false;      ///< it is a standby server now, behind the primary by lagSeconds
     double lagSeconds = 0;     ///< how long ago the last change it has applied was made on the primary
     std::string problem;       ///< why it could not be asked ("" when it could)
 };

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -26,6 +27,10 @@ std::string ReadingConninfo() {
     while (out && std::fgets(chunk, sizeof chunk, out.get())) text += chunk;
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
+}
+
+int PgPrivate(const std::string& words) {
+    return std::system((std::string(PARASOL_PG_PRIVATE) + " " + words + " " + PARASOL_TEST_POSTGRES_PAIR + " >/dev/null").c_str());
 }
 
 std::string WritingConninfo(std::string reads) {
@@ -96,6 +101,22 @@ TEST(ReplicaReadTest, TheAnalysesReadTheStandbyAndTheConfigurationThePrimary) {
     for (int i = 0; i < 100 && Sessions(*store) == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Sessions(*store), before + 1);
     EXPECT_EQ(store->ReadsFrom().lagSeconds, 0.0);
+
+    // The primary is lost: the standby the reads were on is promoted, and they say so; once the old
+    // primary streams again as the standby, the reads go back to it.
+    ASSERT_EQ(PgPrivate("kill-primary"), 0);
+    bool stored = false;
+    for (int i = 0; i < 300 && !stored; ++i) {
+        stored = store->AddReport(Report("replica-" + std::to_string(::getpid()) + "-c"), failure);
+        if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(stored) << failure;
+    source = store->ReadsFrom();
+    EXPECT_TRUE(source.separate);
+    EXPECT_FALSE(source.standby);
+    ASSERT_EQ(PgPrivate("rejoin"), 0);
+    ASSERT_EQ(PgPrivate("wait-standby"), 0);
+    EXPECT_TRUE(store->ReadsFrom().standby);
 }
 
 TEST(ReplicaReadTest, ASqliteStoreTakesNoReadingDatabase) {
