@@ -107,6 +107,12 @@ pair_settings() {  # data folder, settings…
 pair_start() {
   command -v pg_autoctl >/dev/null || {
     echo "scripts/pg-private: pg_auto_failover is not installed (scripts/setup installs it)" >&2; exit 1; }
+  # The tool starts its servers with their unix sockets in PostgreSQL's own folder.
+  if [ "$(id -u)" -ne 0 ] && [ ! -w /var/run/postgresql ]; then
+    echo "scripts/pg-private: --standby needs root (the pair runs as the postgres user) or a user who may write" \
+      "to /var/run/postgresql, where the failover tool's servers put their sockets" >&2
+    exit 1
+  fi
   read -r monitor_port node1_port node2_port < <(pair_free_ports)
   printf 'monitor_port=%s\nnode1_port=%s\nnode2_port=%s\n' "$monitor_port" "$node1_port" "$node2_port" >"$dir/pair.env"
   as_owner mkdir -p "$dir/xdg/config" "$dir/xdg/data" "$dir/xdg/run"
