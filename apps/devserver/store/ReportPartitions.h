@@ -23,8 +23,9 @@ public:
     /// The partition of `day`.
     static std::string Name(int64_t day);
 
-    /// Makes the partitions of `days` that do not exist yet, each in a short transaction of its
-    /// own (never inside a batch's, whose rows would then wait on the lock it takes).
+    /// Makes the partitions of `days` that do not exist yet (days older than the oldest kept need
+    /// none), in a short transaction of their own: never inside a batch's, which would then hold
+    /// the lock on `reports` that making a partition takes until it commits.
     std::string Ensure(PostgresConnection& db, const std::set<int64_t>& days);
     /// Forgets which partitions were made (another process may have dropped some).
     void Forget();
