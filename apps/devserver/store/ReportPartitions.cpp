@@ -47,6 +47,34 @@ std::string Finish(PostgresConnection& db, const std::string& failure) {
 
 int64_t DayOfMs(const std::string& ms) { return ReportFacts::DayOf(std::strtoll(ms.c_str(), nullptr, 10)); }
 
+// `head` (…), (…) `tail` with the texts of `rows` as parameters, each column with its cast, in as
+// many statements as the parameter limit asks. `noPartition` says a row's day has no partition.
+std::string Rows(PostgresConnection& db, const std::string& head, const std::vector<std::vector<const std::string*>>& rows,
+                 const std::vector<std::string>& casts, const std::string& tail, bool& noPartition) {
+    for (size_t start = 0; start < rows.size(); start += kRawRowsPerStatement) {
+        size_t count = std::min(kRawRowsPerStatement, rows.size() - start);
+        std::string sql = head;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (size_t i = 0; i < count; ++i) {
+            sql += i ? ",(" : "(";
+            for (size_t c = 0; c < casts.size(); ++c) {
+                const std::string& text = *rows[start + i][c];
+                values.push_back(text.c_str());
+                lengths.push_back(static_cast<int>(text.size()));
+                sql += (c ? ",$" : "$") + std::to_string(values.size()) + casts[c];
+            }
+            sql += ")";
+        }
+        PostgresResult result = db.Exec(sql + tail, values, lengths);
+        if (!result.ok()) {
+            noPartition = result.state() == "23514";  // no partition of "reports" for the row
+            return result.error();
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string ReportPartitions::Name(int64_t day) {
@@ -87,59 +115,20 @@ std::string ReportPartitions::Store(PostgresConnection& db, const std::vector<Ra
     int64_t oldest = 0;
     std::string failure = OldestKept(db, oldest);
     if (!failure.empty()) return failure;
-    auto check = [&](const PostgresResult& result) {
-        if (result.ok()) return std::string();
-        noPartition = result.state() == "23514";  // no partition of "reports" for the row
-        return result.error();
-    };
 
-    std::vector<const Raw*> kept;
+    std::vector<std::vector<const std::string*>> inserted, counted;
     for (const Raw& raw : fresh)
-        if (DayOfMs(*raw.receivedMs) >= oldest) kept.push_back(&raw);
-    for (size_t start = 0; start < kept.size(); start += kRawRowsPerStatement) {
-        size_t count = std::min(kRawRowsPerStatement, kept.size() - start);
-        std::string sql = "INSERT INTO reports (session_key, device_key, received_ms, query, body, deliveries) VALUES ";
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (size_t i = 0; i < count; ++i) {
-            const Raw& raw = *kept[start + i];
-            const std::string* texts[] = {&raw.report->key, &raw.report->deviceKey, raw.receivedMs, &raw.report->queryJson,
-                                          &raw.report->body, raw.deliveries};
-            sql += i ? ",(" : "(";
-            for (size_t c = 0; c < 6; ++c) {
-                values.push_back(texts[c]->c_str());
-                lengths.push_back(static_cast<int>(texts[c]->size()));
-                sql += (c ? ",$" : "$") + std::to_string(values.size());
-            }
-            sql += ")";
-        }
-        failure = check(db.Exec(sql, values, lengths));
-        if (!failure.empty()) return failure;
-    }
-
-    std::vector<const Again*> counted;
+        if (DayOfMs(*raw.receivedMs) >= oldest)
+            inserted.push_back({&raw.report->key, &raw.report->deviceKey, raw.receivedMs, &raw.report->queryJson,
+                                &raw.report->body, raw.deliveries});
     for (const Again& row : again)
-        if (DayOfMs(row.receivedMs) >= oldest) counted.push_back(&row);
-    for (size_t start = 0; start < counted.size(); start += kRawRowsPerStatement) {
-        size_t count = std::min(kRawRowsPerStatement, counted.size() - start);
-        std::string sql = "UPDATE reports AS r SET deliveries = r.deliveries + v.n FROM (VALUES ";
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (size_t i = 0; i < count; ++i) {
-            const Again& row = *counted[start + i];
-            for (const std::string* text : {&row.key, &row.receivedMs, &row.deliveries}) {
-                values.push_back(text->c_str());
-                lengths.push_back(static_cast<int>(text->size()));
-            }
-            size_t p = values.size();
-            sql += (i ? ",($" : "($") + std::to_string(p - 2) + "::text,$" + std::to_string(p - 1) + "::bigint,$" +
-                   std::to_string(p) + "::bigint)";
-        }
-        sql += ") AS v (k, ms, n) WHERE r.session_key = v.k AND r.received_ms = v.ms;";
-        failure = check(db.Exec(sql, values, lengths));
-        if (!failure.empty()) return failure;
-    }
-    return "";
+        if (DayOfMs(row.receivedMs) >= oldest) counted.push_back({&row.key, &row.receivedMs, &row.deliveries});
+    failure = Rows(db, "INSERT INTO reports (session_key, device_key, received_ms, query, body, deliveries) VALUES ",
+                   inserted, {"", "", "", "", "", ""}, ";", noPartition);
+    if (!failure.empty()) return failure;
+    return Rows(db, "UPDATE reports AS r SET deliveries = r.deliveries + v.n FROM (VALUES ", counted,
+                {"::text", "::bigint", "::bigint"},
+                ") AS v (k, ms, n) WHERE r.session_key = v.k AND r.received_ms = v.ms;", noPartition);
 }
 
 std::string ReportPartitions::DropBefore(PostgresConnection& db, int64_t day, int& dropped) {
