@@ -18,9 +18,14 @@ const char* kUsage =
     "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
     "                 [--admin-token-file FILE] [--max-connections N] [--max-connections-per-client N]\n"
     "                 [--editor CONTENT_DIR --replays DIR [--game FILE]]\n"
+    "                 [--read-db CONNINFO] [--keep-days N]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
+    "  --read-db CONNINFO         the analyses and the dashboard read this standby of the PostgreSQL store\n"
+    "                             (libpq's form; host=A,B target_session_attrs=prefer-standby follows failovers)\n"
+    "  --keep-days N              drop the raw reports of the days before the last N (PostgreSQL; checked\n"
+    "                             hourly); the analyses keep every figure, and no key is stored twice\n"
     "  --threads N                threads of the event loop (default 8)\n"
     "  --device-rate N            session reports a second one device key may send (default 5; 0: no limit)\n"
     "  --max-body BYTES           larger request bodies, in any framing, are refused (default 1048576)\n"
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
             options.maxConnections = static_cast<size_t>(number);
         else if (arg == "--max-connections-per-client" && ParsePositive(value, 1000000, number) && number > 0)
             options.maxConnectionsPerClient = static_cast<size_t>(number);
+        else if (arg == "--read-db") options.readDb = value;
+        else if (arg == "--keep-days" && ParsePositive(value, 100000, number) && number > 0) options.keepDays = static_cast<int>(number);
         else if (arg == "--threads" && ParsePositive(value, 256, number) && number > 0) options.threads = static_cast<int>(number);
         else if (arg == "--device-rate" && ParsePositive(value, 1000000, number)) {
             options.deviceReportsPerSecond = static_cast<double>(number);

@@ -314,6 +314,19 @@ std::string AdsPerDay(const Analyses& figures) {
            "</section>";
 }
 
+// Figures read from a standby are as old as its lag: the page says how old.
+std::string ReadSourceLine(const ReadSource& source) {
+    if (!source.problem.empty())
+        return "<p class=\"note\" id=\"reads-from\">Cannot ask the reading database how current it is: " +
+               Dashboard::Escape(source.problem) + "</p>";
+    if (!source.standby)
+        return source.separate ? "<p class=\"note\" id=\"reads-from\">Read from the primary: no standby answers the "
+                                 "reading database now.</p>"
+                               : "";
+    return "<p class=\"note\" id=\"reads-from\">Read from a standby, " + Number(source.lagSeconds, 1) +
+           " s behind the primary.</p>";
+}
+
 }  // namespace
 
 std::string Dashboard::Render(const DashboardData& data) {
@@ -382,6 +395,7 @@ std::string Dashboard::Render(const DashboardData& data) {
         ".small-charts .chart{width:360px;height:180px}</style></head><body>"
         "<h1>Parasol development backend</h1>";
     if (!data.problem.empty()) html += "<p class=\"problem\">The figures cannot be read: " + Escape(data.problem) + "</p>";
+    html += ReadSourceLine(data.readsFrom);
     html += "<p class=\"figures\"><span id=\"session-count\">" + std::to_string(data.reportCount) +
             " sessions</span><span>" + std::to_string(games) + " games (" + std::to_string(wins) + " won, " +
             std::to_string(losses) + " lost)</span><span>revenue " + Number(totalRevenue, 4) + " USD</span></p>";

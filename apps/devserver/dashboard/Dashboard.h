@@ -17,6 +17,7 @@ struct DashboardData {
     int64_t reportCount = 0;
     std::vector<StoredReport> latest;  ///< newest first
     AdActionCounts adActions;
+    ReadSource readsFrom;  ///< where the figures were read
 };
 
 /// The dashboard page: the level funnel, retention by install day, the A/B samples with their

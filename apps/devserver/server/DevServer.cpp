@@ -13,6 +13,7 @@
 #include "apps/devserver/editor/LevelEditor.h"
 #include "apps/devserver/server/DeviceRateLimit.h"
 #include "apps/devserver/http/HttpServer.h"
+#include "apps/devserver/server/RawReportSweeper.h"
 #include "apps/devserver/store/ReportBatcher.h"
 #include "apps/devserver/report/ReportCheck.h"
 #include "apps/devserver/report/Utf8Text.h"
@@ -107,6 +108,7 @@ DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {}
 
 DevServer::~DevServer() {
     Stop();
+    _sweeper.reset();
     _batcher.reset();  // answers what it still holds (to stopped connections) before the store goes
 }
 
@@ -116,11 +118,16 @@ std::string DevServer::url(const std::string& path) const {
 
 std::string DevServer::Start() {
     std::string opening;
-    _store = ReportStore::Open(_options.dbPath, opening);
+    _store = ReportStore::Open(_options.dbPath, _options.readDb, opening);
     if (!_store) return opening;
     if (!_options.adminTokenFile.empty()) {
         std::string problem = ReadToken(_options.adminTokenFile, _adminToken);
         if (!problem.empty()) return problem;
+    }
+    if (_options.keepDays > 0) {
+        _sweeper = std::make_unique<RawReportSweeper>(*_store, _options.keepDays);
+        std::string problem = _sweeper->Start();
+        if (!problem.empty()) return "--keep-days " + std::to_string(_options.keepDays) + ": " + problem;
     }
     _batcher = std::make_unique<ReportBatcher>(*_store);
     _deviceLimit = std::make_unique<DeviceRateLimit>(_options.deviceReportsPerSecond, _options.deviceReportBurst);
@@ -294,6 +301,7 @@ void DevServer::GetDashboard(HttpResponse& response) {
     for (const Analyses::Day& day : data.figures.days) data.reportCount += day.sessions;
     data.latest = _store->LatestReports(30);
     data.adActions = _store->AdActions();
+    data.readsFrom = _store->ReadsFrom();
     response.contentType = "text/html; charset=utf-8";
     response.body = Dashboard::Render(data);
 }

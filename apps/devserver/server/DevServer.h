@@ -10,6 +10,7 @@ class Campaigns;
 class DeviceRateLimit;
 class HttpServer;
 class LevelEditor;
+class RawReportSweeper;
 class ReportBatcher;
 class ReportStore;
 class WebCompression;
@@ -23,6 +24,10 @@ struct DevServerOptions {
     int port = 8787;                 ///< 0: any free port
     /// A SQLite file, or a PostgreSQL database (postgresql://USER@HOST:PORT/DB or libpq's key=value form).
     std::string dbPath = "devserver.db";
+    /// A standby of the PostgreSQL store that the analyses and the dashboard read (empty: the store).
+    std::string readDb;
+    /// Raw reports of the days before the last `keepDays` are dropped (PostgreSQL); 0 keeps all.
+    int keepDays = 0;
     std::string campaignsPath;       ///< empty: no cross-promotion campaign
     size_t maxBodyBytes = 1 << 20;   ///< larger request bodies, in any framing, are refused with 413
     int threads = 8;                 ///< of the event loop, which serves any number of connections
@@ -87,6 +92,7 @@ private:
     DevServerOptions _options;
     std::unique_ptr<ReportStore> _store;
     std::unique_ptr<ReportBatcher> _batcher;
+    std::unique_ptr<RawReportSweeper> _sweeper;
     std::unique_ptr<DeviceRateLimit> _deviceLimit;
     std::unique_ptr<Campaigns> _campaigns;
     std::unique_ptr<WebFolder> _web;

@@ -27,9 +27,20 @@ bool ReportStore::IsPostgres(const std::string& db) {
     return options != nullptr;
 }
 
-std::unique_ptr<ReportStore> ReportStore::Open(const std::string& db, std::string& error) {
-    if (IsPostgres(db)) return PostgresReportStore::Open(db, error);
+std::unique_ptr<ReportStore> ReportStore::Open(const std::string& db, std::string& error) { return Open(db, "", error); }
+
+std::unique_ptr<ReportStore> ReportStore::Open(const std::string& db, const std::string& readDb, std::string& error) {
+    if (IsPostgres(db)) return PostgresReportStore::Open(db, readDb, error);
+    if (!readDb.empty()) {
+        error = "a separate reading database needs a PostgreSQL store; " + db + " is a SQLite file";
+        return nullptr;
+    }
     return SqliteReportStore::Open(db, error);
+}
+
+std::string ReportStore::DropRawReportsBefore(int64_t, int& dropped) {
+    dropped = 0;
+    return Describe() + " keeps every report in one table: only a PostgreSQL store drops the raw reports of old days";
 }
 
 bool ReportStore::AddReport(const NewReport& report, std::string& failure) {
@@ -53,7 +64,8 @@ std::vector<StoredReport> ReportStore::LatestReports(size_t count) {
 
 std::string ReportStore::Config(std::string& error) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    error = WithReader([&](SqlRunner& sql) {
+    // Read where it is written: a change answered by PUT /api/config is served at once.
+    error = WithCurrentReader([&](SqlRunner& sql) {
         SqlRows rows;
         std::string failure = sql.Run("SELECT name, value FROM config ORDER BY name", {}, &rows);
         // Values were checked before they were stored; one that is no JSON at all is left out

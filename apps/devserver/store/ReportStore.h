@@ -32,6 +32,14 @@ struct NewReport {
 /// campaign → action → count.
 using AdActionCounts = std::map<std::string, std::map<std::string, int64_t>>;
 
+/// Where the analyses and the dashboard read from.
+struct ReadSource {
+    bool separate = false;     ///< a reading database was given (--read-db)
+    bool standby = false;      ///< it is a standby server now, behind the primary by lagSeconds
+    double lagSeconds = 0;     ///< how long ago the last change it has applied was made on the primary
+    std::string problem;       ///< why it could not be asked ("" when it could)
+};
+
 /// What the publisher's backend keeps: every session report under its session key (a second
 /// delivery of a key is counted, never stored again) and the counts of cross-promotion actions.
 /// One schema for every kind of store, created or brought up to date when the store opens.
@@ -41,6 +49,9 @@ public:
     /// Opens `db`: a PostgreSQL connection string (a postgresql:// URI or libpq's key=value
     /// form) or else the path of a SQLite file. Null, with `error` saying why, when it cannot.
     static std::unique_ptr<ReportStore> Open(const std::string& db, std::string& error);
+    /// The same, with the analyses' and the dashboard's reads sent to `readDb` (a standby of a
+    /// PostgreSQL `db`), so that drawing them never takes the intake's server.
+    static std::unique_ptr<ReportStore> Open(const std::string& db, const std::string& readDb, std::string& error);
     /// Whether `db` names a PostgreSQL database rather than a SQLite file.
     static bool IsPostgres(const std::string& db);
 
@@ -68,6 +79,12 @@ public:
     virtual int ParallelWrites() const { return 1; }
     /// Where the reports are kept, fit to be shown (no password).
     virtual std::string Describe() const = 0;
+    /// Where the analyses are read from now; a store read where it is written answers the default.
+    virtual ReadSource ReadsFrom() { return {}; }
+    /// Drops the raw reports of the UTC days before `day` (days since 1970-01-01) and keeps none
+    /// of them that arrive later; the analyses keep every figure, and a key stored before is still
+    /// stored once. `dropped` counts the days dropped. Answers "" or why nothing was dropped.
+    virtual std::string DropRawReportsBefore(int64_t day, int& dropped);
 
     /// The configuration served to the games: a JSON object of the fields set, by the
     /// configuration record's member names. "" with `error` set when it cannot be read.
@@ -85,6 +102,8 @@ public:
     virtual std::string WithReader(const std::function<std::string(SqlRunner&)>&) { return kNoSql; }
 
 protected:
+    /// As WithReader, on a connection that sees every write already answered (never a standby's).
+    virtual std::string WithCurrentReader(const std::function<std::string(SqlRunner&)>& work) { return WithReader(work); }
     /// Runs `work` in a transaction on the connection that writes, committed when `work` answers ""
     /// and rolled back otherwise.
     virtual std::string WithWriter(const std::function<std::string(SqlRunner&)>&) { return kNoSql; }

@@ -1,5 +1,7 @@
 #include "apps/devserver/store/StoreSchema.h"
 
+#include "apps/devserver/store/ReportPartitions.h"
+
 namespace devserver {
 namespace {
 
@@ -74,6 +76,9 @@ std::string StoreSchema::Step(int version, Dialect dialect) {
                 " sessions {real} NOT NULL, sessions_sq {real} NOT NULL, ads {real} NOT NULL, ads_sq {real} NOT NULL,"
                 " revenue {real} NOT NULL, revenue_sq {real} NOT NULL){strict};",
                 dialect);
+        case 4:
+            // PostgreSQL keeps the raw reports by day (ReportPartitions); SQLite keeps its one table.
+            return dialect == StoreSchema::Dialect::Postgres ? ReportPartitions::PartitionSql() : "";
         default: return "";
     }
 }

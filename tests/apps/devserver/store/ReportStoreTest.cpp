@@ -302,6 +302,10 @@ TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
     Raw("UPDATE schema_version SET version = 2;");
     Raw("DROP TABLE devices; DROP TABLE device_days; DROP TABLE device_levels; DROP TABLE level_totals;"
         "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals; DROP TABLE config;");
+    if (postgres)  // the reports as version 2 kept them: one table, not one per day
+        Raw("CREATE TABLE flat AS SELECT * FROM reports; DROP TABLE reports; DROP TABLE report_keys; DROP TABLE raw_days;"
+            "ALTER TABLE flat RENAME TO reports; CREATE INDEX reports_by_device ON reports (device_key);"
+            "CREATE INDEX reports_by_time ON reports (received_ms);");
     auto rebuilt = Open();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(Analyses::ReadFrom(*rebuilt, error).Json(), before);
