@@ -91,6 +91,8 @@ void AnalyticsManager::SessionEnd() {
     SessionData& session = *_appData.session;
     RequestManager* requests = FindManager<RequestManager>();
     _appData.device_advertising_id = requests ? requests->GetAdvertisingId() : "";
+    // The sample may have been drawn since the session began (once the backend named the test).
+    _appData.game_ab_testing = requests ? requests->GetGameAbTesting() : "";
     VNFramework* framework = vnFramework();
     AdsReportFacts* ads = FindManager<AdsReportFacts>();
     session.is_first = framework && framework->IsFirstTimeAppLaunched();
