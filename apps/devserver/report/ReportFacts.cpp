@@ -40,7 +40,7 @@ double ReportFacts::revenue() const {
 ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKey, int64_t receivedMs) {
     ReportFacts facts;
     facts.deviceKey = deviceKey;
-    facts.day = DayOf(receivedMs);
+    facts.day = facts.arrivalDay = DayOf(receivedMs);
     if (ReportCheck::Servable(body) != body) return facts;
     json app = json::parse(body, nullptr, false);
     if (!app.is_object()) return facts;

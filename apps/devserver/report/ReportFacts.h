@@ -21,7 +21,9 @@ struct ReportFacts {
 
     std::string deviceKey;
     std::string sample;  ///< the A/B sample the report names
-    int64_t day = 0;     ///< UTC day of its arrival, in days since 1970-01-01
+    int64_t day = 0;         ///< the day it was made on, in days since 1970-01-01 (see Of)
+    int64_t arrivalDay = 0;  ///< the day it arrived on
+    bool datedByArrival = false;  ///< its own time was missing or out of bounds
     std::vector<Game> games;
     std::array<Format, 3> formats{};  ///< in kFormats' order
     int64_t fullscreenAds = 0;        ///< interstitials and rewarded ads shown

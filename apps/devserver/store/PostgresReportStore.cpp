@@ -172,7 +172,7 @@ std::string PostgresReportStore::Migrate() {
         PostgresResult done = db.Exec(StoreSchema::Step(step, StoreSchema::Dialect::Postgres));
         if (!done.ok()) return fail("cannot reach schema version " + std::to_string(step), done);
     }
-    if (version < 3) {
+    if (version < StoreSchema::kSummaryRecounted) {
         PostgresRunner runner(db);
         std::string error = ReportSummary::Rebuild(runner);
         if (!error.empty()) {

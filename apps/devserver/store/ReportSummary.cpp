@@ -20,13 +20,17 @@ double SaturatedTotal(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum,
 
 struct DeviceDelta {
     std::string sample;
-    int64_t firstDay = 0, topLevel = 0, sessions = 0, ads = 0;
+    int64_t firstDay = 0, topLevel = 0, bestWon = 0, sessions = 0, ads = 0;
     double revenue = 0;
     std::set<int64_t> days, levels;
 };
 
 struct Counts {
-    int64_t a = 0, b = 0, c = 0, d = 0;
+    int64_t a = 0, b = 0, c = 0;
+};
+
+struct DayCounts {
+    int64_t players = 0, sessions = 0, games = 0, wins = 0, losses = 0, arrivalDated = 0;
 };
 
 struct SampleDelta {
@@ -76,60 +80,43 @@ std::string ReportSummary::SaturatedSum(const std::string& a, const std::string&
            b + " END END";
 }
 
-std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunner& sql) {
-    if (reports.empty()) return "";
-    bool sqlite = sql.dialect() == StoreSchema::Dialect::Sqlite;
-    std::map<std::string, DeviceDelta> devices;
-    std::map<int64_t, Counts> levels, days;                        // levels: attempts, wins, losses
-    std::map<std::pair<int64_t, std::string>, ReportFacts::Format> dayAds;
-    for (const ReportFacts& report : reports) {
-        auto [entry, fresh] = devices.try_emplace(report.deviceKey);
-        DeviceDelta& device = entry->second;
-        if (fresh) device.sample = report.sample, device.firstDay = report.day;
-        device.firstDay = std::min(device.firstDay, report.day);
-        device.sessions += 1;
-        device.ads += report.fullscreenAds;
-        device.revenue = SaturatedTotal(device.revenue + report.revenue());
-        device.days.insert(report.day);
-        Counts& day = days[report.day];
-        day.a += 1;
-        for (const ReportFacts::Game& game : report.games) {
-            device.topLevel = std::max(device.topLevel, game.level);
-            device.levels.insert(game.level);
-            Counts& level = levels[game.level];
-            level.a += 1, level.b += game.won, level.c += game.lost;
-            day.b += 1, day.c += game.won, day.d += game.lost;
-        }
-        for (size_t f = 0; f < ReportFacts::kFormats.size(); ++f) {
-            ReportFacts::Format& total = dayAds[{report.day, ReportFacts::kFormats[f]}];
-            const ReportFacts::Format& format = report.formats[f];
-            total.shown += format.shown, total.clicks += format.clicks, total.impressions += format.impressions;
-            total.revenue = SaturatedTotal(total.revenue + format.revenue);
-        }
-    }
+namespace {
 
-    // Devices first: their stored sample and install day place the days and levels below.
+struct Placed {
+    std::string sample;
+    int64_t installDay = 0;
+};
+
+// Per device: ads and revenue within each window since install (ReportSummary::kWindows).
+struct WindowDelta {
+    int64_t ads = 0;
+    double revenue = 0;
+};
+
+struct WindowSums {
+    double ads = 0, adsSq = 0, revenue = 0, revenueSq = 0;
+};
+
+std::string UpsertDevices(SqlRunner& sql, const std::map<std::string, DeviceDelta>& devices, std::map<std::string, Placed>& placed,
+                          std::map<std::string, SampleDelta>& samples) {
+    bool sqlite = sql.dialect() == StoreSchema::Dialect::Sqlite;
+    std::string greatest = sqlite ? "max" : "GREATEST";
     std::vector<SqlRow> rows;
     for (const auto& [key, device] : devices)
-        rows.push_back({key, device.sample, device.firstDay, device.topLevel, device.sessions, device.ads, device.revenue});
+        rows.push_back({key, device.sample, device.firstDay, device.topLevel, device.bestWon, device.sessions, device.ads,
+                        device.revenue});
     SqlRows stored;
     std::string error = InsertRows(
-        sql, "INSERT INTO devices (device_key, sample, install_day, top_level, sessions, ads, revenue)", rows,
-        std::string("ON CONFLICT (device_key) DO UPDATE SET top_level = ") + (sqlite ? "max" : "GREATEST") +
-            "(devices.top_level, EXCLUDED.top_level), sessions = devices.sessions + EXCLUDED.sessions,"
-            " ads = devices.ads + EXCLUDED.ads, revenue = " +
-            SaturatedSum("devices.revenue", "EXCLUDED.revenue") +
+        sql, "INSERT INTO devices (device_key, sample, install_day, top_level, best_won, sessions, ads, revenue)", rows,
+        "ON CONFLICT (device_key) DO UPDATE SET top_level = " + greatest + "(devices.top_level, EXCLUDED.top_level),"
+            " best_won = " + greatest + "(devices.best_won, EXCLUDED.best_won),"
+            " sessions = devices.sessions + EXCLUDED.sessions, ads = devices.ads + EXCLUDED.ads, revenue = " +
+            ReportSummary::SaturatedSum("devices.revenue", "EXCLUDED.revenue") +
             " RETURNING device_key, sample, install_day, sessions, ads, revenue",
         &stored);
     if (!error.empty()) return error;
-    struct Placed {
-        std::string sample;
-        int64_t installDay;
-    };
-    std::map<std::string, Placed> placed;
-    std::map<std::string, SampleDelta> samples;
     for (const auto& row : stored) {
-        const DeviceDelta& delta = devices[row[0]];
+        const DeviceDelta& delta = devices.at(row[0]);
         placed[row[0]] = {row[1], TextInt(row[2])};
         SampleDelta& sample = samples[row[1]];
         double sessions = TextReal(row[3]), ads = TextReal(row[4]), revenue = TextReal(row[5]);
@@ -141,11 +128,112 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
         sample.ads += static_cast<double>(delta.ads);
         sample.adsSq = SaturatedTotal(sample.adsSq + ads * ads - oldAds * oldAds);
         sample.revenue = SaturatedTotal(sample.revenue + delta.revenue);
-        sample.revenueSq = SaturatedTotal(sample.revenueSq + SaturatedTotal(revenue * revenue) - SaturatedTotal(oldRevenue * oldRevenue));
+        sample.revenueSq =
+            SaturatedTotal(sample.revenueSq + SaturatedTotal(revenue * revenue) - SaturatedTotal(oldRevenue * oldRevenue));
+    }
+    return "";
+}
+
+// The windows' per-device totals, then their sums and sums of squares per install day and sample.
+std::string AddWindows(SqlRunner& sql, const std::map<std::pair<std::string, int64_t>, WindowDelta>& windows,
+                       const std::map<std::string, Placed>& placed) {
+    std::vector<SqlRow> rows;
+    for (const auto& [key, delta] : windows) rows.push_back({key.first, key.second, delta.ads, delta.revenue});
+    SqlRows stored;
+    std::string error = InsertRows(sql, "INSERT INTO device_windows (device_key, days, ads, revenue)", rows,
+                                   "ON CONFLICT (device_key, days) DO UPDATE SET ads = device_windows.ads + EXCLUDED.ads,"
+                                   " revenue = " + ReportSummary::SaturatedSum("device_windows.revenue", "EXCLUDED.revenue") +
+                                       " RETURNING device_key, days, ads, revenue",
+                                   &stored);
+    if (!error.empty()) return error;
+    std::map<std::tuple<int64_t, std::string, int64_t>, WindowSums> sums;
+    for (const auto& row : stored) {
+        int64_t days = TextInt(row[1]);
+        const WindowDelta& delta = windows.at({row[0], days});
+        const Placed& device = placed.at(row[0]);
+        double ads = TextReal(row[2]), revenue = TextReal(row[3]);
+        double oldAds = ads - static_cast<double>(delta.ads), oldRevenue = SaturatedTotal(revenue - delta.revenue);
+        WindowSums& sum = sums[{device.installDay, device.sample, days}];
+        sum.ads += static_cast<double>(delta.ads);
+        sum.adsSq = SaturatedTotal(sum.adsSq + ads * ads - oldAds * oldAds);
+        sum.revenue = SaturatedTotal(sum.revenue + delta.revenue);
+        sum.revenueSq = SaturatedTotal(sum.revenueSq + SaturatedTotal(revenue * revenue) - SaturatedTotal(oldRevenue * oldRevenue));
+    }
+    rows.clear();
+    for (const auto& [key, sum] : sums)
+        rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), sum.ads, sum.adsSq, sum.revenue, sum.revenueSq});
+    std::string updates;
+    for (const char* column : {"ads", "ads_sq", "revenue", "revenue_sq"})
+        updates += std::string(updates.empty() ? "" : ", ") + column + " = " +
+                   ReportSummary::SaturatedSum(std::string("window_totals.") + column, std::string("EXCLUDED.") + column);
+    return InsertRows(sql, "INSERT INTO window_totals (install_day, sample, days, ads, ads_sq, revenue, revenue_sq)", rows,
+                      "ON CONFLICT (install_day, sample, days) DO UPDATE SET " + updates);
+}
+
+}  // namespace
+
+std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner& sql) {
+    if (given.empty()) return "";
+    std::vector<ReportFacts> reports = given;
+    // Devices first: their stored sample and install day place the reports' days below.
+    std::map<std::string, DeviceDelta> devices;
+    for (const ReportFacts& report : reports) {
+        auto [entry, fresh] = devices.try_emplace(report.deviceKey);
+        DeviceDelta& device = entry->second;
+        if (fresh) device.sample = report.sample, device.firstDay = report.day;
+        device.firstDay = std::min(device.firstDay, report.day);
+        device.sessions += 1;
+        device.ads += report.fullscreenAds;
+        device.revenue = SaturatedTotal(device.revenue + report.revenue());
+        for (const ReportFacts::Game& game : report.games) {
+            device.topLevel = std::max(device.topLevel, game.level);
+            if (game.won) device.bestWon = std::max(device.bestWon, game.level);
+        }
+    }
+    std::map<std::string, Placed> placed;
+    std::map<std::string, SampleDelta> samples;
+    std::string error = UpsertDevices(sql, devices, placed, samples);
+    if (!error.empty()) return error;
+
+    std::map<int64_t, Counts> levels;  // attempts, wins, losses
+    std::map<int64_t, DayCounts> days;
+    std::map<std::pair<int64_t, std::string>, ReportFacts::Format> dayAds;
+    std::map<std::pair<std::string, int64_t>, WindowDelta> windows;
+    for (ReportFacts& report : reports) {
+        const Placed& device = placed.at(report.deviceKey);
+        // A report made before its device's install (as the store knows it) is a clock to doubt.
+        if (report.day < device.installDay) {
+            report.day = std::max(report.arrivalDay, device.installDay);
+            report.datedByArrival = true;
+        }
+        DeviceDelta& delta = devices[report.deviceKey];
+        delta.days.insert(report.day);
+        DayCounts& day = days[report.day];
+        day.sessions += 1;
+        day.arrivalDated += report.datedByArrival;
+        for (const ReportFacts::Game& game : report.games) {
+            delta.levels.insert(game.level);
+            Counts& level = levels[game.level];
+            level.a += 1, level.b += game.won, level.c += game.lost;
+            day.games += 1, day.wins += game.won, day.losses += game.lost;
+        }
+        for (size_t f = 0; f < ReportFacts::kFormats.size(); ++f) {
+            ReportFacts::Format& total = dayAds[{report.day, ReportFacts::kFormats[f]}];
+            const ReportFacts::Format& format = report.formats[f];
+            total.shown += format.shown, total.clicks += format.clicks, total.impressions += format.impressions;
+            total.revenue = SaturatedTotal(total.revenue + format.revenue);
+        }
+        int64_t age = report.day - device.installDay;
+        for (int window : kWindows) {
+            if (age >= window) continue;
+            WindowDelta& sum = windows[{report.deviceKey, window}];
+            sum.ads += report.fullscreenAds;
+            sum.revenue = SaturatedTotal(sum.revenue + report.revenue());
+        }
     }
 
     // Days and levels seen for the first time by their device.
-    rows.clear();
+    std::vector<SqlRow> rows;
     for (const auto& [key, device] : devices)
         for (int64_t day : device.days) rows.push_back({key, day});
     SqlRows newDays;
@@ -155,7 +243,8 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
     std::map<std::tuple<int64_t, std::string, int64_t>, int64_t> cohorts;
     for (const auto& row : newDays) {
         const Placed& device = placed[row[0]];
-        int64_t age = TextInt(row[1]) - device.installDay;
+        int64_t day = TextInt(row[1]), age = day - device.installDay;
+        days[day].players += 1;
         if (age >= 0) cohorts[{device.installDay, device.sample, age}] += 1;
     }
     rows.clear();
@@ -176,11 +265,14 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
                        " losses = level_totals.losses + EXCLUDED.losses");
     if (!error.empty()) return error;
     rows.clear();
-    for (const auto& [day, counts] : days) rows.push_back({day, counts.a, counts.b, counts.c, counts.d});
-    error = InsertRows(sql, "INSERT INTO day_totals (day, sessions, games, wins, losses)", rows,
-                       "ON CONFLICT (day) DO UPDATE SET sessions = day_totals.sessions + EXCLUDED.sessions,"
+    for (const auto& [day, counts] : days)
+        rows.push_back({day, counts.players, counts.sessions, counts.games, counts.wins, counts.losses, counts.arrivalDated});
+    error = InsertRows(sql, "INSERT INTO day_totals (day, players, sessions, games, wins, losses, arrival_dated)", rows,
+                       "ON CONFLICT (day) DO UPDATE SET players = day_totals.players + EXCLUDED.players,"
+                       " sessions = day_totals.sessions + EXCLUDED.sessions,"
                        " games = day_totals.games + EXCLUDED.games, wins = day_totals.wins + EXCLUDED.wins,"
-                       " losses = day_totals.losses + EXCLUDED.losses");
+                       " losses = day_totals.losses + EXCLUDED.losses,"
+                       " arrival_dated = day_totals.arrival_dated + EXCLUDED.arrival_dated");
     if (!error.empty()) return error;
     rows.clear();
     for (const auto& [key, format] : dayAds)
@@ -194,6 +286,8 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& reports, SqlRunne
     for (const auto& [key, players] : cohorts) rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), players});
     error = InsertRows(sql, "INSERT INTO cohorts (install_day, sample, age, players)", rows,
                        "ON CONFLICT (install_day, sample, age) DO UPDATE SET players = cohorts.players + EXCLUDED.players");
+    if (!error.empty()) return error;
+    error = AddWindows(sql, windows, placed);
     if (!error.empty()) return error;
     rows.clear();
     for (const auto& [name, s] : samples)

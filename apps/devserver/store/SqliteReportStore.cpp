@@ -129,7 +129,7 @@ std::string SqliteReportStore::Migrate() {
             return "cannot bring " + _path + " to schema version " + std::to_string(step) + ": " + error;
         }
     }
-    if (version < 3) {
+    if (version < StoreSchema::kSummaryRecounted) {
         SqliteRunner runner(_db);
         error = ReportSummary::Rebuild(runner);
         if (!error.empty()) {

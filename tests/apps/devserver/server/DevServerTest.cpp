@@ -281,8 +281,8 @@ TEST_F(DevServerTest, TheAnalysesAreServedAsJson) {
     ASSERT_EQ(answer->status, 200);
     json figures = json::parse(answer->body);
     ASSERT_EQ(figures["funnel"].size(), 2u);
-    EXPECT_EQ(figures["funnel"][0], json::parse(R"({"level":3,"players":1,"attempts":1,"wins":1,"losses":0,"stops":0,
-        "win_rate":1.0,"attempts_per_win":1.0})"));
+    EXPECT_EQ(figures["funnel"][0], json::parse(R"({"level":3,"players":1,"attempts":1,"wins":1,"losses":0,"abandoned":0,
+        "stops":0,"win_rate":1.0,"abandon_rate":0.0,"attempts_per_win":1.0,"conversion":null,"drop_off":null})"));
     EXPECT_EQ(figures["funnel"][1]["stops"], 1);
     EXPECT_EQ(figures["retention"][0]["players"], 1);
     EXPECT_EQ(figures["ab"][0]["sample"], "");

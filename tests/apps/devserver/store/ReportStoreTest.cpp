@@ -272,10 +272,9 @@ TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
     EXPECT_DOUBLE_EQ(control.retention[0].value, 1);
     EXPECT_EQ(fast.name, "1-fast");
     EXPECT_EQ(fast.players, 2);
-    // Sessions 2 and 1: a mean of 1.5 with a standard error of 0.5.
+    // Sessions 2 and 1: a mean of 1.5, of too few players for an interval.
     EXPECT_DOUBLE_EQ(fast.sessions.value, 1.5);
-    EXPECT_NEAR(fast.sessions.low, 1.5 - 1.959964 * 0.5, 1e-6);
-    EXPECT_NEAR(fast.sessions.high, 1.5 + 1.959964 * 0.5, 1e-6);
+    EXPECT_FALSE(fast.sessions.interval);
     // Day 1: neither b nor c came back; day 7: only b's week has passed, and b came back.
     EXPECT_EQ(fast.retention[0].of, 2);
     EXPECT_DOUBLE_EQ(fast.retention[0].value, 0);
@@ -300,7 +299,8 @@ TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
     store.reset();
     Raw("UPDATE schema_version SET version = 2;");
     Raw("DROP TABLE devices; DROP TABLE device_days; DROP TABLE device_levels; DROP TABLE level_totals;"
-        "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals; DROP TABLE config;");
+        "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals; DROP TABLE config;"
+        "DROP TABLE device_windows; DROP TABLE window_totals;");
     auto rebuilt = Open();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(Analyses::ReadFrom(*rebuilt, error).Json(), before);

@@ -1,0 +1,47 @@
+#include "apps/devserver/analyses/Intervals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using devserver::Intervals;
+
+// Against printed tables and closed forms: χ² with 2 degrees of freedom is exp(−x/2), with 1 it
+// is erfc(√(x/2)).
+TEST(IntervalsTest, TheDistributionsMatchTheirTablesAndClosedForms) {
+    struct Quantile {
+        double degrees, expected;
+    } quantiles[] = {{1, 12.7062047}, {2, 4.3026527}, {4, 2.7764451}, {9, 2.2621572}, {30, 2.0422725}, {1e6, 1.9599663}};
+    for (const Quantile& q : quantiles)
+        EXPECT_NEAR(Intervals::StudentTQuantile(0.975, q.degrees), q.expected, 1e-6) << q.degrees;
+    EXPECT_NEAR(Intervals::NormalQuantile(0.975), 1.959963985, 1e-8);
+    EXPECT_NEAR(Intervals::StudentTCdf(-2.2621572, 9), 0.025, 1e-7);
+    for (double x : {0.1, 3.841459, 14.94, 40.0}) {
+        EXPECT_NEAR(Intervals::ChiSquareSurvival(x, 2), std::exp(-x / 2), 1e-12) << x;
+        EXPECT_NEAR(Intervals::ChiSquareSurvival(x, 1), std::erfc(std::sqrt(x / 2)), 1e-10) << x;
+    }
+    EXPECT_NEAR(Intervals::ChiSquareSurvival(7.814728, 3), 0.05, 1e-6);
+}
+
+TEST(IntervalsTest, ItsIntervalsHoldAtTheEdges) {
+    // Two players, 0 and 1: Student's t gives ±12.71 · 0.5, where a normal interval gives ±0.98.
+    Intervals::Range two = *Intervals::Mean(0.5, 0.5, 2 + Intervals::kMinPlayers, false);
+    EXPECT_GT(two.high - two.low, 0);
+    EXPECT_FALSE(Intervals::Mean(0.5, 0.5, Intervals::kMinPlayers - 1, false));
+    EXPECT_EQ(Intervals::Mean(0.1, 0.1, 10, true)->low, 0.0);
+    EXPECT_LT(Intervals::Mean(0.1, 0.1, 10, false)->low, 0.0);
+    Intervals::Range none = Intervals::Wilson(0, 10), all = Intervals::Wilson(10, 10);
+    EXPECT_EQ(none.low, 0.0);
+    EXPECT_GT(none.high, 0.2);
+    EXPECT_EQ(all.high, 1.0);
+    // Equal samples: no difference, p = 1; a sample without spread has no interval to widen.
+    Intervals::Difference same = Intervals::Shares(3, 10, 3, 10);
+    EXPECT_EQ(same.value, 0.0);
+    EXPECT_NEAR(same.p, 1.0, 1e-12);
+    EXPECT_LT(same.sequential.low, same.interval.low);  // the always-valid interval is the wider
+    auto flat = Intervals::Means(1, 0, 10, 1, 0, 10);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->p, 1.0);
+    EXPECT_FALSE(Intervals::Means(1, 1, 10, 1, 1, 4));
+    EXPECT_FALSE(Intervals::Shares(0, 0, 1, 1).lift);  // nothing to compare with
+}
