@@ -1,6 +1,7 @@
 #include "apps/devserver/store/ReportStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -304,6 +305,29 @@ TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
     auto rebuilt = Open();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(Analyses::ReadFrom(*rebuilt, error).Json(), before);
+}
+
+TEST_P(ReportStoreTest, ACohortsReturnDayCountsOnceThatDayIsOver) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<bool> added;
+    // Yesterday's players, one back today: today is their day 1, still in progress. The players
+    // of two days ago had their day 1 yesterday, and it is over.
+    ASSERT_EQ(store->AddReports({Played("y1", "y", "1-control", 1, {}), Played("y2", "y", "1-control", 0, {}),
+                                 Played("z1", "z", "1-control", 1, {}), Played("w1", "w", "1-control", 2, {}),
+                                 Played("w2", "w", "1-control", 1, {})},
+                                added),
+              "");
+    std::string error;
+    Analyses figures = Analyses::ReadFrom(*store, error);
+    ASSERT_EQ(figures.cohorts.size(), 2u);
+    EXPECT_EQ(figures.cohorts[0].due, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(figures.cohorts[1].installDay, Today() - 1);
+    EXPECT_EQ(figures.cohorts[1].due, (std::array<bool, 3>{false, false, false}));
+    EXPECT_TRUE(nlohmann::json::parse(figures.Json())["retention"][1]["day1"].is_null());
+    ASSERT_EQ(figures.samples.size(), 1u);
+    EXPECT_EQ(figures.samples[0].retention[0].of, 1);  // w alone
+    EXPECT_EQ(figures.samples[0].retention[0].hits, 1);
 }
 
 TEST_P(ReportStoreTest, TheConfigurationKeepsEachFieldAsSetUntilItIsTakenBack) {
