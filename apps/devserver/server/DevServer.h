@@ -7,7 +7,9 @@
 namespace devserver {
 
 class Campaigns;
+class DelayedReplies;
 class DeviceRateLimit;
+class GuessLimit;
 class HttpServer;
 class ReportBatcher;
 class ReportStore;
@@ -43,11 +45,16 @@ struct DevServerOptions {
 ///   GET  /v6/ads/request         the next campaign {"data": {...}}; 404 when there is none
 ///   GET  /v6/ads/display, /click counted per campaign (ads_game_key or ads_game_id)
 ///   GET  /v6/config              the configuration served to the games: {"InterstitialInterval": 30, …}
-///   GET  /api/sessions           every report with its query fields, as JSON
+///   GET  /api/sessions           the reports with their query fields, oldest first, as a JSON
+///                                array, a page at a time: ?after=KEY (the last key of the page
+///                                before) &limit=N (default 1000, at most 10000)
 ///   GET  /api/analyses           the dashboard's figures, as JSON
+///   GET  /                       the dashboard
 ///   GET  /api/config             what /v6/config serves      } with "Authorization: Bearer TOKEN"
 ///   PUT  /api/config             changes the fields given    } (--admin-token-file), else 401
-///   GET  /                       the dashboard
+/// With an admin token, every read of stored data (/api/sessions, /api/analyses, the dashboard)
+/// needs it too; the dashboard then asks for it once per browser tab. A client that keeps sending
+/// wrong tokens is answered later and later, then refused with 429 (GuessLimit).
 ///   GET  /play/                  the browser build (with --web DIR), so the page and the backend share an origin;
 ///                                gzipped for a browser that accepts it
 /// Refusals are 4xx with {"error": reason}; nothing is stored for them. Requests are bounded in
@@ -70,12 +77,17 @@ public:
 private:
     void Route(const HttpRequest& request, HttpResponse& response);
     void PostSession(const HttpRequest& request, HttpResponse& response);
-    void GetSessions(HttpResponse& response);
+    void GetSessions(const HttpRequest& request, HttpResponse& response);
     void GetConfig(HttpResponse& response);
     void PutConfig(const HttpRequest& request, HttpResponse& response);
     void GetDashboard(HttpResponse& response);
-    /// Whether the request may use the admin endpoints; answers the refusal when not.
-    bool Admitted(const HttpRequest& request, HttpResponse& response) const;
+    /// The page that asks for the admin token once per tab and shows the dashboard with it.
+    void GetTokenPage(HttpResponse& response);
+    /// Whether the request may use the admin endpoints; answers the refusal when not (later, for
+    /// a client that keeps sending wrong tokens; 429 once it has sent too many).
+    bool Admitted(const HttpRequest& request, HttpResponse& response);
+    /// Whether the request may read stored data: anyone without an admin token, else as Admitted.
+    bool MayRead(const HttpRequest& request, HttpResponse& response);
 
     DevServerOptions _options;
     std::unique_ptr<ReportStore> _store;
@@ -84,6 +96,8 @@ private:
     std::unique_ptr<Campaigns> _campaigns;
     std::unique_ptr<WebFolder> _web;
     std::unique_ptr<WebCompression> _webCompression;  ///< with _web
+    std::unique_ptr<GuessLimit> _guesses;
+    std::unique_ptr<DelayedReplies> _delayed;
     std::unique_ptr<HttpServer> _http;
     std::string _adminToken;  ///< never logged nor shown
     int _port = 0;

@@ -51,6 +51,28 @@ std::vector<StoredReport> ReportStore::LatestReports(size_t count) {
     return reports;
 }
 
+std::vector<StoredReport> ReportStore::ReportsPage(const std::string& after, size_t limit, std::string& error) {
+    std::vector<StoredReport> reports;
+    error = WithReader([&](SqlRunner& sql) {
+        int64_t afterId = 0;
+        SqlRows rows;
+        if (!after.empty()) {
+            std::string failure = sql.Run("SELECT id FROM reports WHERE session_key = $1", {after}, &rows);
+            if (!failure.empty()) return failure;
+            if (rows.empty()) return std::string("no stored report has the session key given as after");
+            afterId = StoredInt(rows[0][0]);
+            rows.clear();
+        }
+        std::string failure =
+            sql.Run("SELECT session_key, received_ms, query, body, deliveries FROM reports WHERE id > $1 ORDER BY id LIMIT $2",
+                    {afterId, static_cast<int64_t>(limit)}, &rows);
+        for (const auto& row : rows)
+            reports.push_back({row[0], StoredInt(row[1]), row[2], ReportCheck::Servable(row[3]), static_cast<int>(StoredInt(row[4]))});
+        return failure;
+    });
+    return reports;
+}
+
 std::string ReportStore::Config(std::string& error) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     error = WithReader([&](SqlRunner& sql) {

@@ -54,6 +54,10 @@ public:
     virtual std::vector<StoredReport> Reports() = 0;
     /// The `count` latest reports, newest first (withheld as Reports() does).
     std::vector<StoredReport> LatestReports(size_t count);
+    /// Up to `limit` reports stored after the one of session key `after` ("": from the first),
+    /// oldest first, withheld as Reports() does; `error` says why when they cannot be read (an
+    /// `after` no report has included).
+    std::vector<StoredReport> ReportsPage(const std::string& after, size_t limit, std::string& error);
     virtual int64_t ReportCount() = 0;
     /// Counts one cross-promotion `action` ("request", "display", "click") of a campaign.
     virtual void CountAdAction(const std::string& campaign, const std::string& action) = 0;
