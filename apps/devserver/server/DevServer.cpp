@@ -149,6 +149,10 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
             return MayRead(request, response) ? GetDashboard(response) : void();
         }
     }
+    if (request.method == "DELETE" && path.rfind("/api/devices/", 0) == 0) {
+        if (Admitted(request, response)) DeleteDevice(path.substr(std::string("/api/devices/").size()), response);
+        return;
+    }
     if (request.method == "PUT" && path == "/api/config") {
         if (Admitted(request, response)) PutConfig(request, response);
         return;
@@ -224,6 +228,15 @@ bool DevServer::Admitted(const HttpRequest& request, HttpResponse& response) {
 
 bool DevServer::MayRead(const HttpRequest& request, HttpResponse& response) {
     return _adminToken.empty() || Admitted(request, response);
+}
+
+void DevServer::DeleteDevice(const std::string& deviceKey, HttpResponse& response) {
+    if (deviceKey.empty()) return Refuse(response, 400, "name the device: DELETE /api/devices/KEY");
+    int64_t removed = 0;
+    std::string failure = _store->ForgetDevice(deviceKey, removed);
+    if (!failure.empty()) return Refuse(response, 503, "cannot remove the device's reports: " + failure);
+    if (removed == 0) return Refuse(response, 404, "no stored report is of that device");
+    Answer(response, {{"device", deviceKey}, {"removed", removed}});
 }
 
 void DevServer::GetConfig(HttpResponse& response) {

@@ -52,6 +52,8 @@ struct DevServerOptions {
 ///   GET  /                       the dashboard
 ///   GET  /api/config             what /v6/config serves      } with "Authorization: Bearer TOKEN"
 ///   PUT  /api/config             changes the fields given    } (--admin-token-file), else 401
+///   DELETE /api/devices/KEY      removes a device's reports and }
+///                                every figure drawn from them   }
 /// With an admin token, every read of stored data (/api/sessions, /api/analyses, the dashboard)
 /// needs it too; the dashboard then asks for it once per browser tab. A client that keeps sending
 /// wrong tokens is answered later and later, then refused with 429 (GuessLimit).
@@ -79,6 +81,7 @@ private:
     void PostSession(const HttpRequest& request, HttpResponse& response);
     void GetSessions(const HttpRequest& request, HttpResponse& response);
     void GetConfig(HttpResponse& response);
+    void DeleteDevice(const std::string& deviceKey, HttpResponse& response);
     void PutConfig(const HttpRequest& request, HttpResponse& response);
     void GetDashboard(HttpResponse& response);
     /// The page that asks for the admin token once per tab and shows the dashboard with it.

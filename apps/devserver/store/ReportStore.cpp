@@ -1,5 +1,7 @@
 #include "apps/devserver/store/ReportStore.h"
 
+#include "apps/devserver/store/ReportSummary.h"
+
 #include <libpq-fe.h>
 
 #include <nlohmann/json.hpp>
@@ -71,6 +73,19 @@ std::vector<StoredReport> ReportStore::ReportsPage(const std::string& after, siz
         return failure;
     });
     return reports;
+}
+
+std::string ReportStore::ForgetDevice(const std::string& deviceKey, int64_t& removed) {
+    removed = 0;
+    return WithWriter([&](SqlRunner& sql) {
+        SqlRows rows;
+        std::string error = sql.Run("DELETE FROM reports WHERE device_key = $1 RETURNING id", {deviceKey}, &rows);
+        if (!error.empty()) return error;
+        removed = static_cast<int64_t>(rows.size());
+        if (removed == 0) return std::string();
+        error = ReportSummary::Clear(sql);
+        return error.empty() ? ReportSummary::Rebuild(sql) : error;
+    });
 }
 
 std::string ReportStore::Config(std::string& error) {

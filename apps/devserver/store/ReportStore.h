@@ -75,6 +75,11 @@ public:
     /// one transaction; answers "" or why nothing was changed. The caller checks the values.
     std::string ChangeConfig(const std::map<std::string, std::string>& changes);
 
+    /// Removes every report of device `deviceKey` and every figure drawn from them (the analyses
+    /// are counted afresh from the reports that stay, in the same transaction, so the store's
+    /// writes wait meanwhile). Answers "" or why nothing was removed; `removed` is how many.
+    std::string ForgetDevice(const std::string& deviceKey, int64_t& removed);
+
     /// One report in a transaction of its own; answers whether its key was new. `failure` is set
     /// when it could not be stored.
     bool AddReport(const NewReport& report, std::string& failure);

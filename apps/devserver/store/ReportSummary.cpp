@@ -301,6 +301,15 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner&
                       rows, "ON CONFLICT (sample) DO UPDATE SET players = sample_totals.players + EXCLUDED.players" + sums);
 }
 
+std::string ReportSummary::Clear(SqlRunner& sql) {
+    for (const char* table : {"devices", "device_days", "device_levels", "level_totals", "day_totals", "day_ads", "cohorts",
+                              "sample_totals", "device_windows", "window_totals"}) {
+        std::string error = sql.Run(std::string("DELETE FROM ") + table, {}, nullptr);
+        if (!error.empty()) return error;
+    }
+    return "";
+}
+
 std::string ReportSummary::Rebuild(SqlRunner& sql) {
     // In slices, so that a large store is not held in memory at once.
     int64_t after = 0;

@@ -37,6 +37,8 @@ struct ReportSummary {
     static std::string Add(const std::vector<ReportFacts>& reports, SqlRunner& sql);
     /// Counts every report already stored (a store brought up from a version without the tables).
     static std::string Rebuild(SqlRunner& sql);
+    /// Empties the tables, to count them afresh with Rebuild.
+    static std::string Clear(SqlRunner& sql);
     /// `a` + `b` in SQL, held within the doubles (PostgreSQL refuses a sum past them).
     static std::string SaturatedSum(const std::string& a, const std::string& b);
 };

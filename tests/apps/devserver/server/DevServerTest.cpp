@@ -353,6 +353,60 @@ TEST_F(DevServerTest, AClientThatKeepsSendingWrongTokensIsHeldBackThenRefusedAnd
     EXPECT_EQ(Post(ReportJson("k-2").dump())->status, 200);  // the games are not held up
 }
 
+TEST_F(DevServerTest, FiguresOutsideTheirPlausibleRangesAreRefusedNamingTheMember) {
+    struct Case {
+        std::string pointer;
+        json value;
+        std::string reason;
+    } cases[] = {
+        {"/session/ads_interstitial/0/revenue", 1e300, "session.ads_interstitial[0].revenue must be from 0 to 10 (USD)"},
+        {"/session/ads_interstitial/0/revenue", -3, "session.ads_interstitial[0].revenue must be from 0 to 10 (USD)"},
+        {"/session/games/0/level", -5, "session.games[0].level must be from 1 to 100000"},
+        {"/session/games/1/level", 2147483647, "session.games[1].level must be from 1 to 100000"},
+        {"/session/games/0/score", 1e300, "session.games[0].score must be from -1000000000 to 1000000000"},
+        {"/session/nb_win", -1, "session.nb_win must be from 0 to 1000000"},
+        {"/session/playtime", 2000000000, "session.playtime must be from 0 to 604800000 ms"},
+        {"/session/events/interstitial_show", -2, "session.events.interstitial_show must be from 0 to 1000000"},
+        {"/device_memory_size", -8, "device_memory_size must be from 0 to 10000000"},
+    };
+    for (const Case& c : cases) {
+        json report = ReportJson("k-range");
+        report[json::json_pointer(c.pointer)] = c.value;
+        auto answer = Post(report.dump());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << c.pointer;
+        EXPECT_EQ(json::parse(answer->body)["error"], c.reason);
+    }
+    EXPECT_TRUE(Sessions().empty());
+    json edge = ReportJson("k-edge");
+    edge["session"]["ads_interstitial"][0]["revenue"] = 10;
+    edge["session"]["games"][0]["level"] = 100000;
+    EXPECT_EQ(Post(edge.dump())->status, 200);
+}
+
+TEST_F(DevServerTest, TheAdminRemovesADevicesReportsWithTheToken) {
+    WriteToken(dir + "/token", kToken);
+    DevServerOptions options = Options();
+    options.adminTokenFile = dir + "/token";
+    Start(options);
+    json other = ReportJson("k-2");
+    other["device_key"] = "d2";
+    Post(ReportJson("k-1").dump());
+    Post(other.dump());
+    httplib::Headers admin{{"Authorization", "Bearer " + kToken}};
+    EXPECT_EQ(client->Delete("/api/devices/d1")->status, 401);
+    auto removed = client->Delete("/api/devices/d1", admin);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->status, 200);
+    EXPECT_EQ(json::parse(removed->body), json::parse(R"({"device":"d1","removed":1})"));
+    EXPECT_EQ(client->Delete("/api/devices/d1", admin)->status, 404);
+    json left = json::parse(client->Get("/api/sessions", admin)->body);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["key"], "k-2");
+    json figures = json::parse(client->Get("/api/analyses", admin)->body);
+    EXPECT_EQ(figures["retention"][0]["players"], 1);
+}
+
 TEST(GuessLimit, TheFirstWrongTokensAreFreeThenAnswersAreHeldBackThenTheClientIsLockedOutForLongerEachTime) {
     using devserver::GuessLimit;
     using namespace std::chrono;
@@ -418,14 +472,18 @@ TEST_F(DevServerTest, DeepStructureIsRefusedAtIntakeAndWhatAnOlderVersionStoredI
     }
 }
 
-TEST_F(DevServerTest, TheDashboardPrintsHugeRevenueAsFiniteFigures) {
+// The intake refuses such figures; an older backend stored them unchecked.
+TEST_F(DevServerTest, TheDashboardPrintsHugeRevenueAnOlderBackendStoredAsFiniteFigures) {
     for (const char* key : {"rich-1", "rich-2"}) {
         json report = ReportJson(key);
         report["session"]["ads_banner"] = report["session"]["ads_interstitial"];
         report["session"]["ads_banner"][0]["revenue"] = 1e308;
         report["session"]["ads_rewarded"] = report["session"]["ads_interstitial"];
         report["session"]["ads_rewarded"][0]["revenue"] = -5.0;
-        ASSERT_EQ(Post(report.dump())->status, 200);
+        EXPECT_EQ(Post(report.dump())->status, 400);
+        std::string failure;
+        server->store().AddReport({key, "d1", "{}", report.dump()}, failure);
+        ASSERT_EQ(failure, "");
     }
     std::string html = client->Get("/")->body;
     std::string lower(html.size(), ' ');

@@ -330,6 +330,36 @@ TEST_P(ReportStoreTest, ACohortsReturnDayCountsOnceThatDayIsOver) {
     EXPECT_EQ(figures.samples[0].retention[0].hits, 1);
 }
 
+TEST_P(ReportStoreTest, ForgettingADeviceRemovesItsReportsAndEveryFigureDrawnFromThem) {
+    std::vector<NewReport> others{Played("b1", "b", "1-fast", 10, {"1W", "2L"}, 3), Played("b2", "b", "1-fast", 9, {"2W"}),
+                                  Played("c1", "c", "1-control", 10, {"1L"}, 1)};
+    std::vector<NewReport> forgotten{Played("a1", "a", "1-control", 10, {"1W", "2W", "3L"}, 5),
+                                     Played("a2", "a", "1-control", 9, {"3W"}, 2), Played("a3", "a", "1-control", 2, {"4L"})};
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<bool> added;
+    ASSERT_EQ(store->AddReports({forgotten[0], others[0], others[1]}, added), "");
+    ASSERT_EQ(store->AddReports({forgotten[1], forgotten[2], others[2]}, added), "");
+    int64_t removed = 0;
+    ASSERT_EQ(store->ForgetDevice("a", removed), "");
+    EXPECT_EQ(removed, 3);
+    EXPECT_EQ(store->ReportCount(), 3);
+    std::string error;
+    std::string after = Analyses::ReadFrom(*store, error).Json();
+    EXPECT_EQ(after.find("\"level\":4"), std::string::npos);
+    EXPECT_EQ(store->ForgetDevice("a", removed), "");
+    EXPECT_EQ(removed, 0);
+
+    // The same figures as a store that never had the device.
+    store.reset();
+    TearDown();
+    SetUp();
+    auto fresh = Open();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->AddReports(others, added), "");
+    EXPECT_EQ(Analyses::ReadFrom(*fresh, error).Json(), after);
+}
+
 TEST_P(ReportStoreTest, TheConfigurationKeepsEachFieldAsSetUntilItIsTakenBack) {
     auto store = Open();
     ASSERT_TRUE(store);
