@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "apps/devserver/server/DevServer.h"
@@ -15,7 +16,7 @@ namespace {
 const char* kUsage =
     "usage: devserver [--port N] [--db FILE|CONNINFO] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
     "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
-    "                 [--admin-token-file FILE]\n"
+    "                 [--admin-token-file FILE] [--time-zone ZONE]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
@@ -25,7 +26,9 @@ const char* kUsage =
     "  --request-timeout SECONDS  a request's headers and body must arrive within it (default 10)\n"
     "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n"
     "  --admin-token-file FILE    turns on the admin endpoints (PUT /api/config), for requests that carry\n"
-    "                             Authorization: Bearer and the token this file holds\n";
+    "                             Authorization: Bearer and the token this file holds (at least 128 bits,\n"
+    "                             in a file of the owner's alone); stored data is then read with it too\n"
+    "  --time-zone ZONE           the analyses' days: UTC (default) or an offset such as +02:00\n";
 
 bool ParsePositive(const std::string& text, long max, long& value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -67,6 +70,15 @@ int main(int argc, char** argv) {
         else if (arg == "--campaigns") options.campaignsPath = value;
         else if (arg == "--web") options.webDir = value;
         else if (arg == "--admin-token-file") options.adminTokenFile = value;
+        else if (arg == "--time-zone") {
+            std::string problem;
+            std::optional<devserver::TimeZone> zone = devserver::TimeZone::Parse(value, problem);
+            if (!zone) {
+                std::fprintf(stderr, "devserver: %s\n", problem.c_str());
+                return 2;
+            }
+            options.timeZone = *zone;
+        }
         else {
             std::fprintf(stderr, "devserver: bad option %s %s\n%s", arg.c_str(), value.c_str(), kUsage);
             return 2;

@@ -1,5 +1,6 @@
 #include "framework/backend/AnalyticsManager.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -123,7 +124,11 @@ bool AnalyticsManager::AnalyticsConsent() const {
 
 void AnalyticsManager::PostReport() {
     std::string key = _appData.session->key.value_or("");
-    std::string url = GetUrlEmpty("session");
+    // When it was made, in the address the outbox keeps: a report sent days later is still
+    // counted on the day it was made.
+    using namespace std::chrono;
+    std::string url = GetUrlEmpty("session") + "?made_at=" +
+                      std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
     std::string body = GetAppJson();
     // Kept before it is sent: a post lost to the network or to the end of the process is sent
     // again later, and the backend takes a second delivery of one session key as the same report.

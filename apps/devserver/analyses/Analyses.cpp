@@ -39,7 +39,7 @@ double Ratio(int64_t part, int64_t whole) { return whole ? static_cast<double>(p
 
 Analyses Analyses::ReadFrom(ReportStore& store, std::string& error) {
     using namespace std::chrono;
-    int64_t today = ReportFacts::DayOf(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    int64_t today = store.zone().Today();
     Analyses figures;
     error = store.WithReader([&](SqlRunner& sql) {
         std::string failure;

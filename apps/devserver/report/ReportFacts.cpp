@@ -24,6 +24,15 @@ int64_t IntOf(const json& object, const std::string& name) {
 
 double SaturatedRevenue(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kLargestRevenue, kLargestRevenue); }
 
+// When the report says it was made, in Unix milliseconds; 0 when it does not say.
+int64_t MadeMs(const std::string& queryJson) {
+    json query = json::parse(queryJson, nullptr, false);
+    if (!query.is_object() || !query.contains("made_at") || !query["made_at"].is_string()) return 0;
+    const std::string& text = query["made_at"].get_ref<const std::string&>();
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoll(text) * 1000;
+}
+
 }  // namespace
 
 int64_t ReportFacts::DayOf(int64_t unixMs) {
@@ -37,10 +46,15 @@ double ReportFacts::revenue() const {
     return total;
 }
 
-ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKey, int64_t receivedMs) {
+
+ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKey, int64_t receivedMs,
+                            const std::string& queryJson, const TimeZone& zone) {
     ReportFacts facts;
     facts.deviceKey = deviceKey;
-    facts.day = facts.arrivalDay = DayOf(receivedMs);
+    facts.day = facts.arrivalDay = zone.DayOf(receivedMs);
+    int64_t made = MadeMs(queryJson);
+    if (made > 0 && made <= receivedMs + kAheadMs && made >= receivedMs - kBehindMs) facts.day = zone.DayOf(made);
+    else if (made != 0) facts.datedByArrival = true;
     if (ReportCheck::Servable(body) != body) return facts;
     json app = json::parse(body, nullptr, false);
     if (!app.is_object()) return facts;

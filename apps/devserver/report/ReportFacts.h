@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/devserver/report/TimeZone.h"
+
 namespace devserver {
 
 /// What the analyses take from one session report: who sent it, when, the games and the ads.
@@ -29,9 +31,16 @@ struct ReportFacts {
     int64_t fullscreenAds = 0;        ///< interstitials and rewarded ads shown
 
     double revenue() const;
-    /// The facts of a stored report `body` that arrived at `receivedMs`; a body that is no report
-    /// (or nests too deep to be read) still counts as a session of its device.
-    static ReportFacts Of(const std::string& body, const std::string& deviceKey, int64_t receivedMs);
+    /// How far ahead of the backend's clock a report's own time may be (a device's clock runs a
+    /// little fast), and how far behind (the game keeps an unsent report two weeks at most).
+    static constexpr int64_t kAheadMs = 10 * 60000, kBehindMs = 30 * 86400000LL;
+
+    /// The facts of a stored report `body` that arrived at `receivedMs` with the query
+    /// `queryJson` (its "made_at": when the game made it, in Unix seconds); a body that is no
+    /// report (or nests too deep to be read) still counts as a session of its device. It is dated
+    /// by when it was made, in `zone`; by its arrival when that is missing or out of bounds.
+    static ReportFacts Of(const std::string& body, const std::string& deviceKey, int64_t receivedMs,
+                          const std::string& queryJson = "{}", const TimeZone& zone = {});
     static int64_t DayOf(int64_t unixMs);
 };
 

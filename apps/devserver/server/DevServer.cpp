@@ -79,6 +79,8 @@ std::string DevServer::Start() {
     std::string opening;
     _store = ReportStore::Open(_options.dbPath, opening);
     if (!_store) return opening;
+    std::string zoning = _store->UseTimeZone(_options.timeZone);
+    if (!zoning.empty()) return "cannot count the analyses in " + _options.timeZone.Name() + ": " + zoning;
     if (!_options.adminTokenFile.empty()) {
         std::string problem = AdminToken::Read(_options.adminTokenFile, _adminToken);
         if (!problem.empty()) return problem;

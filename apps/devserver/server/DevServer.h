@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "apps/devserver/report/TimeZone.h"
+
 namespace devserver {
 
 class Campaigns;
@@ -34,6 +36,8 @@ struct DevServerOptions {
     std::string webDir;              ///< a browser build served at /play/ (empty: none)
     /// A file holding the token of the admin endpoints (empty: they are off).
     std::string adminTokenFile;
+    /// The zone the analyses' days follow (--time-zone); a store counted in another is recounted.
+    TimeZone timeZone;
 };
 
 /// The publisher's backend: takes the game's session reports (stored once per session key, in

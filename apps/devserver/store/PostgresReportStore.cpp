@@ -174,7 +174,7 @@ std::string PostgresReportStore::Migrate() {
     }
     if (version < StoreSchema::kSummaryRecounted) {
         PostgresRunner runner(db);
-        std::string error = ReportSummary::Rebuild(runner);
+        std::string error = ReportSummary::Rebuild(runner, zone());
         if (!error.empty()) {
             db.Exec("ROLLBACK;");
             return "cannot count the stored reports of " + _shown + " into the analyses: " + error;
@@ -257,7 +257,7 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
                 added[i] = found != stored.end() && found->second == rows[report.key].deliveries;
                 if (added[i])
                     facts.push_back(ReportFacts::Of(report.body, report.deviceKey,
-                                                    report.receivedMs ? report.receivedMs : nowMs));
+                                                    report.receivedMs ? report.receivedMs : nowMs, report.queryJson, zone()));
             }
             PostgresRunner runner(db);
             std::string summary = ReportSummary::Add(facts, runner);

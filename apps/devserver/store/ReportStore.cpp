@@ -84,7 +84,26 @@ std::string ReportStore::ForgetDevice(const std::string& deviceKey, int64_t& rem
         removed = static_cast<int64_t>(rows.size());
         if (removed == 0) return std::string();
         error = ReportSummary::Clear(sql);
-        return error.empty() ? ReportSummary::Rebuild(sql) : error;
+        return error.empty() ? ReportSummary::Rebuild(sql, _zone) : error;
+    });
+}
+
+std::string ReportStore::UseTimeZone(const TimeZone& zone) {
+    _zone = zone;
+    return WithWriter([&](SqlRunner& sql) {
+        SqlRows rows;
+        std::string error = sql.Run("SELECT value FROM store_settings WHERE name = 'time_zone'", {}, &rows);
+        if (!error.empty()) return error;
+        std::string before = rows.empty() ? "UTC" : rows[0][0];
+        if (before == zone.Name()) return std::string();
+        // Every day was counted in the zone before: they are counted afresh in this one.
+        error = ReportSummary::Clear(sql);
+        if (error.empty()) error = ReportSummary::Rebuild(sql, zone);
+        if (error.empty())
+            error = sql.Run("INSERT INTO store_settings (name, value) VALUES ('time_zone', $1) "
+                            "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+                            {zone.Name()}, nullptr);
+        return error;
     });
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/devserver/report/TimeZone.h"
+
 namespace devserver {
 
 class SqlRunner;
@@ -80,6 +82,11 @@ public:
     /// writes wait meanwhile). Answers "" or why nothing was removed; `removed` is how many.
     std::string ForgetDevice(const std::string& deviceKey, int64_t& removed);
 
+    /// Days follow `zone` from now on; a store whose days followed another has its analyses
+    /// counted afresh. Answers "" or why the zone cannot be used.
+    std::string UseTimeZone(const TimeZone& zone);
+    const TimeZone& zone() const { return _zone; }
+
     /// One report in a transaction of its own; answers whether its key was new. `failure` is set
     /// when it could not be stored.
     bool AddReport(const NewReport& report, std::string& failure);
@@ -94,6 +101,7 @@ protected:
     virtual std::string WithWriter(const std::function<std::string(SqlRunner&)>&) { return kNoSql; }
 
 private:
+    TimeZone _zone;
     static inline const std::string kNoSql = "this store keeps no analyses nor configuration";
 };
 

@@ -310,17 +310,17 @@ std::string ReportSummary::Clear(SqlRunner& sql) {
     return "";
 }
 
-std::string ReportSummary::Rebuild(SqlRunner& sql) {
+std::string ReportSummary::Rebuild(SqlRunner& sql, const TimeZone& zone) {
     // In slices, so that a large store is not held in memory at once.
     int64_t after = 0;
     for (;;) {
         SqlRows rows;
-        std::string error = sql.Run("SELECT id, device_key, received_ms, body FROM reports WHERE id > $1 ORDER BY id LIMIT 1000",
-                                    {after}, &rows);
+        std::string error = sql.Run(
+            "SELECT id, device_key, received_ms, body, query FROM reports WHERE id > $1 ORDER BY id LIMIT 1000", {after}, &rows);
         if (!error.empty()) return error;
         if (rows.empty()) return "";
         std::vector<ReportFacts> facts;
-        for (const auto& row : rows) facts.push_back(ReportFacts::Of(row[3], row[1], TextInt(row[2])));
+        for (const auto& row : rows) facts.push_back(ReportFacts::Of(row[3], row[1], TextInt(row[2]), row[4], zone));
         error = Add(facts, sql);
         if (!error.empty()) return error;
         after = TextInt(rows.back()[0]);

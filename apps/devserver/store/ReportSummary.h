@@ -36,7 +36,7 @@ struct ReportSummary {
     /// Counts `reports` into the tables; "" or the database's error.
     static std::string Add(const std::vector<ReportFacts>& reports, SqlRunner& sql);
     /// Counts every report already stored (a store brought up from a version without the tables).
-    static std::string Rebuild(SqlRunner& sql);
+    static std::string Rebuild(SqlRunner& sql, const TimeZone& zone);
     /// Empties the tables, to count them afresh with Rebuild.
     static std::string Clear(SqlRunner& sql);
     /// `a` + `b` in SQL, held within the doubles (PostgreSQL refuses a sum past them).

@@ -131,7 +131,7 @@ std::string SqliteReportStore::Migrate() {
     }
     if (version < StoreSchema::kSummaryRecounted) {
         SqliteRunner runner(_db);
-        error = ReportSummary::Rebuild(runner);
+        error = ReportSummary::Rebuild(runner, zone());
         if (!error.empty()) {
             std::string ignored;
             Exec("ROLLBACK;", ignored);
@@ -167,7 +167,8 @@ std::string SqliteReportStore::AddReports(const std::vector<NewReport>& reports,
         added[i] = insert.Int(0) == 1;
         while (insert.Step() == SQLITE_ROW) {}
         insert.Reset();
-        if (added[i]) facts.push_back(ReportFacts::Of(report.body, report.deviceKey, report.receivedMs ? report.receivedMs : now));
+        if (added[i]) facts.push_back(ReportFacts::Of(report.body, report.deviceKey, report.receivedMs ? report.receivedMs : now,
+                                                     report.queryJson, zone()));
     }
     SqliteRunner runner(_db);
     error = ReportSummary::Add(facts, runner);

@@ -106,7 +106,8 @@ std::string StoreSchema::Step(int version, Dialect dialect) {
                 " revenue {real} NOT NULL, PRIMARY KEY (device_key, days)){strict};"
                 "CREATE TABLE window_totals (install_day {int} NOT NULL, sample TEXT NOT NULL, days {int} NOT NULL,"
                 " ads {real} NOT NULL, ads_sq {real} NOT NULL, revenue {real} NOT NULL, revenue_sq {real} NOT NULL,"
-                " PRIMARY KEY (install_day, sample, days)){strict};",
+                " PRIMARY KEY (install_day, sample, days)){strict};"
+                "CREATE TABLE IF NOT EXISTS store_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL){strict};",
                 dialect);
         default: return "";
     }

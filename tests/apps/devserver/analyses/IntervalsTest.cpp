@@ -45,3 +45,33 @@ TEST(IntervalsTest, ItsIntervalsHoldAtTheEdges) {
     EXPECT_FALSE(Intervals::Means(1, 1, 10, 1, 1, 4));
     EXPECT_FALSE(Intervals::Shares(0, 0, 1, 1).lift);  // nothing to compare with
 }
+
+#include "apps/devserver/report/TimeZone.h"
+
+TEST(TimeZone, OffsetsAreReadAsWrittenAndDaysTurnAtLocalMidnight) {
+    struct Case {
+        const char* text;
+        int minutes;  ///< -1: refused
+        const char* name;
+    } cases[] = {{"UTC", 0, "UTC"},     {"+02:00", 120, "UTC+02:00"}, {"UTC-05:30", -330, "UTC-05:30"},
+                 {"+9", 540, "UTC+09:00"}, {"-0800", -480, "UTC-08:00"}, {"Europe/Paris", -1, ""},
+                 {"+15:00", -1, ""},      {"+02:75", -1, ""},          {"+2:00", -1, ""}};
+    for (const Case& c : cases) {
+        std::string error;
+        auto zone = devserver::TimeZone::Parse(c.text, error);
+        ASSERT_EQ(zone.has_value(), c.minutes != -1) << c.text;
+        if (!zone) {
+            EXPECT_NE(error.find(c.text), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(zone->offsetMinutes, c.minutes) << c.text;
+        EXPECT_EQ(zone->Name(), c.name);
+    }
+    devserver::TimeZone east{120}, west{-300};
+    const int64_t day = 86400000;
+    EXPECT_EQ(east.DayOf(20000 * day - 2 * 3600000), 20000);     // 22:00 UTC is midnight there
+    EXPECT_EQ(east.DayOf(20000 * day - 2 * 3600000 - 1), 19999);
+    EXPECT_EQ(west.DayOf(20000 * day + 4 * 3600000), 19999);
+    EXPECT_EQ(east.StartOf(20000), 20000 * day - 2 * 3600000);
+    EXPECT_EQ(devserver::TimeZone{}.DayOf(-1), -1);
+}

@@ -360,6 +360,66 @@ TEST_P(ReportStoreTest, ForgettingADeviceRemovesItsReportsAndEveryFigureDrawnFro
     EXPECT_EQ(Analyses::ReadFrom(*fresh, error).Json(), after);
 }
 
+TEST_P(ReportStoreTest, ReportsAreDatedWhenTheyWereMadeWithinSaneBounds) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    // Arrived today at 01:00 UTC; `made` is Unix seconds as the game sends it, 0: none.
+    auto made = [](const std::string& key, const std::string& device, int64_t madeMs, int interstitials = 0) {
+        NewReport report = Played(key, device, "", 0, {"1W"}, interstitials);
+        if (madeMs) report.queryJson = R"({"made_at":")" + std::to_string(madeMs / 1000) + "\"}";
+        return report;
+    };
+    int64_t today = Today() * kDayMs, arrival = today + 3600000;
+    std::vector<bool> added;
+    ASSERT_EQ(store->AddReports({made("backlog", "a", today - 3 * kDayMs + 60000, 2), made("now", "a", arrival),
+                                 made("future", "b", arrival + 3600000), made("none", "c", 0),
+                                 made("ancient", "d", arrival - 400 * kDayMs)},
+                                added),
+              "");
+    // Made before the device's install as the store knows it: a clock to doubt.
+    ASSERT_EQ(store->AddReports({made("before", "a", today - 5 * kDayMs)}, added), "");
+    std::string error;
+    Analyses figures = Analyses::ReadFrom(*store, error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(figures.cohorts.empty());
+    EXPECT_EQ(figures.cohorts[0].installDay, Today() - 3);  // a's install moved by no backlog
+    EXPECT_EQ(figures.cohorts[0].players, 1);
+    ASSERT_EQ(figures.days.size(), 2u);
+    EXPECT_EQ(figures.days[0].day, Today() - 3);
+    EXPECT_EQ(figures.days[0].sessions, 1);
+    EXPECT_EQ(figures.days[1].sessions, 5);
+    EXPECT_EQ(figures.days[1].arrivalDated, 3);  // future, ancient, before; a report without a time is not counted
+    double revenueThen = 0;
+    for (const Analyses::DayAds& ads : figures.dayAds)
+        if (ads.day == Today() - 3) revenueThen += ads.revenue;
+    EXPECT_NEAR(revenueThen, 0.02, 1e-12);
+
+}
+
+TEST_P(ReportStoreTest, DaysFollowTheStoresTimeZoneAndAStoreCountedInAnotherIsCountedAfresh) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    int64_t today = Today() * kDayMs;
+    // Made at 23:00 UTC yesterday and at 01:00 UTC today: both are today in UTC+02:00.
+    NewReport late = Played("late", "e", "", 0, {"1W"}), early = Played("early", "f", "", 0, {"1L"});
+    late.queryJson = R"({"made_at":")" + std::to_string((today - 3600000) / 1000) + "\"}";
+    early.queryJson = R"({"made_at":")" + std::to_string((today + 3600000) / 1000) + "\"}";
+    std::vector<bool> added;
+    ASSERT_EQ(store->AddReports({late, early}, added), "");
+    std::string error;
+    std::string utc = Analyses::ReadFrom(*store, error).Json();
+    EXPECT_EQ(Analyses::ReadFrom(*store, error).days.size(), 2u);
+    ASSERT_EQ(store->UseTimeZone(devserver::TimeZone{120}), "");
+    Analyses figures = Analyses::ReadFrom(*store, error);
+    ASSERT_EQ(figures.days.size(), 1u);
+    EXPECT_EQ(figures.days[0].day, Today());
+    EXPECT_EQ(figures.days[0].sessions, 2);
+    store.reset();
+    auto again = Open();
+    ASSERT_EQ(again->UseTimeZone(devserver::TimeZone{}), "");
+    EXPECT_EQ(Analyses::ReadFrom(*again, error).Json(), utc);
+}
+
 TEST_P(ReportStoreTest, TheConfigurationKeepsEachFieldAsSetUntilItIsTakenBack) {
     auto store = Open();
     ASSERT_TRUE(store);
