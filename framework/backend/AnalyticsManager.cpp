@@ -182,21 +182,30 @@ void AnalyticsManager::StartNextReportWhenFull() {
     size_t records = full.games.size() + full.ads_interstitial.size() + full.ads_rewarded.size() + full.ads_banner.size();
     if (records < MAX_REPORT_RECORDS) return;
     // The game in progress moves to the next report, where it finishes and is counted once.
-    std::optional<GameData> running;
-    if (GameData* game = GameInProgress()) {
-        running = *game;
-        full.games.erase(full.games.begin() + static_cast<std::ptrdiff_t>(*_gameD));
-        full.nb_start -= 1;
-    }
+    std::optional<GameData> running = TakeGameInProgress();
     engine::Log::Info("[Pubkit] the session report holds " + std::to_string(records) +
                       " records: it is sent and the session goes on in a new one");
     SessionEnd();
     SessionStart();
-    if (!running) return;
-    SessionData& next = GetSession();
-    next.games.push_back(*running);
-    next.nb_start += 1;
-    _gameD = next.games.size() - 1;
+    if (running) ResumeGame(*running);
+}
+
+std::optional<GameData> AnalyticsManager::TakeGameInProgress() {
+    GameData* game = GameInProgress();
+    if (!game) return std::nullopt;
+    GameData running = *game;
+    SessionData& session = *_appData.session;
+    session.games.erase(session.games.begin() + static_cast<std::ptrdiff_t>(*_gameD));
+    session.nb_start -= 1;
+    _gameD.reset();
+    return running;
+}
+
+void AnalyticsManager::ResumeGame(const GameData& game) {
+    SessionData& session = GetSession();
+    session.games.push_back(game);
+    session.nb_start += 1;
+    _gameD = session.games.size() - 1;
 }
 
 GameData* AnalyticsManager::GameInProgress() {
@@ -312,12 +321,18 @@ bool AnalyticsManager::IsFullScreenAdVisible() const {
 void AnalyticsManager::OnApplicationPause(bool paused) {
     if (!_onStart) return;
     if (paused) {
+        // A level the player comes back to goes on: it is reported where it ends, not here.
+        if (!_gameAway) _gameAway = TakeGameInProgress();
         SessionEnd();
         pauseTime = std::chrono::system_clock::now();
         _paused = true;
         return;
     }
     SessionStart();
+    if (_gameAway) {
+        ResumeGame(*_gameAway);
+        _gameAway.reset();
+    }
     if (_paused) {
         _paused = false;
         _skipFrameBack = true;
@@ -327,6 +342,12 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
 
 void AnalyticsManager::OnApplicationQuit() {
     BaseManager::OnApplicationQuit();
+    // Quit from the background: the level left there is reported as the attempt it was.
+    if (_gameAway) {
+        SessionStart();
+        ResumeGame(*_gameAway);
+        _gameAway.reset();
+    }
     SessionEnd();
 }
 

@@ -169,6 +169,22 @@ TEST_F(DevBackendTest, ATestTheBackendStartsOrMovesToANewVersionEnrolsPlayersAtT
     EXPECT_EQ(third["report"]["game_ab_testing"], redrawn);
 }
 
+TEST_F(DevBackendTest, ALevelWonAfterATripToTheBackgroundCountsAsOneAttemptAndOneWin) {
+    Launch();
+    app->test.StepFrame();
+    app->framework->OnGameStarted(1);
+    Background(30);
+    app->framework->OnGameFinished(true, 0);
+    Background(1);
+    ASSERT_TRUE(FramesUntil([&] { return Sessions().size() >= 2; }));
+    httplib::Client client("127.0.0.1", server->port());
+    json funnel = json::parse(client.Get("/api/analyses")->body)["funnel"];
+    ASSERT_EQ(funnel.size(), 1u);
+    EXPECT_EQ(funnel[0]["attempts"], 1);
+    EXPECT_EQ(funnel[0]["wins"], 1);
+    EXPECT_EQ(funnel[0]["stops"], 0);
+}
+
 TEST_F(DevBackendTest, AForcedSampleIsWhatADeveloperBuildSendsAndTheDrawStaysStored) {
     struct Case {
         bool developer;

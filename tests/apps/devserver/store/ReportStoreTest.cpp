@@ -40,13 +40,14 @@ int64_t Today() {
 }
 
 // A session report of `device` in `sample` that arrived `daysAgo` days ago, with its games
-// ("2W": level 2 won, "3L": level 3 lost) and `interstitials` shown, each earning 0.01.
+// ("2W": level 2 won, "3L": level 3 lost, "4A": level 4 left unfinished) and `interstitials` shown, each earning 0.01.
 NewReport Played(const std::string& key, const std::string& device, const std::string& sample, int daysAgo,
                  const std::vector<std::string>& games, int interstitials = 0) {
     std::string list, ads;
     for (const std::string& game : games)
         list += std::string(list.empty() ? "" : ",") + R"({"level":)" + game.substr(0, game.size() - 1) +
-                R"(,"score":0.0,"status":")" + (game.back() == 'W' ? "WIN" : "LOSE") + R"(","playtime":1000})";
+                R"(,"score":0.0,"status":")" + (game.back() == 'W' ? "WIN" : game.back() == 'L' ? "LOSE" : "START") +
+                R"(","playtime":1000})";
     for (int i = 0; i < interstitials; ++i) ads += std::string(ads.empty() ? "" : ",") + R"({"revenue":0.01})";
     NewReport report{key, device, "{}",
                      R"({"device_key":")" + device + R"(","game_ab_testing":")" + sample + R"(","session":{"key":")" + key +
@@ -418,6 +419,34 @@ TEST_P(ReportStoreTest, DaysFollowTheStoresTimeZoneAndAStoreCountedInAnotherIsCo
     auto again = Open();
     ASSERT_EQ(again->UseTimeZone(devserver::TimeZone{}), "");
     EXPECT_EQ(Analyses::ReadFrom(*again, error).Json(), utc);
+}
+
+TEST_P(ReportStoreTest, TheFunnelCountsWinsOverFinishedAttemptsAndPlayersWhoStopAtALevelTheyNeverWon) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<bool> added;
+    // a wins 1 and 2 and has not started 3: no stop. b wins 1, loses 2 twice: stops at 2.
+    // c leaves 1 unfinished, then loses it: stops at 1. d wins 1 after leaving it once.
+    ASSERT_EQ(store->AddReports({Played("a1", "a", "", 1, {"1W", "2W"}), Played("b1", "b", "", 1, {"1W", "2L", "2L"}),
+                                 Played("c1", "c", "", 1, {"1A", "1L"}), Played("d1", "d", "", 1, {"1A", "1W"})},
+                                added),
+              "");
+    std::string error;
+    nlohmann::json funnel = nlohmann::json::parse(Analyses::ReadFrom(*store, error).Json())["funnel"];
+    ASSERT_EQ(funnel.size(), 2u);
+    nlohmann::json one = funnel[0], two = funnel[1];
+    EXPECT_EQ(one["players"], 4);
+    EXPECT_EQ(one["attempts"], 6);
+    EXPECT_EQ(one["abandoned"], 2);
+    EXPECT_DOUBLE_EQ(one["win_rate"].get<double>(), 3.0 / 4.0);  // of the finished attempts
+    EXPECT_DOUBLE_EQ(one["abandon_rate"].get<double>(), 2.0 / 6.0);
+    EXPECT_EQ(one["stops"], 1);
+    EXPECT_TRUE(one["conversion"].is_null());
+    EXPECT_EQ(two["players"], 2);
+    EXPECT_EQ(two["stops"], 1);
+    EXPECT_DOUBLE_EQ(two["win_rate"].get<double>(), 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(two["conversion"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(two["drop_off"].get<double>(), 0.5);
 }
 
 TEST_P(ReportStoreTest, TheConfigurationKeepsEachFieldAsSetUntilItIsTakenBack) {
