@@ -58,10 +58,17 @@ ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKe
     if (ReportCheck::Servable(body) != body) return facts;
     json app = json::parse(body, nullptr, false);
     if (!app.is_object()) return facts;
+    // Texts that become the analyses' filters are held short: they key the summary tables.
+    auto text = [](const json& object, const char* name) {
+        auto found = object.find(name);
+        return found != object.end() && found->is_string() ? found->get<std::string>().substr(0, 64) : std::string();
+    };
     if (app.contains("game_ab_testing") && app["game_ab_testing"].is_string())
         facts.sample = app["game_ab_testing"].get<std::string>().substr(0, 128);
+    facts.version = text(app, "game_version");
     if (!app.contains("session") || !app["session"].is_object()) return facts;
     const json& session = app["session"];
+    facts.installer = text(session, "installerName");
     auto games = session.find("games");
     if (games != session.end() && games->is_array()) {
         for (const json& game : *games) {
@@ -80,8 +87,16 @@ ReportFacts ReportFacts::Of(const std::string& body, const std::string& deviceKe
         if (ads == session.end() || !ads->is_array()) continue;
         for (const json& ad : *ads) {
             ++format.impressions;
-            if (ad.is_object() && ad.contains("revenue") && ad["revenue"].is_number())
-                format.revenue = SaturatedRevenue(format.revenue + ad["revenue"].get<double>());
+            double revenue = ad.is_object() && ad.contains("revenue") && ad["revenue"].is_number() ? ad["revenue"].get<double>() : 0;
+            format.revenue = SaturatedRevenue(format.revenue + revenue);
+            if (!ad.is_object()) continue;
+            if (facts.country.empty()) facts.country = text(ad, "country_code");
+            std::string network = text(ad, "network_name");
+            auto same = std::find_if(facts.networks.begin(), facts.networks.end(),
+                                     [&](const NetworkAds& n) { return n.format == f && n.network == network; });
+            if (same == facts.networks.end()) same = facts.networks.insert(facts.networks.end(), NetworkAds{f, network, 0, 0});
+            same->impressions += 1;
+            same->revenue = SaturatedRevenue(same->revenue + revenue);
         }
     }
     facts.fullscreenAds = facts.formats[0].shown + facts.formats[1].shown;

@@ -21,8 +21,20 @@ struct ReportFacts {
     };
     static constexpr std::array<const char*, 3> kFormats{"interstitial", "rewarded", "banner"};
 
+    /// Paid impressions and revenue of one ad format from one ad network.
+    struct NetworkAds {
+        size_t format = 0;  ///< in kFormats
+        std::string network;
+        int64_t impressions = 0;
+        double revenue = 0;
+    };
+
     std::string deviceKey;
-    std::string sample;  ///< the A/B sample the report names
+    std::string sample;     ///< the A/B sample the report names
+    std::string version;    ///< the game's version
+    std::string installer;  ///< the store the game was installed from
+    std::string country;    ///< of the first ad that names one ("" when none does)
+    std::vector<NetworkAds> networks;
     int64_t day = 0;         ///< the day it was made on, in days since 1970-01-01 (see Of)
     int64_t arrivalDay = 0;  ///< the day it arrived on
     bool datedByArrival = false;  ///< its own time was missing or out of bounds

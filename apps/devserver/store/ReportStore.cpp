@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "apps/devserver/store/PostgresReportStore.h"
@@ -131,6 +133,11 @@ std::string ReportStore::ChangeConfig(const std::map<std::string, std::string>& 
                                 : sql.Run("INSERT INTO config (name, value) VALUES ($1, $2) "
                                           "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
                                           {name, value});
+            if (!error.empty()) return error;
+            // The history the dashboard marks on its charts.
+            using namespace std::chrono;
+            int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+            error = sql.Run("INSERT INTO config_changes (at_ms, name, value) VALUES ($1, $2, $3)", {now, name, value});
             if (!error.empty()) return error;
         }
         return std::string();

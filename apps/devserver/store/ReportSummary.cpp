@@ -19,7 +19,7 @@ constexpr size_t kMaxParams = 30000;
 double SaturatedTotal(double sum) { return std::isnan(sum) ? 0 : std::clamp(sum, -kLargestTotal, kLargestTotal); }
 
 struct DeviceDelta {
-    std::string sample;
+    std::string sample, version, country, installer;
     int64_t firstDay = 0, topLevel = 0, bestWon = 0, sessions = 0, ads = 0;
     double revenue = 0;
     std::set<int64_t> days, levels;
@@ -82,9 +82,27 @@ std::string ReportSummary::SaturatedSum(const std::string& a, const std::string&
 
 namespace {
 
+// Who a device's figures count for in the filtered tables: its segment at install.
+using Segment = std::tuple<std::string, std::string, std::string, std::string>;  // version, country, installer, sample
+
 struct Placed {
     std::string sample;
     int64_t installDay = 0;
+    Segment segment;
+};
+
+struct SegmentDay {
+    int64_t installs = 0, players = 0, sessions = 0, games = 0, wins = 0, losses = 0;
+};
+
+struct SegmentCohort {
+    int64_t players = 0;
+    double revenue = 0;
+};
+
+struct NetworkTotals {
+    int64_t impressions = 0;
+    double revenue = 0;
 };
 
 // Per device: ads and revenue within each window since install (ReportSummary::kWindows).
@@ -104,20 +122,23 @@ std::string UpsertDevices(SqlRunner& sql, const std::map<std::string, DeviceDelt
     std::vector<SqlRow> rows;
     for (const auto& [key, device] : devices)
         rows.push_back({key, device.sample, device.firstDay, device.topLevel, device.bestWon, device.sessions, device.ads,
-                        device.revenue});
+                        device.revenue, device.version, device.country, device.installer});
     SqlRows stored;
     std::string error = InsertRows(
-        sql, "INSERT INTO devices (device_key, sample, install_day, top_level, best_won, sessions, ads, revenue)", rows,
+        sql,
+        "INSERT INTO devices (device_key, sample, install_day, top_level, best_won, sessions, ads, revenue, version, country,"
+        " installer)",
+        rows,
         "ON CONFLICT (device_key) DO UPDATE SET top_level = " + greatest + "(devices.top_level, EXCLUDED.top_level),"
             " best_won = " + greatest + "(devices.best_won, EXCLUDED.best_won),"
             " sessions = devices.sessions + EXCLUDED.sessions, ads = devices.ads + EXCLUDED.ads, revenue = " +
             ReportSummary::SaturatedSum("devices.revenue", "EXCLUDED.revenue") +
-            " RETURNING device_key, sample, install_day, sessions, ads, revenue",
+            " RETURNING device_key, sample, install_day, sessions, ads, revenue, version, country, installer",
         &stored);
     if (!error.empty()) return error;
     for (const auto& row : stored) {
         const DeviceDelta& delta = devices.at(row[0]);
-        placed[row[0]] = {row[1], TextInt(row[2])};
+        placed[row[0]] = {row[1], TextInt(row[2]), Segment{row[6], row[7], row[8], row[1]}};
         SampleDelta& sample = samples[row[1]];
         double sessions = TextReal(row[3]), ads = TextReal(row[4]), revenue = TextReal(row[5]);
         double oldSessions = sessions - static_cast<double>(delta.sessions), oldAds = ads - static_cast<double>(delta.ads);
@@ -170,6 +191,47 @@ std::string AddWindows(SqlRunner& sql, const std::map<std::pair<std::string, int
                       "ON CONFLICT (install_day, sample, days) DO UPDATE SET " + updates);
 }
 
+std::string AddSegments(SqlRunner& sql, const std::map<std::pair<int64_t, Segment>, SegmentDay>& days,
+                        const std::map<std::tuple<int64_t, int64_t, Segment>, SegmentCohort>& cohorts,
+                        const std::map<std::tuple<int64_t, Segment, std::string, std::string>, NetworkTotals>& ads) {
+    std::vector<SqlRow> rows;
+    for (const auto& [key, d] : days) {
+        const auto& [version, country, installer, sample] = key.second;
+        rows.push_back({key.first, version, country, installer, sample, d.installs, d.players, d.sessions, d.games, d.wins, d.losses});
+    }
+    std::string error = InsertRows(
+        sql, "INSERT INTO segment_days (day, version, country, installer, sample, installs, players, sessions, games, wins, losses)",
+        rows,
+        "ON CONFLICT (day, version, country, installer, sample) DO UPDATE SET installs = segment_days.installs + EXCLUDED.installs,"
+        " players = segment_days.players + EXCLUDED.players, sessions = segment_days.sessions + EXCLUDED.sessions,"
+        " games = segment_days.games + EXCLUDED.games, wins = segment_days.wins + EXCLUDED.wins,"
+        " losses = segment_days.losses + EXCLUDED.losses");
+    if (!error.empty()) return error;
+    rows.clear();
+    for (const auto& [key, c] : cohorts) {
+        const auto& [version, country, installer, sample] = std::get<2>(key);
+        if (std::get<1>(key) < 0) continue;
+        rows.push_back({std::get<0>(key), std::get<1>(key), version, country, installer, sample, c.players, c.revenue});
+    }
+    error = InsertRows(
+        sql, "INSERT INTO segment_cohorts (install_day, age, version, country, installer, sample, players, revenue)", rows,
+        "ON CONFLICT (install_day, age, version, country, installer, sample) DO UPDATE SET"
+        " players = segment_cohorts.players + EXCLUDED.players, revenue = " +
+            ReportSummary::SaturatedSum("segment_cohorts.revenue", "EXCLUDED.revenue"));
+    if (!error.empty()) return error;
+    rows.clear();
+    for (const auto& [key, a] : ads) {
+        const auto& [version, country, installer, sample] = std::get<1>(key);
+        rows.push_back({std::get<0>(key), version, country, installer, sample, std::get<2>(key), std::get<3>(key), a.impressions,
+                        a.revenue});
+    }
+    return InsertRows(
+        sql, "INSERT INTO segment_ads (day, version, country, installer, sample, format, network, impressions, revenue)", rows,
+        "ON CONFLICT (day, version, country, installer, sample, format, network) DO UPDATE SET"
+        " impressions = segment_ads.impressions + EXCLUDED.impressions, revenue = " +
+            ReportSummary::SaturatedSum("segment_ads.revenue", "EXCLUDED.revenue"));
+}
+
 }  // namespace
 
 std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner& sql) {
@@ -180,7 +242,9 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner&
     for (const ReportFacts& report : reports) {
         auto [entry, fresh] = devices.try_emplace(report.deviceKey);
         DeviceDelta& device = entry->second;
-        if (fresh) device.sample = report.sample, device.firstDay = report.day;
+        if (fresh)
+            device.sample = report.sample, device.firstDay = report.day, device.version = report.version,
+            device.country = report.country, device.installer = report.installer;
         device.firstDay = std::min(device.firstDay, report.day);
         device.sessions += 1;
         device.ads += report.fullscreenAds;
@@ -199,6 +263,9 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner&
     std::map<int64_t, DayCounts> days;
     std::map<std::pair<int64_t, std::string>, ReportFacts::Format> dayAds;
     std::map<std::pair<std::string, int64_t>, WindowDelta> windows;
+    std::map<std::pair<int64_t, Segment>, SegmentDay> segmentDays;
+    std::map<std::tuple<int64_t, int64_t, Segment>, SegmentCohort> segmentCohorts;  // install day, age
+    std::map<std::tuple<int64_t, Segment, std::string, std::string>, NetworkTotals> segmentAds;  // day, format, network
     for (ReportFacts& report : reports) {
         const Placed& device = placed.at(report.deviceKey);
         // A report made before its device's install (as the store knows it) is a clock to doubt.
@@ -224,6 +291,16 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner&
             total.revenue = SaturatedTotal(total.revenue + format.revenue);
         }
         int64_t age = report.day - device.installDay;
+        SegmentDay& segment = segmentDays[{report.day, device.segment}];
+        segment.sessions += 1;
+        for (const ReportFacts::Game& game : report.games) segment.games += 1, segment.wins += game.won, segment.losses += game.lost;
+        SegmentCohort& cohort = segmentCohorts[{device.installDay, age, device.segment}];
+        cohort.revenue = SaturatedTotal(cohort.revenue + report.revenue());
+        for (const ReportFacts::NetworkAds& ads : report.networks) {
+            NetworkTotals& totals = segmentAds[{report.day, device.segment, ReportFacts::kFormats[ads.format], ads.network}];
+            totals.impressions += ads.impressions;
+            totals.revenue = SaturatedTotal(totals.revenue + ads.revenue);
+        }
         for (int window : kWindows) {
             if (age >= window) continue;
             WindowDelta& sum = windows[{report.deviceKey, window}];
@@ -245,7 +322,11 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner&
         const Placed& device = placed[row[0]];
         int64_t day = TextInt(row[1]), age = day - device.installDay;
         days[day].players += 1;
+        SegmentDay& segment = segmentDays[{day, device.segment}];
+        segment.players += 1;
+        segment.installs += age == 0;
         if (age >= 0) cohorts[{device.installDay, device.sample, age}] += 1;
+        if (age >= 0) segmentCohorts[{device.installDay, age, device.segment}].players += 1;
     }
     rows.clear();
     for (const auto& [key, device] : devices)
@@ -289,6 +370,8 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner&
     if (!error.empty()) return error;
     error = AddWindows(sql, windows, placed);
     if (!error.empty()) return error;
+    error = AddSegments(sql, segmentDays, segmentCohorts, segmentAds);
+    if (!error.empty()) return error;
     rows.clear();
     for (const auto& [name, s] : samples)
         rows.push_back({name, s.players, s.sessions, s.sessionsSq, s.ads, s.adsSq, s.revenue, s.revenueSq});
@@ -303,7 +386,8 @@ std::string ReportSummary::Add(const std::vector<ReportFacts>& given, SqlRunner&
 
 std::string ReportSummary::Clear(SqlRunner& sql) {
     for (const char* table : {"devices", "device_days", "device_levels", "level_totals", "day_totals", "day_ads", "cohorts",
-                              "sample_totals", "device_windows", "window_totals"}) {
+                              "sample_totals", "device_windows", "window_totals", "segment_days", "segment_ads",
+                              "segment_cohorts"}) {
         std::string error = sql.Run(std::string("DELETE FROM ") + table, {}, nullptr);
         if (!error.empty()) return error;
     }

@@ -84,7 +84,7 @@ std::string StoreSchema::Step(int version, Dialect dialect) {
                 "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals;"
                 "CREATE TABLE devices (device_key TEXT PRIMARY KEY, sample TEXT NOT NULL, install_day {int} NOT NULL,"
                 " top_level {int} NOT NULL, best_won {int} NOT NULL, sessions {int} NOT NULL, ads {int} NOT NULL,"
-                " revenue {real} NOT NULL){strict};"
+                " revenue {real} NOT NULL, version TEXT NOT NULL, country TEXT NOT NULL, installer TEXT NOT NULL){strict};"
                 "CREATE INDEX devices_by_top_level ON devices (top_level);"
                 "CREATE TABLE device_days (device_key TEXT NOT NULL, day {int} NOT NULL,"
                 " PRIMARY KEY (device_key, day)){strict};"
@@ -107,7 +107,20 @@ std::string StoreSchema::Step(int version, Dialect dialect) {
                 "CREATE TABLE window_totals (install_day {int} NOT NULL, sample TEXT NOT NULL, days {int} NOT NULL,"
                 " ads {real} NOT NULL, ads_sq {real} NOT NULL, revenue {real} NOT NULL, revenue_sq {real} NOT NULL,"
                 " PRIMARY KEY (install_day, sample, days)){strict};"
-                "CREATE TABLE IF NOT EXISTS store_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL){strict};",
+                "CREATE TABLE segment_days (day {int} NOT NULL, version TEXT NOT NULL, country TEXT NOT NULL,"
+                " installer TEXT NOT NULL, sample TEXT NOT NULL, installs {int} NOT NULL, players {int} NOT NULL,"
+                " sessions {int} NOT NULL, games {int} NOT NULL, wins {int} NOT NULL, losses {int} NOT NULL,"
+                " PRIMARY KEY (day, version, country, installer, sample)){strict};"
+                "CREATE TABLE segment_ads (day {int} NOT NULL, version TEXT NOT NULL, country TEXT NOT NULL,"
+                " installer TEXT NOT NULL, sample TEXT NOT NULL, format TEXT NOT NULL, network TEXT NOT NULL,"
+                " impressions {int} NOT NULL, revenue {real} NOT NULL,"
+                " PRIMARY KEY (day, version, country, installer, sample, format, network)){strict};"
+                "CREATE TABLE segment_cohorts (install_day {int} NOT NULL, age {int} NOT NULL, version TEXT NOT NULL,"
+                " country TEXT NOT NULL, installer TEXT NOT NULL, sample TEXT NOT NULL, players {int} NOT NULL,"
+                " revenue {real} NOT NULL, PRIMARY KEY (install_day, age, version, country, installer, sample)){strict};"
+                "CREATE TABLE IF NOT EXISTS store_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL){strict};"
+                "CREATE TABLE IF NOT EXISTS config_changes (at_ms {int} NOT NULL, name TEXT NOT NULL,"
+                " value TEXT NOT NULL){strict};",
                 dialect);
         default: return "";
     }

@@ -302,7 +302,8 @@ TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
     Raw("UPDATE schema_version SET version = 2;");
     Raw("DROP TABLE devices; DROP TABLE device_days; DROP TABLE device_levels; DROP TABLE level_totals;"
         "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals; DROP TABLE config;"
-        "DROP TABLE device_windows; DROP TABLE window_totals;");
+        "DROP TABLE device_windows; DROP TABLE window_totals; DROP TABLE segment_days; DROP TABLE segment_ads;"
+        "DROP TABLE segment_cohorts;");
     auto rebuilt = Open();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(Analyses::ReadFrom(*rebuilt, error).Json(), before);
