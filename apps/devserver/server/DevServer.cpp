@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "apps/devserver/analyses/Analyses.h"
+#include "apps/devserver/analyses/Breakdown.h"
+#include "apps/devserver/analyses/Experiment.h"
 #include "apps/devserver/campaigns/Campaigns.h"
 #include "apps/devserver/dashboard/Dashboard.h"
 #include "apps/devserver/server/AdminToken.h"
@@ -148,7 +150,7 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
         if (path == "/") {
             // A browser's visit carries no token: it gets the page that asks for one.
             if (!_adminToken.empty() && request.Header("Authorization").empty()) return GetTokenPage(response);
-            return MayRead(request, response) ? GetDashboard(response) : void();
+            return MayRead(request, response) ? GetDashboard(request, response) : void();
         }
     }
     if (request.method == "DELETE" && path.rfind("/api/devices/", 0) == 0) {
@@ -300,9 +302,13 @@ if (kept) openDashboard(kept);
 </script></body></html>)";
 }
 
-void DevServer::GetDashboard(HttpResponse& response) {
+void DevServer::GetDashboard(const HttpRequest& request, HttpResponse& response) {
     DashboardData data;
     data.figures = Analyses::ReadFrom(*_store, data.problem);
+    data.experiments = Experiment::Of(data.figures.samples);
+    std::string problem;
+    data.breakdown = Breakdown::ReadFrom(*_store, Breakdown::FilterOf(request.query), problem);
+    if (data.problem.empty()) data.problem = problem;
     // Every stored report is counted into its day as it is stored: no count of the reports table,
     // which PostgreSQL makes by reading all of it.
     for (const Analyses::Day& day : data.figures.days) data.reportCount += day.sessions;

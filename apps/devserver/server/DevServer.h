@@ -87,7 +87,7 @@ private:
     void GetConfig(HttpResponse& response);
     void DeleteDevice(const std::string& deviceKey, HttpResponse& response);
     void PutConfig(const HttpRequest& request, HttpResponse& response);
-    void GetDashboard(HttpResponse& response);
+    void GetDashboard(const HttpRequest& request, HttpResponse& response);
     /// The page that asks for the admin token once per tab and shows the dashboard with it.
     void GetTokenPage(HttpResponse& response);
     /// Whether the request may use the admin endpoints; answers the refusal when not (later, for
