@@ -389,7 +389,7 @@ std::string Dashboard::Render(const DashboardData& data) {
         ".axis{font-size:10px;fill:#555}.figures span{margin-right:24px}.note{font-size:12px;color:#555}"
         ".small-charts{display:flex;flex-wrap:wrap;gap:8px}.wide{overflow-x:auto}"
         ".alarm{background:#fdd;border:2px solid #c00;color:#900;font-weight:bold;padding:8px}"
-        "#filters label{margin-right:8px;font-size:13px}.export{margin:4px 0;font-size:12px}</style></head><body>"
+        "#triangle td{white-space:nowrap}#filters label{margin-right:8px;font-size:13px}.export{margin:4px 0;font-size:12px}</style></head><body>"
         "<h1>Parasol development backend</h1>";
     if (!data.problem.empty()) html += "<p class=\"problem\">The figures cannot be read: " + Escape(data.problem) + "</p>";
     html += "<p class=\"figures\"><span id=\"session-count\">" + std::to_string(data.reportCount) +

@@ -23,7 +23,7 @@ std::string Exported(const std::string& name, const std::vector<std::string>& he
 std::string Select(const std::string& name, const std::vector<std::string>& values, const std::string& chosen) {
     std::string html = "<label>" + name + " <select name=\"" + name + "\"><option value=\"\">any</option>";
     for (const std::string& value : values)
-        html += "<option value=\"" + Dashboard::Escape(value) + "\"" + (value == chosen ? " selected" : "") + ">" +
+        html += "<option value=\"" + Dashboard::Escape(value) + "\"" + (!chosen.empty() && value == chosen ? " selected" : "") + ">" +
                 Dashboard::Escape(value.empty() ? "(none)" : value) + "</option>";
     return html + "</select></label> ";
 }
