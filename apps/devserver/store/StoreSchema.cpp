@@ -85,7 +85,7 @@ std::string StoreSchema::Step(int version, Dialect dialect) {
                 "CREATE TABLE devices (device_key TEXT PRIMARY KEY, sample TEXT NOT NULL, install_day {int} NOT NULL,"
                 " top_level {int} NOT NULL, best_won {int} NOT NULL, sessions {int} NOT NULL, ads {int} NOT NULL,"
                 " revenue {real} NOT NULL, version TEXT NOT NULL, country TEXT NOT NULL, installer TEXT NOT NULL){strict};"
-                "CREATE INDEX devices_by_top_level ON devices (top_level);"
+                "CREATE INDEX devices_by_top_level ON devices (top_level, best_won);"
                 "CREATE TABLE device_days (device_key TEXT NOT NULL, day {int} NOT NULL,"
                 " PRIMARY KEY (device_key, day)){strict};"
                 "CREATE TABLE device_levels (device_key TEXT NOT NULL, level {int} NOT NULL,"
