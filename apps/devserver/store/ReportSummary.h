@@ -26,6 +26,10 @@ class SqlRunner;
 ///                  ads and revenue (for the means and their confidence intervals)
 ///   device_windows per device and window (kWindows): ads and revenue of its first N days
 ///   window_totals  per install day, sample and window: sums and sums of squares of those
+///   segment_days   per day and segment (the version, country, installer and sample a device
+///                  installed with): installs, players, sessions, games, wins, losses
+///   segment_ads    per day, segment, ad format and network: paid impressions and revenue
+///   segment_cohorts per install day, age and segment: players back that day, revenue made that day
 ///
 /// A report's day is the one it was made on (ReportFacts); one made before its device's install
 /// day is dated by its arrival instead, and counted so.

@@ -9,15 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/devserver/store/ReportStore.h"
-#include "tests/apps/devserver/PostgresTestDatabase.h"
+#include "tests/apps/devserver/StoreKinds.h"
 
 using devserver::Breakdown;
 using devserver::NewReport;
 using devserver::ReportStore;
 
 namespace breakdown_test {
-
-enum class Kind { Sqlite, Postgres };
 
 // A session of `device`, `daysAgo` days ago, of that version and installer, with one rewarded ad
 // per entry of `ads` (network, country, revenue).
@@ -41,21 +39,12 @@ NewReport Session(const std::string& device, int daysAgo, const std::string& ver
     return report;
 }
 
-class BreakdownTest : public ::testing::TestWithParam<Kind> {
+class BreakdownTest : public devserver_testing::StoreKindTest {
 protected:
     void SetUp() override {
-        if (GetParam() == Kind::Postgres) {
-            postgres = std::make_unique<devserver_testing::PostgresTestDatabase>();
-            ASSERT_EQ(postgres->error(), "");
-            db = postgres->conninfo();
-        } else {
-            std::string pattern = (std::filesystem::temp_directory_path() / "parasol-breakdown-XXXXXX").string();
-            dir = ::mkdtemp(pattern.data());
-            db = dir + "/reports.db";
-        }
-        std::string error;
-        store = ReportStore::Open(db, error);
-        ASSERT_TRUE(store) << error;
+        StoreKindTest::SetUp();
+        store = OpenStore();
+        ASSERT_TRUE(store);
         // a: 1.0 installed 3 days ago from the store, in FR; pays 0.5 on install, 0.25 on day 2 (B).
         // b: 1.0 installed 3 days ago, sideloaded, in US; back on day 1.
         // c: 1.1 installed 1 day ago from the store, in FR; pays 1.0 on its install day (A).
@@ -70,8 +59,7 @@ protected:
     }
     void TearDown() override {
         store.reset();
-        postgres.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        StoreKindTest::TearDown();
     }
     Breakdown Read(const std::vector<std::pair<std::string, std::string>>& query) {
         std::string error;
@@ -80,8 +68,6 @@ protected:
         return figures;
     }
 
-    std::string db, dir;
-    std::unique_ptr<devserver_testing::PostgresTestDatabase> postgres;
     std::unique_ptr<ReportStore> store;
 };
 
@@ -158,7 +144,4 @@ TEST(BreakdownFilter, DatesAreReadStrictlyAndOtherFieldsAsGiven) {
     EXPECT_FALSE(filter.all);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BreakdownTest, ::testing::Values(breakdown_test::Kind::Sqlite, breakdown_test::Kind::Postgres),
-                         [](const ::testing::TestParamInfo<breakdown_test::Kind>& info) {
-                             return info.param == breakdown_test::Kind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
-                         });
+PARASOL_ON_BOTH_STORES(BreakdownTest);

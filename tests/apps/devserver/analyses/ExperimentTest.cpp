@@ -12,7 +12,7 @@
 
 #include "apps/devserver/report/ReportFacts.h"
 #include "apps/devserver/store/ReportStore.h"
-#include "tests/apps/devserver/PostgresTestDatabase.h"
+#include "tests/apps/devserver/StoreKinds.h"
 
 using devserver::Analyses;
 using devserver::Experiment;
@@ -61,28 +61,16 @@ std::vector<NewReport> Population() {
     return reports;
 }
 
-enum class Kind { Sqlite, Postgres };
-
-class ExperimentTest : public ::testing::TestWithParam<Kind> {
+class ExperimentTest : public devserver_testing::StoreKindTest {
 protected:
     void SetUp() override {
-        if (GetParam() == Kind::Postgres) {
-            postgres = std::make_unique<devserver_testing::PostgresTestDatabase>();
-            ASSERT_EQ(postgres->error(), "");
-            db = postgres->conninfo();
-        } else {
-            std::string pattern = (std::filesystem::temp_directory_path() / "parasol-experiment-XXXXXX").string();
-            dir = ::mkdtemp(pattern.data());
-            db = dir + "/reports.db";
-        }
-        std::string error;
-        store = ReportStore::Open(db, error);
-        ASSERT_TRUE(store) << error;
+        StoreKindTest::SetUp();
+        store = OpenStore();
+        ASSERT_TRUE(store);
     }
     void TearDown() override {
         store.reset();
-        postgres.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        StoreKindTest::TearDown();
     }
 
     const Experiment::Metric& MetricOf(const Experiment& experiment, const std::string& sample, const std::string& name) {
@@ -95,8 +83,6 @@ protected:
         return none;
     }
 
-    std::string db, dir;
-    std::unique_ptr<devserver_testing::PostgresTestDatabase> postgres;
     std::unique_ptr<ReportStore> store;
 };
 
@@ -187,7 +173,4 @@ TEST_P(ExperimentTest, PerPlayerMeansHoldAtSmallSkewedSamplesAndSayTooFewBelowTh
     EXPECT_TRUE(served["ab"][1]["revenue_per_player"]["low"].is_null());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ExperimentTest, ::testing::Values(experiment_test::Kind::Sqlite, experiment_test::Kind::Postgres),
-                         [](const ::testing::TestParamInfo<experiment_test::Kind>& info) {
-                             return info.param == experiment_test::Kind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
-                         });
+PARASOL_ON_BOTH_STORES(ExperimentTest);

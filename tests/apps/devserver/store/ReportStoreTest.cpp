@@ -17,6 +17,7 @@
 #include "apps/devserver/report/ReportFacts.h"
 #include "apps/devserver/store/StoreSchema.h"
 #include "tests/apps/devserver/PostgresTestDatabase.h"
+#include "tests/apps/devserver/StoreKinds.h"
 
 using devserver::Analyses;
 using devserver::NewReport;
@@ -25,8 +26,6 @@ using devserver::StoredReport;
 using devserver::StoreSchema;
 
 namespace {
-
-enum class Kind { Sqlite, Postgres };
 
 NewReport NewReportFor(const std::string& key, const std::string& device = "d1") {
     return {key, device, R"({"game_key":"parasol"})", R"({"device_key":")" + device + R"(","session":{"key":")" + key + "\"}}"};
@@ -58,30 +57,9 @@ NewReport Played(const std::string& key, const std::string& device, const std::s
 }
 
 // The same tests on a SQLite file and on a database of the private PostgreSQL cluster.
-class ReportStoreTest : public ::testing::TestWithParam<Kind> {
+class ReportStoreTest : public devserver_testing::StoreKindTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == Kind::Postgres) {
-            postgres = std::make_unique<devserver_testing::PostgresTestDatabase>();
-            ASSERT_EQ(postgres->error(), "");
-            db = postgres->conninfo();
-        } else {
-            std::string pattern = (std::filesystem::temp_directory_path() / "parasol-store-XXXXXX").string();
-            dir = ::mkdtemp(pattern.data());
-            db = dir + "/reports.db";
-        }
-    }
-    void TearDown() override {
-        postgres.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    std::unique_ptr<ReportStore> Open() {
-        std::string error;
-        std::unique_ptr<ReportStore> store = ReportStore::Open(db, error);
-        EXPECT_TRUE(store) << error;
-        return store;
-    }
+    std::unique_ptr<ReportStore> Open() { return OpenStore(); }
 
     // Runs `sql` on the database behind the store's back.
     void Raw(const std::string& sql) {
@@ -119,8 +97,6 @@ protected:
         return value;
     }
 
-    std::string db, dir;
-    std::unique_ptr<devserver_testing::PostgresTestDatabase> postgres;
 };
 
 }  // namespace
@@ -194,7 +170,7 @@ TEST_P(ReportStoreTest, StoresOnOneDatabaseKeepOneReportPerKeyWhoeverWritesIt) {
 }
 
 TEST_P(ReportStoreTest, ADatabaseFromBeforeTheVersionTableIsBroughtUpToDateWithItsReports) {
-    Raw(StoreSchema::Step(1, GetParam() == Kind::Sqlite ? StoreSchema::Dialect::Sqlite : StoreSchema::Dialect::Postgres));
+    Raw(StoreSchema::Step(1, GetParam() == devserver_testing::StoreKind::Sqlite ? StoreSchema::Dialect::Sqlite : StoreSchema::Dialect::Postgres));
     Raw(R"(INSERT INTO reports (session_key, received_ms, query, body, deliveries) VALUES)"
         R"( ('old', 1700000000000, '{}', '{"device_key":"phone-7","session":{"key":"old"}}', 3);)");
     auto store = Open();
@@ -471,15 +447,12 @@ TEST_P(ReportStoreTest, ANewerSchemaIsRefusedAndSaysWhichVersions) {
     Raw("UPDATE schema_version SET version = 99;");
     std::string error;
     EXPECT_EQ(ReportStore::Open(db, error), nullptr);
-    std::string shown = GetParam() == Kind::Sqlite ? db : devserver::PostgresReportStore::Redacted(db);
+    std::string shown = GetParam() == devserver_testing::StoreKind::Sqlite ? db : devserver::PostgresReportStore::Redacted(db);
     EXPECT_EQ(error, shown + " has schema version 99, newer than this devserver knows (" +
                          std::to_string(StoreSchema::kVersion) + "); run a newer devserver on it");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ReportStoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
-                         });
+PARASOL_ON_BOTH_STORES(ReportStoreTest);
 
 TEST(ReportStoreChoice, TheDatabaseTextChoosesTheStore) {
     struct Case {
