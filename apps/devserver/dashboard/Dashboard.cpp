@@ -239,7 +239,7 @@ std::string Retention(const Analyses& figures) {
     }
     std::reverse(rows.begin(), rows.end());
     return "<section id=\"retention\"><h2>Retention</h2>" +
-           BarChart("Players back on day 1, 7 and 30, by install day (UTC), %", labels, series, 1) +
+           BarChart("Players back on day 1, 7 and 30, by install day, %", labels, series, 1) +
            Dashboard::Table({"install day", "players", "day 1", "day 7", "day 30"}, rows) + "</section>";
 }
 
@@ -314,7 +314,7 @@ std::string AdsPerDay(const Analyses& figures) {
     }
     std::reverse(rows.begin(), rows.end());
     return "<section id=\"ads-per-day\"><h2>Ads and revenue per day</h2>" +
-           BarChart("Ads shown per day and format (UTC)", labels, shown) +
+           BarChart("Ads shown per day and format", labels, shown) +
            BarChart("Revenue per day and format (USD)", labels, revenue, 4) +
            Dashboard::Table({"day", "interstitials shown", "interstitial revenue", "rewarded shown", "rewarded revenue",
                   "banners shown", "banner revenue"},
@@ -399,7 +399,7 @@ std::string Dashboard::Render(const DashboardData& data) {
             DashboardPanels::Daily(data.breakdown) + DashboardPanels::Ecpm(data.breakdown) +
             DashboardPanels::Triangle(data.breakdown) + DashboardPanels::LifetimeValue(data.breakdown);
     html += Funnel(figures) + Retention(figures) + Samples(figures) + AdsPerDay(figures);
-    html += "<h2>Sessions per day</h2>" + BarChart("Sessions per day (UTC)", dayLabels, {sessions});
+    html += "<h2>Sessions per day</h2>" + BarChart("Sessions per day", dayLabels, {sessions});
     html += "<h2>Ads</h2>" + Dashboard::Table({"format", "shown", "clicked", "paid impressions", "revenue (USD)"}, adRows);
     html += "<h2>Cross-promotion</h2>" + Dashboard::Table({"campaign", "requests", "displays", "clicks"}, promoRows);
     html += "<h2>Frame rates</h2>" + BarChart("Frame rate of the latest sessions", fpsLabels, {fps, fpsNoAds, fpsAds});

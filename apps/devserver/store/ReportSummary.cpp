@@ -227,7 +227,7 @@ std::string AddSegments(SqlRunner& sql, const std::map<std::pair<int64_t, Segmen
     }
     return InsertRows(
         sql, "INSERT INTO segment_ads (day, version, country, installer, sample, format, network, impressions, revenue)", rows,
-        "ON CONFLICT (day, version, country, installer, sample, format, network) DO UPDATE SET"
+        "ON CONFLICT (day, format, network, version, country, installer, sample) DO UPDATE SET"
         " impressions = segment_ads.impressions + EXCLUDED.impressions, revenue = " +
             ReportSummary::SaturatedSum("segment_ads.revenue", "EXCLUDED.revenue"));
 }

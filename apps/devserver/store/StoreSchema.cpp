@@ -15,6 +15,8 @@ std::string Spelled(std::string sql, StoreSchema::Dialect dialect) {
     replace("{int}", sqlite ? "INTEGER" : "BIGINT");
     replace("{real}", sqlite ? "REAL" : "DOUBLE PRECISION");
     replace("{strict}", sqlite ? " STRICT" : "");
+    // A table read in its key's order: SQLite keeps its rows in the key itself, no rowid beside.
+    replace("{strict_by_key}", sqlite ? " STRICT, WITHOUT ROWID" : "");
     replace("{device_of_body}",
             sqlite ? "coalesce(CASE WHEN json_valid(body) THEN json_extract(body, '$.device_key') END, '')"
                    : "coalesce(body::jsonb ->> 'device_key', '')");
@@ -110,14 +112,14 @@ std::string StoreSchema::Step(int version, Dialect dialect) {
                 "CREATE TABLE segment_days (day {int} NOT NULL, version TEXT NOT NULL, country TEXT NOT NULL,"
                 " installer TEXT NOT NULL, sample TEXT NOT NULL, installs {int} NOT NULL, players {int} NOT NULL,"
                 " sessions {int} NOT NULL, games {int} NOT NULL, wins {int} NOT NULL, losses {int} NOT NULL,"
-                " PRIMARY KEY (day, version, country, installer, sample)){strict};"
+                " PRIMARY KEY (day, version, country, installer, sample)){strict_by_key};"
                 "CREATE TABLE segment_ads (day {int} NOT NULL, version TEXT NOT NULL, country TEXT NOT NULL,"
                 " installer TEXT NOT NULL, sample TEXT NOT NULL, format TEXT NOT NULL, network TEXT NOT NULL,"
                 " impressions {int} NOT NULL, revenue {real} NOT NULL,"
-                " PRIMARY KEY (day, version, country, installer, sample, format, network)){strict};"
+                " PRIMARY KEY (day, format, network, version, country, installer, sample)){strict_by_key};"
                 "CREATE TABLE segment_cohorts (install_day {int} NOT NULL, age {int} NOT NULL, version TEXT NOT NULL,"
                 " country TEXT NOT NULL, installer TEXT NOT NULL, sample TEXT NOT NULL, players {int} NOT NULL,"
-                " revenue {real} NOT NULL, PRIMARY KEY (install_day, age, version, country, installer, sample)){strict};"
+                " revenue {real} NOT NULL, PRIMARY KEY (install_day, age, version, country, installer, sample)){strict_by_key};"
                 "CREATE TABLE IF NOT EXISTS store_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL){strict};"
                 "CREATE TABLE IF NOT EXISTS config_changes (at_ms {int} NOT NULL, name TEXT NOT NULL,"
                 " value TEXT NOT NULL){strict};",
