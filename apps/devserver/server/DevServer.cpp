@@ -3,9 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "apps/devserver/analyses/Analyses.h"
 #include "apps/devserver/analyses/Breakdown.h"
