@@ -24,9 +24,10 @@ TEST(IntervalsTest, TheDistributionsMatchTheirTablesAndClosedForms) {
 }
 
 TEST(IntervalsTest, ItsIntervalsHoldAtTheEdges) {
-    // Two players, 0 and 1: Student's t gives ±12.71 · 0.5, where a normal interval gives ±0.98.
-    Intervals::Range two = *Intervals::Mean(0.5, 0.5, 2 + Intervals::kMinPlayers, false);
-    EXPECT_GT(two.high - two.low, 0);
+    // Five players: Student's t with 4 degrees of freedom (2.776), where a normal interval takes 1.96.
+    Intervals::Range five = *Intervals::Mean(0.5, 0.5, 5, false);
+    EXPECT_NEAR(five.high - 0.5, 2.7764451 * std::sqrt(0.5 / 5), 1e-6);
+    EXPECT_NEAR(0.5 - five.low, 2.7764451 * std::sqrt(0.5 / 5), 1e-6);
     EXPECT_FALSE(Intervals::Mean(0.5, 0.5, Intervals::kMinPlayers - 1, false));
     EXPECT_EQ(Intervals::Mean(0.1, 0.1, 10, true)->low, 0.0);
     EXPECT_LT(Intervals::Mean(0.1, 0.1, 10, false)->low, 0.0);
