@@ -4,9 +4,10 @@
 # flags its broken split and shows each comparison; a filter applied from the form narrows the
 # daily totals and stays chosen; a table's CSV downloads from the page.
 set -euo pipefail
-devserver=$1
-source "$(dirname "$0")/devserver-common.sh"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+devserver=${1:-${PARASOL_DEVSERVER:-$root/build/dev/apps/devserver/devserver}}
+source "$root/tests/e2e/devserver-common.sh"
+[ -x "$devserver" ] || fail "no devserver at $devserver: build the dev preset first"
 [ -d "$root/tools/web/node_modules/puppeteer-core" ] || fail "puppeteer-core is missing: run scripts/setup --web"
 
 head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/admin-token"
