@@ -81,7 +81,8 @@ void Lift(Intervals::Difference& difference, double a, double seA, double b, dou
     if (a == 0) return;
     difference.lift = b / a - 1;
     double se = std::sqrt(seB * seB / (a * a) + b * b * seA * seA / (a * a * a * a));
-    difference.liftInterval = {*difference.lift - quantile * se, *difference.lift + quantile * se};
+    // Every figure compared is a count or an amount: none falls by more than all of it.
+    difference.liftInterval = {std::max(-1.0, *difference.lift - quantile * se), *difference.lift + quantile * se};
 }
 
 }  // namespace
@@ -147,7 +148,12 @@ Intervals::Difference Intervals::Shares(int64_t hitsA, int64_t nA, int64_t hitsB
     double varianceA = a * (1 - a) / static_cast<double>(nA), varianceB = b * (1 - b) / static_cast<double>(nB);
     difference.sequential = AlwaysValid(difference.value, varianceA + varianceB,
                                         kMixingSpread * kMixingSpread * pooled * (1 - pooled), difference.sequentialP);
-    Lift(difference, a, std::sqrt(varianceA), b, std::sqrt(varianceB), NormalQuantile(1 - kAlpha / 2));
+    // A difference of two shares lies within ±1.
+    difference.sequential = {std::max(-1.0, difference.sequential.low), std::min(1.0, difference.sequential.high)};
+    // The shares' standard errors for the lift are read off their Wilson intervals, which stay
+    // open at 0 and 1, where p(1 − p) / n would make the lift's interval a point.
+    double z = NormalQuantile(1 - kAlpha / 2);
+    Lift(difference, a, (wilsonA.high - wilsonA.low) / (2 * z), b, (wilsonB.high - wilsonB.low) / (2 * z), z);
     return difference;
 }
 

@@ -20,7 +20,8 @@ struct Intervals {
         double low = 0, high = 0;
     };
     /// A difference (B − A) with its fixed-horizon interval and two-sided p-value, its always-valid
-    /// interval and p-value, and the relative lift (B − A) / A with its interval when A is not 0.
+    /// interval and p-value, and the relative lift (B − A) / A with its interval when A is not 0
+    /// (never below −1: the figures compared cannot be negative).
     struct Difference {
         double value = 0;
         Range interval, sequential;

@@ -120,8 +120,8 @@ TEST_P(ExperimentTest, EachSampleIsComparedWithTheControlOverWindowsThePlayersHa
     EXPECT_NEAR(retention.difference->p, 0.2787399604, 1e-6);
     ASSERT_TRUE(retention.difference->lift);
     EXPECT_NEAR(*retention.difference->lift, 0.65, 1e-9);
-    ExpectRange(retention.difference->liftInterval, -0.8865730141, 2.1865730141);
-    ExpectRange(retention.difference->sequential, -2.0413931505, 2.5141204233);
+    ExpectRange(retention.difference->liftInterval, -0.6798019680, 1.9798019680);
+    ExpectRange(retention.difference->sequential, -1, 1);  // the difference of two shares lies within ±1
     EXPECT_NEAR(retention.difference->sequentialP, 0.9944189635, 1e-6);
 
     // Day-7 revenue leaves out the payment on day 8 and the player installed 3 days ago.
@@ -132,7 +132,7 @@ TEST_P(ExperimentTest, EachSampleIsComparedWithTheControlOverWindowsThePlayersHa
     EXPECT_NEAR(week.difference->value, 0.1, 1e-9);
     ExpectRange(week.difference->interval, -0.2521318312, 0.4521318312);
     EXPECT_NEAR(week.difference->p, 0.5565650166, 1e-6);
-    ExpectRange(week.difference->liftInterval, -4.0785174929, 6.0785174929);
+    ExpectRange(week.difference->liftInterval, -1, 6.0785174929);  // no figure falls by more than all of it
     ExpectRange(week.difference->sequential, -1.7770940080, 1.9770940080);
     const Experiment::Metric& day = MetricOf(test, "1-fast", "revenue_day1");
     EXPECT_EQ(day.controlPlayers, 11);

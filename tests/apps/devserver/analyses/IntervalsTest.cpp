@@ -45,6 +45,14 @@ TEST(IntervalsTest, ItsIntervalsHoldAtTheEdges) {
     EXPECT_EQ(flat->p, 1.0);
     EXPECT_FALSE(Intervals::Means(1, 1, 10, 1, 1, 4));
     EXPECT_FALSE(Intervals::Shares(0, 0, 1, 1).lift);  // nothing to compare with
+    // None of ten back against three of ten (experiment_reference.py): the lift's interval stays
+    // open although the sample's share has no spread, and stops at −100 %.
+    Intervals::Difference lost = Intervals::Shares(3, 10, 0, 10);
+    EXPECT_NEAR(lost.interval.low, -0.6032218525, 1e-9);
+    EXPECT_NEAR(lost.interval.high, 0.0375924346, 1e-9);
+    EXPECT_NEAR(lost.p, 0.0602891740, 1e-9);
+    EXPECT_EQ(lost.liftInterval.low, -1.0);
+    EXPECT_NEAR(lost.liftInterval.high, -0.5374453336, 1e-9);
 }
 
 #include "apps/devserver/report/TimeZone.h"

@@ -53,11 +53,12 @@ def shares(ka, na, kb, nb):
     p = 2 * (1 - NormalDist().cdf(abs(d) / se))
     va, vb = a * (1 - a) / na, b * (1 - b) / nb
     lift = b / a - 1
-    lse = math.sqrt(vb / a ** 2 + b * b * va / a ** 4)
+    sa, sb = (ua - la) / (2 * Z), (ub - lb) / (2 * Z)  # standard errors from the Wilson intervals
+    lse = math.sqrt(sb * sb / a ** 2 + b * b * sa * sa / a ** 4)
     seq = always_valid(d, va + vb, 0.01 * pooled * (1 - pooled))
     print(f"shares {ka}/{na} vs {kb}/{nb}: diff {d:.10f} [{low:.10f}, {high:.10f}] p {p:.10f} "
-          f"lift {lift:.10f} [{lift - Z * lse:.10f}, {lift + Z * lse:.10f}] "
-          f"always-valid [{seq[0]:.10f}, {seq[1]:.10f}] p {seq[2]:.10f}")
+          f"lift {lift:.10f} [{max(-1, lift - Z * lse):.10f}, {lift + Z * lse:.10f}] "
+          f"always-valid [{max(-1, seq[0]):.10f}, {min(1, seq[1]):.10f}] p {seq[2]:.10f}")
 
 
 def welch(xa, xb, name):
@@ -74,7 +75,7 @@ def welch(xa, xb, name):
     pooled = ((na - 1) * va + (nb - 1) * vb) / (na + nb - 2)
     seq = always_valid(d, ea + eb, 0.01 * pooled)
     print(f"{name}: control {ma:.10f} sample {mb:.10f} diff {d:.10f} [{d - q * se:.10f}, {d + q * se:.10f}] "
-          f"df {df:.6f} p {p:.10f} lift {lift:.10f} [{lift - q * lse:.10f}, {lift + q * lse:.10f}] "
+          f"df {df:.6f} p {p:.10f} lift {lift:.10f} [{max(-1, lift - q * lse):.10f}, {lift + q * lse:.10f}] "
           f"always-valid [{seq[0]:.10f}, {seq[1]:.10f}] p {seq[2]:.10f}")
 
 
@@ -87,6 +88,8 @@ def mean_interval(xs, name):
 
 # Retention on day 1: control 4 of 11 (one player installed 3 days ago counts), fast 6 of 10.
 shares(4, 11, 6, 10)
+# None of 10 back against 3 of 10: the lift's interval stays open.
+shares(3, 10, 0, 10)
 # Revenue over the first 7 days, of the players installed at least 7 days ago: control one payer
 # of 1.00 among 10 (a payment on day 8 and a player installed 3 days ago are outside), fast two.
 welch([1.0] + [0.0] * 9, [1.0, 1.0] + [0.0] * 8, "revenue_day7")
