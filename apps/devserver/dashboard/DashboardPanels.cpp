@@ -1,5 +1,6 @@
 #include "apps/devserver/dashboard/DashboardPanels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/devserver/dashboard/Csv.h"
@@ -20,7 +21,10 @@ std::string Exported(const std::string& name, const std::vector<std::string>& he
     return "<p class=\"export\">" + Csv::Link(name, headings, rows) + "</p>" + Dashboard::Table(headings, rows);
 }
 
-std::string Select(const std::string& name, const std::vector<std::string>& values, const std::string& chosen) {
+std::string Select(const std::string& name, std::vector<std::string> values, const std::string& chosen) {
+    // A value the address asks for that no player has is shown chosen all the same: the figures
+    // below are of it.
+    if (!chosen.empty() && std::find(values.begin(), values.end(), chosen) == values.end()) values.push_back(chosen);
     std::string html = "<label>" + name + " <select name=\"" + name + "\"><option value=\"\">any</option>";
     for (const std::string& value : values)
         html += "<option value=\"" + Dashboard::Escape(value) + "\"" + (!chosen.empty() && value == chosen ? " selected" : "") + ">" +
