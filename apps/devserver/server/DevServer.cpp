@@ -330,15 +330,22 @@ void DevServer::GetSessions(const HttpRequest& request, HttpResponse& response) 
     std::string problem;
     std::vector<StoredReport> page = _store->ReportsPage(request.Param("after"), static_cast<size_t>(limit), problem);
     if (!problem.empty()) return Refuse(response, problem.rfind("no stored report", 0) == 0 ? 400 : 503, problem);
-    ordered_json list = ordered_json::array();
+    // Stored texts that are sound JSON are written as they are: a page of 10,000 reports parsed
+    // into a document first took some 100 MB.
+    auto asStored = [](const std::string& text) {
+        return ordered_json::accept(text) ? text
+                                          : ordered_json::parse(text, nullptr, false)
+                                                .dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    };
+    std::string body = "[";
     for (const StoredReport& report : page) {
-        list.push_back({{"key", report.key},
-                        {"received_ms", report.receivedMs},
-                        {"deliveries", report.deliveries},
-                        {"query", ordered_json::parse(report.query, nullptr, false)},
-                        {"report", ordered_json::parse(report.body, nullptr, false)}});
+        if (body.size() > 1) body += ",";
+        body += "{\"key\":" + ordered_json(report.key).dump(-1, ' ', false, ordered_json::error_handler_t::replace) +
+                ",\"received_ms\":" + std::to_string(report.receivedMs) +
+                ",\"deliveries\":" + std::to_string(report.deliveries) + ",\"query\":" + asStored(report.query) +
+                ",\"report\":" + asStored(report.body) + "}";
     }
-    response.body = list.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    response.body = body + "]";
 }
 
 }  // namespace devserver
