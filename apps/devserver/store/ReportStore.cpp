@@ -80,13 +80,12 @@ std::vector<StoredReport> ReportStore::ReportsPage(const std::string& after, siz
 std::string ReportStore::ForgetDevice(const std::string& deviceKey, int64_t& removed) {
     removed = 0;
     return WithWriter([&](SqlRunner& sql) {
-        SqlRows rows;
-        std::string error = sql.Run("DELETE FROM reports WHERE device_key = $1 RETURNING id", {deviceKey}, &rows);
+        std::string error = ReportSummary::Remove(deviceKey, _zone, sql);
         if (!error.empty()) return error;
+        SqlRows rows;
+        error = sql.Run("DELETE FROM reports WHERE device_key = $1 RETURNING id", {deviceKey}, &rows);
         removed = static_cast<int64_t>(rows.size());
-        if (removed == 0) return std::string();
-        error = ReportSummary::Clear(sql);
-        return error.empty() ? ReportSummary::Rebuild(sql, _zone) : error;
+        return error;
     });
 }
 

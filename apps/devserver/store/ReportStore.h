@@ -77,9 +77,9 @@ public:
     /// one transaction; answers "" or why nothing was changed. The caller checks the values.
     std::string ChangeConfig(const std::map<std::string, std::string>& changes);
 
-    /// Removes every report of device `deviceKey` and every figure drawn from them (the analyses
-    /// are counted afresh from the reports that stay, in the same transaction, so the store's
-    /// writes wait meanwhile). Answers "" or why nothing was removed; `removed` is how many.
+    /// Removes every report of device `deviceKey` and every figure drawn from them, in one
+    /// transaction (ReportSummary::Remove). Answers "" or why nothing was removed; `removed` is
+    /// how many.
     std::string ForgetDevice(const std::string& deviceKey, int64_t& removed);
 
     /// Days follow `zone` from now on; a store whose days followed another has its analyses

@@ -41,6 +41,10 @@ struct ReportSummary {
     static std::string Add(const std::vector<ReportFacts>& reports, SqlRunner& sql);
     /// Counts every report already stored (a store brought up from a version without the tables).
     static std::string Rebuild(SqlRunner& sql, const TimeZone& zone);
+    /// Takes every figure the reports of `deviceKey` (read from the reports table, dated in
+    /// `zone`) drew out of the tables, as if the device had never reported; the caller removes
+    /// the reports themselves. "" or the database's error.
+    static std::string Remove(const std::string& deviceKey, const TimeZone& zone, SqlRunner& sql);
     /// Empties the tables, to count them afresh with Rebuild.
     static std::string Clear(SqlRunner& sql);
     /// `a` + `b` in SQL, held within the doubles (PostgreSQL refuses a sum past them).

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "apps/devserver/analyses/Analyses.h"
+#include "apps/devserver/analyses/Breakdown.h"
 #include "apps/devserver/store/PostgresReportStore.h"
 #include "apps/devserver/report/ReportFacts.h"
 #include "apps/devserver/store/StoreSchema.h"
@@ -308,6 +309,28 @@ TEST_P(ReportStoreTest, ACohortsReturnDayCountsOnceThatDayIsOver) {
     EXPECT_EQ(figures.samples[0].retention[0].hits, 1);
 }
 
+// Equal JSON, numbers to 1e-9.
+void ExpectSameFigures(const nlohmann::json& expected, const nlohmann::json& actual, const std::string& where = "") {
+    if (expected.is_number() && actual.is_number()) {
+        EXPECT_NEAR(expected.get<double>(), actual.get<double>(), 1e-9) << where;
+        return;
+    }
+    ASSERT_EQ(expected.type(), actual.type()) << where << ": " << expected << " against " << actual;
+    if (expected.is_object()) {
+        ASSERT_EQ(expected.size(), actual.size()) << where << ": " << expected << " against " << actual;
+        for (const auto& [name, value] : expected.items()) {
+            ASSERT_TRUE(actual.contains(name)) << where << "." << name;
+            ExpectSameFigures(value, actual[name], where + "." + name);
+        }
+    } else if (expected.is_array()) {
+        ASSERT_EQ(expected.size(), actual.size()) << where << ": " << expected << " against " << actual;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ExpectSameFigures(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
+    } else {
+        EXPECT_EQ(expected, actual) << where;
+    }
+}
+
 TEST_P(ReportStoreTest, ForgettingADeviceRemovesItsReportsAndEveryFigureDrawnFromThem) {
     std::vector<NewReport> others{Played("b1", "b", "1-fast", 10, {"1W", "2L"}, 3), Played("b2", "b", "1-fast", 9, {"2W"}),
                                   Played("c1", "c", "1-control", 10, {"1L"}, 1)};
@@ -325,17 +348,31 @@ TEST_P(ReportStoreTest, ForgettingADeviceRemovesItsReportsAndEveryFigureDrawnFro
     std::string error;
     std::string after = Analyses::ReadFrom(*store, error).Json();
     EXPECT_EQ(after.find("\"level\":4"), std::string::npos);
+    // The filtered figures too: days, networks, the triangle and the curve.
+    auto breakdown = [&](ReportStore& of) {
+        devserver::Breakdown figures = devserver::Breakdown::ReadFrom(of, {}, error);
+        nlohmann::json all = nlohmann::json::object();
+        for (const auto& d : figures.days)
+            all["days"].push_back({d.day, d.installs, d.players, d.sessions, d.games, d.wins, d.revenue, d.impressions});
+        for (const auto& n : figures.networks) all["networks"].push_back({n.format, n.network, n.impressions, n.revenue});
+        for (const auto& c : figures.cohorts) all["cohorts"].push_back({c.installDay, c.players, c.returned, c.revenue});
+        all["value"] = figures.lifetimeValue;
+        return all;
+    };
+    nlohmann::json afterBreakdown = breakdown(*store);
     EXPECT_EQ(store->ForgetDevice("a", removed), "");
     EXPECT_EQ(removed, 0);
 
-    // The same figures as a store that never had the device.
+    // The same figures as a store that never had the device (sums taken apart may differ from
+    // sums never made in the last bits of a double).
     store.reset();
     TearDown();
     SetUp();
     auto fresh = Open();
     ASSERT_TRUE(fresh);
     ASSERT_EQ(fresh->AddReports(others, added), "");
-    EXPECT_EQ(Analyses::ReadFrom(*fresh, error).Json(), after);
+    ExpectSameFigures(nlohmann::json::parse(Analyses::ReadFrom(*fresh, error).Json()), nlohmann::json::parse(after));
+    ExpectSameFigures(breakdown(*fresh), afterBreakdown);
 }
 
 TEST_P(ReportStoreTest, ReportsAreDatedWhenTheyWereMadeWithinSaneBounds) {
