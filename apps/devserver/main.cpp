@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "apps/devserver/server/DevServer.h"
@@ -19,6 +20,7 @@ const char* kUsage =
     "                 [--admin-token-file FILE] [--max-connections N] [--max-connections-per-client N]\n"
     "                 [--editor CONTENT_DIR --replays DIR [--game FILE]]\n"
     "                 [--read-db CONNINFO] [--keep-days N]\n"
+    "                 [--time-zone ZONE]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
@@ -35,7 +37,9 @@ const char* kUsage =
     "  --max-connections-per-client N  connections one client address may hold (default 256)\n"
     "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n"
     "  --admin-token-file FILE    turns on the admin endpoints (PUT /api/config), for requests that carry\n"
-    "                             Authorization: Bearer and the token this file holds\n"
+    "                             Authorization: Bearer and the token this file holds (at least 128 bits,\n"
+    "                             in a file of the owner's alone); stored data is then read with it too\n"
+    "  --time-zone ZONE           the analyses' days: UTC (default) or an offset such as +02:00\n"
     "  --editor CONTENT_DIR       serves the level editor at /editor/ (its page needs --web DIR), writing the\n"
     "  --replays DIR              maps of CONTENT_DIR and their replays in DIR; needs --admin-token-file\n"
     "  --game FILE                the native game that checks and plays them (default: ../parasol/parasol\n"
@@ -90,6 +94,15 @@ int main(int argc, char** argv) {
         else if (arg == "--editor") options.editorContentDir = value;
         else if (arg == "--replays") options.editorReplaysDir = value;
         else if (arg == "--game") options.editorGame = value;
+        else if (arg == "--time-zone") {
+            std::string problem;
+            std::optional<devserver::TimeZone> zone = devserver::TimeZone::Parse(value, problem);
+            if (!zone) {
+                std::fprintf(stderr, "devserver: %s\n", problem.c_str());
+                return 2;
+            }
+            options.timeZone = *zone;
+        }
         else {
             std::fprintf(stderr, "devserver: bad option %s %s\n%s", arg.c_str(), value.c_str(), kUsage);
             return 2;

@@ -1,5 +1,7 @@
 #include "apps/devserver/report/ReportCheck.h"
 
+#include "apps/devserver/report/ReportRanges.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -146,7 +148,8 @@ std::string ReportCheck::Parse(const std::string& body, json& report) {
     if (NestsDeeperThan(body, kMaxDepth)) return kTooDeep;
     report = json::parse(body, nullptr, false);
     if (report.is_discarded()) return "the body is not JSON";
-    return Problem(report);
+    std::string problem = Problem(report);
+    return problem.empty() ? ReportRanges::Problem(report) : problem;
 }
 
 std::string ReportCheck::Servable(const std::string& storedBody) {

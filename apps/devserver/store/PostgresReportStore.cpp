@@ -194,9 +194,9 @@ std::string PostgresReportStore::Migrate() {
         PostgresResult done = db.Exec(StoreSchema::Step(step, StoreSchema::Dialect::Postgres));
         if (!done.ok()) return fail("cannot reach schema version " + std::to_string(step), done);
     }
-    if (version < 3) {
+    if (version < StoreSchema::kSummaryRecounted) {
         PostgresRunner runner(db);
-        std::string error = ReportSummary::Rebuild(runner);
+        std::string error = ReportSummary::Rebuild(runner, zone());
         if (!error.empty()) {
             db.Exec("ROLLBACK;");
             return "cannot count the stored reports of " + _shown + " into the analyses: " + error;
@@ -300,7 +300,7 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
                 added[i] = found != stored.end() && found->second.deliveries == rows[report.key].deliveries;
                 if (added[i])
                     facts.push_back(ReportFacts::Of(report.body, report.deviceKey,
-                                                    report.receivedMs ? report.receivedMs : nowMs));
+                                                    report.receivedMs ? report.receivedMs : nowMs, report.queryJson, zone()));
             }
             PostgresRunner runner(db);
             std::string summary = ReportSummary::Add(facts, runner);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/devserver/report/TimeZone.h"
+
 namespace devserver {
 
 class SqlRunner;
@@ -65,6 +67,10 @@ public:
     virtual std::vector<StoredReport> Reports() = 0;
     /// The `count` latest reports, newest first (withheld as Reports() does).
     std::vector<StoredReport> LatestReports(size_t count);
+    /// Up to `limit` reports stored after the one of session key `after` ("": from the first),
+    /// oldest first, withheld as Reports() does; `error` says why when they cannot be read (an
+    /// `after` no report has included).
+    std::vector<StoredReport> ReportsPage(const std::string& after, size_t limit, std::string& error);
     virtual int64_t ReportCount() = 0;
     /// Counts one cross-promotion `action` ("request", "display", "click") of a campaign; answers
     /// "" or why it was not counted.
@@ -93,6 +99,16 @@ public:
     /// one transaction; answers "" or why nothing was changed. The caller checks the values.
     std::string ChangeConfig(const std::map<std::string, std::string>& changes);
 
+    /// Removes every report of device `deviceKey` and every figure drawn from them, in one
+    /// transaction (ReportSummary::Remove). Answers "" or why nothing was removed; `removed` is
+    /// how many.
+    std::string ForgetDevice(const std::string& deviceKey, int64_t& removed);
+
+    /// Days follow `zone` from now on; a store whose days followed another has its analyses
+    /// counted afresh. Answers "" or why the zone cannot be used.
+    std::string UseTimeZone(const TimeZone& zone);
+    const TimeZone& zone() const { return _zone; }
+
     /// One report in a transaction of its own; answers whether its key was new. `failure` is set
     /// when it could not be stored.
     bool AddReport(const NewReport& report, std::string& failure);
@@ -109,6 +125,7 @@ protected:
     virtual std::string WithWriter(const std::function<std::string(SqlRunner&)>&) { return kNoSql; }
 
 private:
+    TimeZone _zone;
     static inline const std::string kNoSql = "this store keeps no analyses nor configuration";
 };
 
