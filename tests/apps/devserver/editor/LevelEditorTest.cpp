@@ -21,7 +21,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const std::string kToken = "editor-test-token-7f3a";
+const std::string kToken = "editor-test-token-7f3a9c1e5b2d8f4a6c0e9b3d7f1a5c8e2b4d6f0a";
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -41,6 +41,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(PARASOL_SOURCE_DIR "/tests/levels"))
             if (entry.path().extension() == ".json") fs::copy(entry.path(), dir / "replays" / entry.path().filename());
         std::ofstream(dir / "token") << kToken << "\n";
+        fs::permissions(dir / "token", fs::perms::owner_read | fs::perms::owner_write);
     }
     void TearDown() override {
         server.reset();
