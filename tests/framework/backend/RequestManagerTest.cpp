@@ -229,7 +229,10 @@ TEST_F(RequestManagerTest, TheConfigurationRequestNamesNoPlayerAndOtherRequestsO
         EXPECT_EQ(query, (std::vector<std::string>{"device_platform", "game_ab_testing", "game_key", "game_version"}));
         std::string url = requests->GetUrl("ads/request");
         EXPECT_EQ(url.find("device_key=") != std::string::npos, consent) << url;
-        EXPECT_EQ(url.find("ad-id-1") != std::string::npos, consent) << url;
+        // The device's own identifier may have replaced the stored one by now: the one in force counts.
+        std::string advertisingId = data->GetAdvertisingId();
+        ASSERT_FALSE(advertisingId.empty());
+        EXPECT_EQ(url.find(advertisingId) != std::string::npos, consent) << url;
         EXPECT_NE(url.find("&game_ab_testing="), std::string::npos);
         Relaunch();
     }
