@@ -48,7 +48,8 @@ Vector3 Transform::position() const {
 void Transform::setPosition(const Vector3& position) {
     const Transform* p = parent();
     if (!p) _localPosition = position;
-    else if (p->isPlainRoot()) _localPosition = SafeDivide(glm::inverse(kNoTurn) * (position - kOrigin), kUnit);
+    // Dividing by the unit scale, as InverseTransformPoint would, changes no value.
+    else if (p->isPlainRoot()) _localPosition = glm::inverse(kNoTurn) * (position - kOrigin);
     else _localPosition = p->InverseTransformPoint(position);
     Moved();
 }
