@@ -12,6 +12,7 @@
 #include "apps/devserver/editor/ContentCopy.h"
 #include "apps/devserver/editor/MapLayout.h"
 #include "apps/devserver/http/HttpServer.h"
+#include "apps/devserver/report/ReportCheck.h"
 #include "apps/devserver/web/WebFolder.h"
 
 namespace fs = std::filesystem;
@@ -38,28 +39,8 @@ void Answer(HttpResponse& response, const Json& answer) {
     response.body = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// How deep a JSON text nests, read before parsing so that no parser or writer recurses past the bound.
-int JsonDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 bool ParseBody(const std::string& text, Json& json, std::string& problem) {
-    if (JsonDepth(text) > kMaxJsonDepth) {
+    if (ReportCheck::NestsDeeperThan(text, kMaxJsonDepth)) {
         problem = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return false;
     }

@@ -122,8 +122,9 @@ std::string CheckSession(const json& session) {
 
 const std::string kTooDeep = "the report is nested deeper than " + std::to_string(ReportCheck::kMaxDepth) + " levels";
 
-// Whether JSON text nests arrays and objects deeper than `limit`, read without parsing it.
-bool NestsDeeperThan(const std::string& text, size_t limit) {
+}  // namespace
+
+bool ReportCheck::NestsDeeperThan(const std::string& text, size_t limit) {
     size_t depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -141,8 +142,6 @@ bool NestsDeeperThan(const std::string& text, size_t limit) {
     }
     return false;
 }
-
-}  // namespace
 
 std::string ReportCheck::Parse(const std::string& body, json& report) {
     if (NestsDeeperThan(body, kMaxDepth)) return kTooDeep;
