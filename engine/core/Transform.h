@@ -1,7 +1,7 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -17,7 +17,12 @@ namespace transform_detail {
 constexpr Quaternion kNoTurn{1, 0, 0, 0};
 constexpr Vector3 kUnit{1, 1, 1};
 constexpr Vector3 kOrigin{0, 0, 0};
-inline bool IsBits(float value, uint32_t bits) { return std::bit_cast<uint32_t>(value) == bits; }
+// memcpy rather than std::bit_cast, which the browser build's library lacks; compilers make it one move.
+inline bool IsBits(float value, uint32_t bits) {
+    uint32_t held;
+    std::memcpy(&held, &value, sizeof held);
+    return held == bits;
+}
 }  // namespace transform_detail
 
 enum class Space { World, Self };
