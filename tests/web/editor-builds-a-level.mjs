@@ -117,9 +117,10 @@ try {
   // Frames from the first; positions are fractions of the game's canvas from its top left.
   const touches = [
     [30, 'down', 0.5, 0.74], [33, 'up'],  // Play
-    [66, 'down', 0.3, 0.75], [67, 'move', 0.3, 0.62], [143, 'move', 0.53, 0.75], [161, 'up'],  // up, then right
+    // The stick is centred at (250, 400) of the 1080 × 1920 screen from its bottom left.
+    [66, 'down', 0.2315, 0.7917], [67, 'move', 0.2315, 0.66], [143, 'move', 0.46, 0.7917], [161, 'up'],  // up, then right
     [163, 'down', 0.5, 0.35], [166, 'up'],  // a cut flips the lever
-    [238, 'down', 0.3, 0.75], [239, 'move', 0.07, 0.75], [254, 'move', 0.3, 0.62], [434, 'up'],  // left, then on to the goal
+    [238, 'down', 0.2315, 0.7917], [239, 'move', 0.01, 0.7917], [254, 'move', 0.2315, 0.66], [434, 'up'],  // left, then on to the goal
   ];
   await page.click('#record');
   const frameElement = await page.waitForSelector('#player-frame iframe');
