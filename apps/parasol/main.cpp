@@ -2,6 +2,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "apps/parasol/EditorService.h"
 #include "apps/parasol/WebView.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
         return runner.Run();
     }
 #elif defined(__EMSCRIPTEN__)
+    if (options.editorService) {
+        EditorService::Serve();
+        return 0;
+    }
     if (!options.headless) {
         std::string problem;
         std::unique_ptr<WebView> view = WebView::Open(options, problem);
