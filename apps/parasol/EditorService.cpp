@@ -22,7 +22,8 @@ extern "C" {
 /// The text answered lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* parasol_editor_check(int index, const char* document) {
     static std::string answer;
-    nlohmann::json errors = MapDocumentCheck::Errors(engine::Resources::Root(), index, document);
+    static MapDocumentCheck check(engine::Resources::Root());
+    nlohmann::json errors = check.Errors(index, document);
     answer = nlohmann::json{{"errors", errors}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return answer.c_str();
 }

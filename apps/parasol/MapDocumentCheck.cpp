@@ -7,6 +7,7 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentValidator.h"
+#include "engine/content/Resources.h"
 
 namespace fs = std::filesystem;
 
@@ -55,15 +56,21 @@ std::optional<std::string> LengthenedScene(const std::optional<std::string>& sce
 
 }  // namespace
 
-nlohmann::json MapDocumentCheck::Errors(const fs::path& root, int index, const std::string& documentText) {
-    const std::string mapFile = "Maps/Map" + std::to_string(index) + ".json";
+nlohmann::json MapDocumentCheck::Errors(int index, const std::string& documentText) {
+    const std::string mapPath = "Maps/Map" + std::to_string(index), mapFile = mapPath + ".json";
     nlohmann::json errors = nlohmann::json::array();
     engine::ContentErrorCapture capture([&](const std::string& file, const std::string& path, const std::string& problem) {
         if (file == mapFile) errors.push_back({{"path", path}, {"message", problem}});
     });
-    StagedFile map(root / mapFile, documentText);
-    std::optional<StagedFile> scene;
-    if (auto lengthened = LengthenedScene(ReadFile(root / "Scenes/Game.json"), index)) scene.emplace(root / "Scenes/Game.json", *lengthened);
-    engine::ContentValidator::Validate(root);
+    {
+        StagedFile map(_root / mapFile, documentText);
+        std::optional<StagedFile> scene;
+        if (auto lengthened = LengthenedScene(ReadFile(_root / "Scenes/Game.json"), index))
+            scene.emplace(_root / "Scenes/Game.json", *lengthened);
+        if (_loaded) engine::ContentValidator::ValidateChanged({mapFile});
+        else engine::ContentValidator::Validate(_root);
+        _loaded = true;
+    }
+    engine::Resources::Forget(mapPath);  // the file is as it was again
     return errors;
 }

@@ -1,6 +1,6 @@
 // The level editor's figures on one map, in headless Chromium against a running backend:
-// frames per second while a piece is dragged, an edit's check (the backend's round trip) and
-// redraw, and the time from Play to the game's first frame.
+// frames per second while a piece is dragged, an edit's check (in the page, by the browser build)
+// and redraw, and the time from Play to the game's first frame.
 //   node bench/web/editor.mjs ADDRESS TOKEN MAP
 import { launch } from '../../tools/web/browser.mjs';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -15,7 +15,8 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 860 });
   await page.goto(address + '/editor/?map=' + map + '#token=' + token);
-  await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready && !parasolEditor.checkPending, { timeout: 60000 });
+  await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready && parasolEditor.checkerReady &&
+                             parasolEditor.checkedBy === 'page' && !parasolEditor.checkPending, { timeout: 60000 });
 
   // A drag of the first marker piece across the map for two seconds, counting animation frames.
   const [x, y] = await page.evaluate(() => {
@@ -52,7 +53,7 @@ try {
     checks.push(figures[0]);
     draws.push(figures[1]);
   }
-  console.log(`edit: ${median(checks).toFixed(1)} ms checked by the backend, ${median(draws).toFixed(2)} ms drawn (median of ${checks.length})`);
+  console.log(`edit: ${median(checks).toFixed(1)} ms checked in the page, ${median(draws).toFixed(2)} ms drawn (median of ${checks.length})`);
 
   const starts = [];
   for (let i = 0; i < 3; ++i) {
