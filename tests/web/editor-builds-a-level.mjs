@@ -91,6 +91,19 @@ try {
     return [parasolEditor.checkedBy, pairs(parasolEditor.errors), pairs((await answer.json()).errors)];
   });
   if (checkedBy !== 'page') await fail('the edit was checked by the ' + checkedBy + ', not in the page');
+  // The map is drawn by the game's renderer under the marks: the ground's pixels are the renderer's.
+  const [drawnBy, ground] = await editor(() => {
+    const scene = document.getElementById('scene'), probe = document.createElement('canvas');
+    probe.width = scene.width; probe.height = scene.height;
+    const context = probe.getContext('2d');
+    context.drawImage(scene, 0, 0);
+    const camera = parasolEditor.camera;
+    // A point of the ground between the spawner and the lever, clear of the marks.
+    const x = Math.round(scene.width / 2 + (-2 - camera.x) * camera.scale), y = Math.round(scene.height / 2 - (4 - camera.z) * camera.scale);
+    return [parasolEditor.view, Array.from(context.getImageData(x, y, 1, 1).data)];
+  });
+  if (drawnBy !== 'renderer') await fail('the map is drawn by the ' + drawnBy + ' view, not the game\'s renderer');
+  if (ground[3] === 0 || ground.slice(0, 3).every(c => c === 0)) await fail('the renderer drew no ground: ' + ground);
   if (inPage !== byBackend) await fail('the page\'s check differs from the backend\'s: ' + inPage + ' / ' + byBackend);
   step('the door linked to the lever by clicking it');
   await page.click('#inspector .field[data-field="inputsMechanismArray"] button[data-pick]');

@@ -28,4 +28,16 @@ export function checkInPage(index, doc) {
   return JSON.parse(answer).errors;
 }
 
+// The map drawn by the game's renderer on the canvas #scene, from above; false where it cannot be.
+export function viewInPage() {
+  if (engine.view === undefined) engine.view = engine.ready && engine.module.ccall('parasol_editor_view', 'number', [], []) === 1;
+  return engine.view;
+}
+export function showInPage(index, text) {
+  engine.module.ccall('parasol_editor_show', null, ['number', 'string'], [index, text]);
+}
+export function drawInPage(camera, width, height) {
+  engine.module._parasol_editor_draw(camera.x, camera.z, camera.scale, width, height);
+}
+
 export const pageEngine = engine;
