@@ -24,7 +24,7 @@ std::unique_ptr<EditorScene> EditorScene::Open(std::string& error) {
     attributes.alpha = false;
     attributes.depth = true;
     attributes.stencil = false;
-    attributes.antialias = true;
+    attributes.antialias = false;
     attributes.preserveDrawingBuffer = true;  // the page (and its tests) may read the view after it is shown
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) {

@@ -10,15 +10,14 @@ import { draw, eventWorld, fitView, frame, pieceAt, snap, view } from './view.js
 
 // ---- checks -------------------------------------------------------------------------------
 
-// In the page, by the browser build, once per animation frame at most (a drag's moves come faster);
-// by the backend until the build has loaded.
+// In the page, by the browser build, in the frame that draws the edit (once a frame however fast
+// a drag's moves come); by the backend until the build has loaded.
 let checkTimer = null, checkQueued = false;
 function check() {
   state.checkPending = true;
   if (pageEngine.ready) {
-    if (checkQueued) return;
     checkQueued = true;
-    requestAnimationFrame(() => { checkQueued = false; checkNow(); });
+    draw();
     return;
   }
   clearTimeout(checkTimer);
@@ -29,9 +28,20 @@ function check() {
     if (serial !== state.checkSerial) return;  // an edit came since: its own check follows
     if (pageEngine.ready) return;  // the page's own check has taken over
     checked(answer.errors, performance.now() - started, 'backend', code !== 200 && answer.error);
+    draw();
   }, 60);
 }
-function checkNow() {
+let checkedLastFrame = false;
+hooks.beforeDraw = () => {
+  // While a piece is dragged, every other frame: the drag keeps the display's pace, and the drop
+  // is checked in the frame that draws it.
+  if (!checkQueued || (state.dragging && checkedLastFrame)) {
+    checkedLastFrame = false;
+    if (checkQueued) draw();
+    return;
+  }
+  checkQueued = false;
+  checkedLastFrame = true;
   ++state.checkSerial;
   const started = performance.now();
   let errors = null;
@@ -45,14 +55,16 @@ function checkNow() {
     return;
   }
   checked(errors, performance.now() - started, 'page', null);
-}
+};
 function checked(errors, ms, where, problem) {
   state.lastCheckMs = ms;
   state.checkedBy = where;
   state.checkPending = false;
   if (problem) { status('The check failed: ' + problem, true); return; }
   state.errors = errors;
-  showAll();
+  showObjects();
+  showInspector();
+  showErrors();
 }
 
 view.addEventListener('pointerdown', event => {

@@ -1,6 +1,6 @@
 // The map drawn from above on a grid, with the editor's camera (zoom and pan), and which piece
 // stands under a point.
-import { $, FINE, STEP, SPAWNER, children, errorsOf, isSpawner, round, state, templateOf, vector } from './document.js';
+import { $, FINE, STEP, SPAWNER, children, errorsOf, hooks, isSpawner, round, state, templateOf, vector } from './document.js';
 import { drawInPage, pageEngine, showInPage, viewInPage } from './engine.js';
 
 export const view = $('view');
@@ -62,6 +62,8 @@ function drawScene() {
   return true;
 }
 export function drawNow() {
+  const frameStarted = performance.now();
+  hooks.beforeDraw();  // an edit's check, so that its errors show in the frame that shows the edit
   const started = performance.now();
   context.setTransform(1, 0, 0, 1, 0, 0);
   if (drawScene()) {
@@ -77,6 +79,7 @@ export function drawNow() {
     .sort((a, b) => (b.volume - a.volume) || vector(a.child, 'position', [0, 0, 0])[1] - vector(b.child, 'position', [0, 0, 0])[1]);
   for (const { child, index } of order) drawPiece(child, index);
   state.lastDrawMs = performance.now() - started;
+  state.lastFrameMs = performance.now() - frameStarted;
 }
 export function drawGrid() {
   const s = state.camera.scale;
