@@ -10,8 +10,8 @@ import { draw, eventWorld, fitView, frame, pieceAt, snap, view } from './view.js
 
 // ---- checks -------------------------------------------------------------------------------
 
-// In the page, by the browser build, in the frame that draws the edit (once a frame however fast
-// a drag's moves come); by the backend until the build has loaded.
+// In the page, by the browser build, in the frame that draws the edit; by the backend until the
+// build has loaded.
 let checkTimer = null, checkQueued = false;
 function check() {
   state.checkPending = true;
@@ -360,7 +360,7 @@ async function start() {
   const engine = await engineLoaded;
   state.checkerReady = !engine.failed;
   if (engine.failed) status('Checks go to the backend: ' + engine.failed, true);
-  else check();
+  else if ($('broken').hidden) check();  // a file that is not JSON keeps its own errors until mended
 }
 hooks.changed = () => { showAll(); check(); };
 hooks.stopPlacing = () => chooseTool(null);
