@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "apps/parasol/WebView.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateReader.h"
@@ -17,23 +18,13 @@ constexpr float kCameraHeight = 40;  // above the ground, so that the sun's shad
 }  // namespace
 
 std::unique_ptr<EditorScene> EditorScene::Open(std::string& error) {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.alpha = false;
-    attributes.depth = true;
-    attributes.stencil = false;
-    attributes.antialias = false;
-    attributes.preserveDrawingBuffer = true;  // the page (and its tests) may read the view after it is shown
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+    int context = WebView::CreateContext(kCanvas);
     if (context <= 0) {
         error = "this browser offers no WebGL 2 on the editor's canvas";
         return nullptr;
     }
-    emscripten_webgl_make_context_current(context);
     auto scene = std::unique_ptr<EditorScene>(new EditorScene());
-    scene->_context = static_cast<int>(context);
+    scene->_context = context;
     scene->_renderer = std::make_unique<engine::gl::GlRenderer>();
     if (std::string problem = scene->_renderer->Initialize(); !problem.empty()) {
         error = problem;
