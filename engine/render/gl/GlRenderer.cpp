@@ -531,7 +531,7 @@ void GlRenderer::DrawLine(const LineRenderer& line, const View& view) {
 
 void GlRenderer::DrawParticles(World& world, const View& view) {
     _batch.Begin(view.viewProj);
-    _batch.SetTexture(_textures.white());
+    _batch.SetSolid();  // round, soft-edged sprites of plain colour
     for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>())
         if (system->isActiveAndEnabled() && system->particleCount() > 0) DrawParticleSystem(*system, view);
     _batch.Flush();

@@ -117,19 +117,16 @@ void GlUiRenderer::DrawTree(GameObject& object, const RectTransform::Placement& 
     for (const auto& child : object.children()) DrawTree(*child, placed, canvas);
 }
 
-void GlUiRenderer::UseText() { UseFont(_regular); }
-
 void GlUiRenderer::UseFont(const GlFont& font) {
     if (font.loaded()) _batch.SetCoverageTexture(font.texture());
     else _batch.SetTexture(_textures.white());
 }
 
 void GlUiRenderer::SolidRect(const Vector2& min, const Vector2& max, const Vector4& color, float radius) {
-    UseText();
-    const Vector2 uv = _regular.loaded() ? _regular.solidUv() : Vector2(0.5f);
+    _batch.SetSolid();
     const Vector2 half = (max - min) * 0.5f;
     auto corner = [&](float x, float y, float sx, float sy) {
-        return QuadVertex{Vector3(x, y, 0), uv, color, {sx * half.x, sy * half.y}, half, radius};
+        return QuadVertex{Vector3(x, y, 0), {0, 0}, color, {sx * half.x, sy * half.y}, half, radius};
     };
     _batch.Quad(corner(min.x, min.y, -1, -1), corner(max.x, min.y, 1, -1), corner(max.x, max.y, 1, 1),
                 corner(min.x, max.y, -1, 1));
@@ -161,11 +158,8 @@ void GlUiRenderer::DrawImage(const Image& image, const Rect& area, float scale) 
         return;
     }
     if (sprite) _batch.SetTexture(_textures.Get(sprite->file()));
-    else UseText();
-    const Vector2 solid = _regular.loaded() ? _regular.solidUv() : Vector2(0.5f);
-    auto vertex = [&](const Vector2& fraction) {
-        return Flat(rect.min() + fraction * rect.size(), sprite ? fraction : solid, color);
-    };
+    else _batch.SetSolid();
+    auto vertex = [&](const Vector2& fraction) { return Flat(rect.min() + fraction * rect.size(), fraction, color); };
     if (amount >= 1 || image.fillMethod == FillMethod::Horizontal || image.fillMethod == FillMethod::Vertical) {
         Vector2 low(0, 0), high(1, 1);
         if (amount < 1) {

@@ -42,7 +42,6 @@ private:
     void DrawRuns(const std::vector<TextRun>& runs, const Color& color, float fontSize, int alignment, const Rect& rect,
                   float scale);
     void SolidRect(const Vector2& min, const Vector2& max, const Vector4& color, float radius = 0);
-    void UseText();
     void UseFont(const GlFont& font);
 
     GlQuadBatch& _batch;
