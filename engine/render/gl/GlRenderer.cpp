@@ -48,10 +48,9 @@ uniform vec3 uCamera;
 uniform vec3 uHorizon;
 out vec3 vAmbient;
 out vec3 vSun;
-out vec4 vLightSpace;
+out vec3 vShadow;
 out vec2 vFloor;
 out float vFloorWeight;
-out float vBias;
 out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -61,8 +60,10 @@ void main() {
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     vAmbient = uColor.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + edge * edge * edge * 0.18 * uHorizon;
     vSun = uColor.rgb * uSunColor * facing;
-    vBias = mix(0.0025, 0.0006, facing);
-    vLightSpace = uLight * world;
+    // The light's projection is orthographic (w stays 1), so where the point falls in the shadow
+    // map, and the depth it is compared with, are linear across a triangle: worked out here once.
+    vec3 light = (uLight * world).xyz * 0.5 + 0.5;
+    vShadow = vec3(light.xy, light.z - mix(0.0025, 0.0006, facing));
     vFloor = world.xz;
     vFloorWeight = n.y > 0.999 ? 1.0 : 0.0;
     vFog = clamp((distance(uCamera, world.xyz) - 40.0) / 80.0, 0.0, 1.0);
@@ -73,19 +74,17 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vAmbient;
 in vec3 vSun;
-in vec4 vLightSpace;
+in vec3 vShadow;
 in vec2 vFloor;
 in float vFloorWeight;
-in float vBias;
 in float vFog;
 uniform float uAlpha;
 uniform vec3 uHorizon;
 uniform sampler2DShadow uShadow;
 out vec4 outColor;
 void main() {
-    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     // One linear-filtered comparison already blends the four nearest texels.
-    float lit = p.z > 1.0 ? 1.0 : texture(uShadow, vec3(p.xy, p.z - vBias));
+    float lit = vShadow.z > 1.0 ? 1.0 : texture(uShadow, vShadow);
     vec3 color = vAmbient + vSun * lit;
     // A faint metre grid on floors (facing straight up) shows how fast things move.
     if (vFloorWeight > 0.999) {  // every corner of the triangle faces up
@@ -326,8 +325,11 @@ void GlRenderer::Render(World& world, int width, int height) {
 
     GatherShapes(world, view, light);
 
-    glDisable(GL_CULL_FACE);  // the shadow pass draws both sides, which keeps thin shapes' shadows
     glDepthMask(GL_TRUE);
+    // The view's and the light's projections are both left-handed (z forward), which turns
+    // outward faces clockwise on screen and in the shadow map.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     DrawShadows(light);
     glViewport(0, 0, width, height);
     // The sky covers every pixel the shapes leave, so only depth needs clearing.
@@ -335,10 +337,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    // The view's projection is left-handed (z forward), which turns outward faces clockwise on screen.
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
     DrawMeshes(view, light, _opaque);
     glDisable(GL_CULL_FACE);
     // The sky after the opaque shapes, at the far plane: only the pixels they left are shaded.
@@ -432,6 +431,11 @@ void GlRenderer::DrawShadows(const Matrix4& light) {
     _depth.Use();
     for (int index : _casters) {  // see-through shapes cast no shadow
         const Shape& shape = _shapes[static_cast<size_t>(index)];
+        // A closed shape's faces turned from the sun lie behind those turned to it, so they
+        // never reach the map: leaving them out halves its pixels (the floors' undersides,
+        // as large as their tops). A plane has one side and casts with both.
+        if (shape.mesh->mesh == PrimitiveType::Plane) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
         _depth.Set("uLightModel", light * shape.model);
         _meshes[static_cast<int>(shape.mesh->mesh)]->Draw();
         ++_stats.drawCalls;
