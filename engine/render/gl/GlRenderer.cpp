@@ -337,6 +337,8 @@ void GlRenderer::Render(World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    DrawOccluders(world);
     glEnable(GL_CULL_FACE);
     DrawMeshes(view, light, _opaque);
     glDisable(GL_CULL_FACE);
@@ -568,28 +570,53 @@ void GlRenderer::DrawParticleSystem(const ParticleSystem& system, const View& vi
     }
 }
 
+namespace {
+
+// The root canvases drawn this frame, on the screen or in the scene.
+std::vector<Canvas*> RootCanvases(World& world, bool screenSpace) {
+    std::vector<Canvas*> found;
+    if (UiSystem* ui = world.FindSystem<UiSystem>())
+        for (Canvas* canvas : ui->canvases())
+            if (canvas->isActiveAndEnabled() && canvas->isRootCanvas() && canvas->isScreenSpace() == screenSpace)
+                found.push_back(canvas);
+    return found;
+}
+
+// The interface is laid out in the Screen's pixels; it covers the framebuffer whatever its size.
+Matrix4 ScreenToClip() {
+    return glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f, static_cast<float>(Screen::height()), -1.0f, 1.0f);
+}
+
+}  // namespace
+
+// The screen's interface is drawn over the scene with no depth test, so the scene's pixels under
+// its opaque panels never show: the depth test turns them away once those panels' insides hold
+// the nearest depth (only the depth is written here; the panels themselves are drawn last).
+void GlRenderer::DrawOccluders(World& world) {
+    Matrix4 toNearPlane = ScreenToClip();
+    toNearPlane[2][2] = 0;
+    toNearPlane[3][2] = -1;  // every point at clip z -1: depth 0, in front of the whole scene
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    _batch.Begin(toNearPlane);
+    for (Canvas* canvas : RootCanvases(world, true)) _ui.DrawOccluders(*canvas);
+    _batch.Flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlRenderer::DrawCanvases(World& world, const View& view, int width, int height) {
-    UiSystem* ui = world.FindSystem<UiSystem>();
-    if (!ui) return;
-    std::vector<Canvas*> screen, inWorld;
-    for (Canvas* canvas : ui->canvases()) {
-        if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-        (canvas->isScreenSpace() ? screen : inWorld).push_back(canvas);
-    }
-    for (Canvas* canvas : inWorld) {
+    std::vector<Canvas*> screen = RootCanvases(world, true);
+    for (Canvas* canvas : RootCanvases(world, false)) {
         _batch.Begin(view.viewProj * GlUiRenderer::CanvasToWorld(*canvas));
         _ui.DrawCanvas(*canvas);
         ++_stats.canvases;
     }
     _batch.Flush();
-    // The interface is laid out in the Screen's pixels; it covers the framebuffer whatever its size.
     (void)width;
     (void)height;
     glDisable(GL_DEPTH_TEST);
     std::stable_sort(screen.begin(), screen.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    _batch.Begin(glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f, static_cast<float>(Screen::height()), -1.0f,
-                            1.0f));
+    _batch.Begin(ScreenToClip());
     for (Canvas* canvas : screen) {
         _ui.DrawCanvas(*canvas);
         ++_stats.canvases;

@@ -93,6 +93,7 @@ private:
     void DrawParticles(World& world, const View& view);
     void DrawParticleSystem(const ParticleSystem& system, const View& view);
     void DrawLine(const LineRenderer& line, const View& view);
+    void DrawOccluders(World& world);
     void DrawCanvases(World& world, const View& view, int width, int height);
     void CheckErrors();
 
