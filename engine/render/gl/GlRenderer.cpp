@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/gl/SkyTiles.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
@@ -106,19 +107,23 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// The ray through each corner of the screen-covering triangle, from the camera to the far plane.
-// Every point of that plane lies at the same depth, so the ray interpolates across the screen
-// exactly, and the pixels are spared a matrix and a division each.
+// The sky lies at this depth, behind everything the view's far plane keeps but just before it.
+constexpr float kSkyDepth = 0.9999f;
+
+// The ray through each corner of the sky's rectangles, from the camera to the far plane. Every
+// point of that plane lies at the same depth, so the ray interpolates across the screen exactly,
+// and the pixels are spared a matrix and a division each.
 const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aCorner;
 uniform mat4 uInverseViewProj;
 uniform vec3 uCamera;
+uniform float uDepth;
 out vec3 vRay;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vec2 ndc = corner * 2.0 - 1.0;
+    vec2 ndc = aCorner;
     vec4 far = uInverseViewProj * vec4(ndc, 1.0, 1.0);
     vRay = far.xyz / far.w - uCamera;
-    gl_Position = vec4(ndc, 0.9999, 1.0);
+    gl_Position = vec4(ndc, uDepth, 1.0);
 }
 )";
 
@@ -216,7 +221,8 @@ GlRenderer::GlRenderer() : _ui(_batch, _textures) {}
 GlRenderer::~GlRenderer() {
     if (_shadowMap) glDeleteTextures(1, &_shadowMap);
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
-    if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
+    if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
+    if (_skyVbo) glDeleteBuffers(1, &_skyVbo);
     if (_lineVao) glDeleteVertexArrays(1, &_lineVao);
     if (_lineVbo) glDeleteBuffers(1, &_lineVbo);
 }
@@ -266,7 +272,12 @@ std::string GlRenderer::Initialize() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) return "the shadow map's framebuffer is incomplete";
 
-    glGenVertexArrays(1, &_emptyVao);
+    glGenVertexArrays(1, &_skyVao);
+    glGenBuffers(1, &_skyVbo);
+    glBindVertexArray(_skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _skyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
     glGenVertexArrays(1, &_lineVao);
     glGenBuffers(1, &_lineVbo);
     glBindVertexArray(_lineVao);
@@ -343,7 +354,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     DrawMeshes(view, light, _opaque);
     glDisable(GL_CULL_FACE);
     // The sky after the opaque shapes, at the far plane: only the pixels they left are shaded.
-    DrawSky(view);
+    DrawSky(view, width, height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawMeshes(view, light, _seeThrough);
@@ -446,7 +457,19 @@ void GlRenderer::DrawShadows(const Matrix4& light) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawSky(const View& view) {
+// Only where the opaque boxes leave the screen open: the depth test would turn the sky away
+// everywhere else, but only after llvmpipe had walked every one of those pixels.
+void GlRenderer::DrawSky(const View& view, int width, int height) {
+    std::vector<Matrix4> boxes;
+    for (int index : _opaque)
+        if (_shapes[static_cast<size_t>(index)].mesh->mesh == PrimitiveType::Cube)
+            boxes.push_back(_shapes[static_cast<size_t>(index)].model);
+    std::vector<Vector2> corners;
+    for (const Vector4& tile : SkyTiles(view.viewProj, boxes, width, height, kSkyDepth - 0.0009f))
+        corners.insert(corners.end(), {{tile.x, tile.y}, {tile.z, tile.y}, {tile.z, tile.w},
+                                       {tile.x, tile.y}, {tile.z, tile.w}, {tile.x, tile.w}});
+    _stats.skyTiles = static_cast<int>(corners.size() / 6);
+    if (corners.empty()) return;
     const Vector3 zenith = ToVector3(view.sky);
     const Vector3 horizon = glm::mix(zenith, Vector3(1), 0.72f);
     glDepthMask(GL_FALSE);
@@ -457,8 +480,11 @@ void GlRenderer::DrawSky(const View& view) {
     _sky.Set("uHorizon", horizon);
     _sky.Set("uGround", horizon * Vector3(0.9f, 0.93f, 0.96f));
     _sky.Set("uToSun", kToSun);
-    glBindVertexArray(_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    _sky.Set("uDepth", kSkyDepth);
+    glBindVertexArray(_skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vector2)), corners.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
     ++_stats.drawCalls;
     glDepthMask(GL_TRUE);
 }
