@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "apps/devserver/server/DevServer.h"
@@ -16,9 +18,16 @@ const char* kUsage =
     "usage: devserver [--port N] [--db FILE|CONNINFO] [--host ADDRESS] [--campaigns FILE] [--max-body BYTES]\n"
     "                 [--request-timeout SECONDS] [--share-port] [--web DIR] [--threads N] [--device-rate N]\n"
     "                 [--admin-token-file FILE] [--max-connections N] [--max-connections-per-client N]\n"
+    "                 [--editor CONTENT_DIR --replays DIR [--game FILE]]\n"
+    "                 [--read-db CONNINFO] [--keep-days N]\n"
+    "                 [--time-zone ZONE]\n"
     "  serves the development backend on http://ADDRESS:N (default 127.0.0.1:8787)\n"
     "  --db FILE|CONNINFO         a SQLite file (default devserver.db), or a PostgreSQL database:\n"
     "                             postgresql://USER@HOST:PORT/DB or libpq's 'host=... dbname=...' form\n"
+    "  --read-db CONNINFO         the analyses and the dashboard read this standby of the PostgreSQL store\n"
+    "                             (libpq's form; host=A,B target_session_attrs=prefer-standby follows failovers)\n"
+    "  --keep-days N              drop the raw reports of the days before the last N (PostgreSQL; checked\n"
+    "                             hourly); the analyses keep every figure, and no key is stored twice\n"
     "  --threads N                threads of the event loop (default 8)\n"
     "  --device-rate N            session reports a second one device key may send (default 5; 0: no limit)\n"
     "  --max-body BYTES           larger request bodies, in any framing, are refused (default 1048576)\n"
@@ -28,7 +37,13 @@ const char* kUsage =
     "  --max-connections-per-client N  connections one client address may hold (default 256)\n"
     "  --share-port               listen even where another backend listens (SO_REUSEPORT, both must ask)\n"
     "  --admin-token-file FILE    turns on the admin endpoints (PUT /api/config), for requests that carry\n"
-    "                             Authorization: Bearer and the token this file holds\n";
+    "                             Authorization: Bearer and the token this file holds (at least 128 bits,\n"
+    "                             in a file of the owner's alone); stored data is then read with it too\n"
+    "  --time-zone ZONE           the analyses' days: UTC (default) or an offset such as +02:00\n"
+    "  --editor CONTENT_DIR       serves the level editor at /editor/ (its page needs --web DIR), writing the\n"
+    "  --replays DIR              maps of CONTENT_DIR and their replays in DIR; needs --admin-token-file\n"
+    "  --game FILE                the native game that checks and plays them (default: ../parasol/parasol\n"
+    "                             beside this program)\n";
 
 bool ParsePositive(const std::string& text, long max, long& value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -65,6 +80,8 @@ int main(int argc, char** argv) {
             options.maxConnections = static_cast<size_t>(number);
         else if (arg == "--max-connections-per-client" && ParsePositive(value, 1000000, number) && number > 0)
             options.maxConnectionsPerClient = static_cast<size_t>(number);
+        else if (arg == "--read-db") options.readDb = value;
+        else if (arg == "--keep-days" && ParsePositive(value, 100000, number) && number > 0) options.keepDays = static_cast<int>(number);
         else if (arg == "--threads" && ParsePositive(value, 256, number) && number > 0) options.threads = static_cast<int>(number);
         else if (arg == "--device-rate" && ParsePositive(value, 1000000, number)) {
             options.deviceReportsPerSecond = static_cast<double>(number);
@@ -74,11 +91,29 @@ int main(int argc, char** argv) {
         else if (arg == "--campaigns") options.campaignsPath = value;
         else if (arg == "--web") options.webDir = value;
         else if (arg == "--admin-token-file") options.adminTokenFile = value;
+        else if (arg == "--editor") options.editorContentDir = value;
+        else if (arg == "--replays") options.editorReplaysDir = value;
+        else if (arg == "--game") options.editorGame = value;
+        else if (arg == "--time-zone") {
+            std::string problem;
+            std::optional<devserver::TimeZone> zone = devserver::TimeZone::Parse(value, problem);
+            if (!zone) {
+                std::fprintf(stderr, "devserver: %s\n", problem.c_str());
+                return 2;
+            }
+            options.timeZone = *zone;
+        }
         else {
             std::fprintf(stderr, "devserver: bad option %s %s\n%s", arg.c_str(), value.c_str(), kUsage);
             return 2;
         }
     }
+    if (!options.editorContentDir.empty() && options.editorReplaysDir.empty()) {
+        std::fprintf(stderr, "devserver: --editor needs --replays DIR\n%s", kUsage);
+        return 2;
+    }
+    if (options.editorGame.empty())
+        options.editorGame = (std::filesystem::absolute(argv[0]).parent_path() / "../parasol/parasol").lexically_normal().string();
     // Interrupts are taken by this thread alone (the server's threads inherit the mask), so the
     // server is stopped outside any signal handler.
     sigset_t stopSignals;

@@ -279,8 +279,11 @@ int HeadlessRunner::Run() {
         if (!_options.scriptFile.empty()) {
             failure = script.Run(*this);
         } else {
+            Game* game = VNBehaviour::GAME->get();
+            if (_options.untilLevelEnds && game)
+                game->onStateChange.Add([this](States state) { _levelEnded |= state == States::Win || state == States::Lose; });
             int limit = FrameLimit();
-            while (_frames < limit && !engine::Application::quitRequested()) StepFrame();
+            while (_frames < limit && !engine::Application::quitRequested() && !_levelEnded) StepFrame();
         }
     }
     FlushTrace();

@@ -97,4 +97,5 @@ private:
     };
     std::vector<TraceLine> _pendingTrace;  // this frame's lines, in the order they happened
     int _frames = 0;
+    bool _levelEnded = false;  ///< a Win or a Lose came (what --until-level-ends waits for)
 };

@@ -43,7 +43,7 @@ const char* LaunchOptions::Usage() {
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--record FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
            "               [--window WxH] [--screenshot FILE] [--draw-every N] [--validate-content [DIR]]\n"
-           "               [--dev-backend [URL]]\n";
+           "               [--until-level-ends] [--export-kit] [--dev-backend [URL]]\n";
 }
 
 const char* LaunchOptions::Help() {
@@ -66,6 +66,8 @@ const char* LaunchOptions::Help() {
            "  --draw-every N         a window run that keeps no real time draws every Nth frame (1 to 99)\n"
            "  --validate-content [DIR]  loads every content file, prints each problem, fails on any\n"
            "  --dev-backend [URL]    reports to the development backend (default http://127.0.0.1:8787/v)\n"
+           "  --until-level-ends     a run without a script stops at the first win or loss\n"
+           "  --export-kit           prints the templates a map may place, with their fields, as JSON\n"
            "  -h, --help             this text\n";
 }
 
@@ -150,6 +152,10 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
                     return false;
                 }
             }
+        } else if (arg == "--until-level-ends") {
+            untilLevelEnds = true;
+        } else if (arg == "--export-kit") {
+            exportKit = true;
         } else if (arg == "--validate-content") {
             validateContent = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') validateDir = argv[++i];

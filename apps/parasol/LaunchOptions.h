@@ -18,10 +18,12 @@ struct LaunchOptions {
     std::string scenePath = "Scenes/Game";
     bool validateContent = false;
     std::string validateDir;
+    bool exportKit = false;               ///< --export-kit: prints the level kit's templates and fields as JSON
     std::string scriptFile;
     std::string traceFile;
     std::string journalFile;
     std::string recordFile;               ///< --record: the script of what the player did, written at exit
+    bool untilLevelEnds = false;          ///< --until-level-ends: a run without a script ends at the first Win or Lose
     std::string simulationFile;           ///< JSON settings file for the simulated services
     std::vector<std::string> simulation;  ///< "key=value" settings for the simulated services
     bool devBackend = false;              ///< --dev-backend: requests go to the development backend

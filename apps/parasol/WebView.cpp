@@ -36,6 +36,7 @@ std::unique_ptr<WebView> WebView::Open(const LaunchOptions& options, std::string
         return nullptr;
     }
     view->_realTime = options.scriptFile.empty() && !options.frames && !options.seconds;
+    view->_fixedStep = !options.recordFile.empty();
     engine::Log::Info("Canvas " + std::to_string(view->_width) + " x " + std::to_string(view->_height) + ", WebGL 2");
     return view;
 }
@@ -80,7 +81,8 @@ std::string WebView::Screenshot(engine::World& world, const std::string& file) {
 }
 
 double WebView::NextFrameSeconds() {
-    if (!_realTime) return HeadlessRunner::kFrameSeconds;
+    // A recorded run steps as its replay will, whatever the page's pace: the animation frames pace it.
+    if (!_realTime || _fixedStep) return HeadlessRunner::kFrameSeconds;
     double now = emscripten_get_now();
     // A long gap (a stall, a debugger) counts as one slow frame, not a leap through the level.
     double seconds = _lastFrameMs < 0 ? HeadlessRunner::kFrameSeconds : std::min((now - _lastFrameMs) / 1000.0, 0.1);

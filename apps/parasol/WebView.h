@@ -29,6 +29,7 @@ private:
     int _context = 0;
     std::unique_ptr<engine::gl::GlRenderer> _renderer;
     bool _realTime = false;
+    bool _fixedStep = false;  ///< a recorded run: 1/60 s of game time a frame
     double _lastFrameMs = -1;
     int _width = 0;
     int _height = 0;

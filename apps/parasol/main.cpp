@@ -12,9 +12,11 @@
 #include "apps/parasol/HeadlessRunner.h"
 #include "apps/parasol/LaunchOptions.h"
 #include "engine/content/ContentValidator.h"
+#include "engine/content/KitExport.h"
 #include "engine/content/Resources.h"
 #include "framework/backend/RequestManager.h"
 #include "game/assembly/ModuleTypes.h"
+#include "game/flow/VNBootstrapper.h"
 #ifdef PARASOL_HAS_WINDOW
 #include "apps/parasol/WindowView.h"
 #include "engine/audio/openal/OpenAlBackend.h"
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
         int errors = engine::ContentValidator::Validate(engine::Resources::Root());
         std::printf("content %s: %d error%s\n", engine::Resources::Root().string().c_str(), errors, errors == 1 ? "" : "s");
         return errors == 0 ? 0 : 1;
+    }
+    if (options.exportKit) {
+        std::printf("%s\n", engine::KitExport::Build({VNBootstrapper::kTemplate}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        return 0;
     }
     if (std::string problem = ContentFolderProblem(engine::Resources::Root(), options.scenePath); !problem.empty()) {
         std::fprintf(stderr, "parasol: %s\n", problem.c_str());

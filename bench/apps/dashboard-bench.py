@@ -6,8 +6,9 @@ PostgreSQL (a private cluster of its own, scripts/pg-private).
     bench/apps/dashboard-bench.py --bin build/release [--reports 1000000] [--stores sqlite,postgres]
                                   [--dir DIR] [--record]
 
-Prints, per store: the fill time, and the median, 95th percentile and worst time of GET / and of
-GET /api/analyses over 30 requests each after one to warm up. --record writes the figures into
+Prints, per store: the fill time, and the median, 95th percentile and worst time of GET /, of GET /
+with filters applied (a date range, a country, a version and an ad network, as a publisher narrows
+it) and of GET /api/analyses over 30 requests each after one to warm up. --record writes the figures into
 bench/baselines.json as dashboard.<store>.*. The store is made in DIR (default: a new folder in
 the temporary folder), which needs about 2 GB per million reports and store; it is removed after.
 """
@@ -58,6 +59,16 @@ def serve(devserver, db):
     return server, found.group(1)
 
 
+def filtered_path():
+    # The last 30 days, one country, one version, one network: the made-up players' own values.
+    today = int(time.time() // 86400)
+    day = lambda d: time.strftime("%Y-%m-%d", time.gmtime(d * 86400))
+    return f"/?from={day(today - 29)}&to={day(today)}&country=FR&version=0.1.1&network=SimNetworkB"
+
+
+FILTERED = filtered_path()
+
+
 def run_store(args, store, work):
     if store == "sqlite":
         db = os.path.join(work, "bench.db")
@@ -73,11 +84,13 @@ def run_store(args, store, work):
         server, base = serve(os.path.join(args.bin, "apps/devserver/devserver"), db)
         try:
             page = measure(base, "/")
+            filtered = measure(base, FILTERED)
             figures = measure(base, "/api/analyses")
         finally:
             server.terminate()
             server.wait()
-        return {"fill_s": fill_s, "reports_per_s": args.reports / fill_s, "page": page, "analyses": figures}
+        return {"fill_s": fill_s, "reports_per_s": args.reports / fill_s, "page": page, "filtered": filtered,
+                "analyses": figures}
     finally:
         if store == "postgres":
             subprocess.run([os.path.join(ROOT, "scripts", "pg-private"), "stop", cluster], check=False)
@@ -92,6 +105,8 @@ def record(args, results):
         prefix = f"dashboard.{store}."
         entries = {"page_median_ms": (result["page"]["median_ms"], "ms", "lower"),
                    "page_p95_ms": (result["page"]["p95_ms"], "ms", "lower"),
+                   "filtered_page_median_ms": (result["filtered"]["median_ms"], "ms", "lower"),
+                   "filtered_page_p95_ms": (result["filtered"]["p95_ms"], "ms", "lower"),
                    "analyses_median_ms": (result["analyses"]["median_ms"], "ms", "lower"),
                    "fill_s": (result["fill_s"], "s", "lower")}
         for name, (value, unit, better) in entries.items():
@@ -123,6 +138,7 @@ def main():
         print(f"{store}: {args.reports} reports filled in {r['fill_s']:.1f} s ({r['reports_per_s']:.0f}/s); "
               f"GET / median {r['page']['median_ms']:.1f} ms, p95 {r['page']['p95_ms']:.1f} ms, "
               f"max {r['page']['max_ms']:.1f} ms ({r['page']['bytes']} bytes); "
+              f"filtered median {r['filtered']['median_ms']:.1f} ms, p95 {r['filtered']['p95_ms']:.1f} ms; "
               f"GET /api/analyses median {r['analyses']['median_ms']:.1f} ms", flush=True)
     if args.record:
         record(args, results)

@@ -268,4 +268,9 @@ const TypeInfo* detail::RecordTypeOf() {
     return &TypeRegistry::Register<T>();
 }
 
+template <class T>
+const TypeInfo* detail::RefTargetOf() {
+    return TypeRegistry::Find<T>();
+}
+
 }  // namespace engine

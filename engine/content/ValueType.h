@@ -55,6 +55,8 @@ struct ValueType {
     Object* (*resolve)(GameObject& object) = nullptr;
     Object* (*getRef)(const void* value) = nullptr;
     void (*setRef)(void* value, Object* object) = nullptr;
+    /// The reflected type a reference points at (null for a game object or an unreflected type).
+    const TypeInfo* (*refTarget)() = nullptr;
 
     // AssetRef
     std::type_index assetType = typeid(void);
@@ -107,6 +109,8 @@ template <class T> Object* Resolve(GameObject& object) {
 
 /// Registers a nested record's type on first use (defined in TypeInfo.h).
 template <class T> const TypeInfo* RecordTypeOf();
+/// The reflected type of a reference's target, once registered (defined in TypeInfo.h).
+template <class T> const TypeInfo* RefTargetOf();
 
 template <class T> ValueType MakeValueType() {
     ValueType type{};
@@ -141,6 +145,7 @@ template <class T> ValueType MakeValueType() {
         type.resolve = &Resolve<Target>;
         type.getRef = [](const void* v) -> Object* { return static_cast<const T*>(v)->get(); };
         type.setRef = [](void* v, Object* o) { *static_cast<T*>(v) = dynamic_cast<Target*>(o); };
+        type.refTarget = &RefTargetOf<Target>;
     } else if constexpr (IsSharedPtr<T>::value) {
         using Target = typename IsSharedPtr<T>::Target;
         type.kind = ValueKind::AssetRef;

@@ -15,6 +15,11 @@ GameObject::GameObject(std::string name) {
     _components.push_back(std::move(transform));
 }
 
+void GameObject::LinkParent(GameObject* parent) {
+    _parent = parent;
+    _transform->_parent = parent ? parent->_transform : nullptr;
+}
+
 GameObject::~GameObject() {
     // Children first, then components last to first, so nothing sees a half-gone parent.
     _children.clear();
@@ -51,7 +56,7 @@ void GameObject::RemoveComponentAt(size_t index) {
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     if (_world) return _world->Adopt(std::move(child), this);
-    raw->_parent = this;
+    raw->LinkParent(this);
     _children.push_back(std::move(child));
     return raw;
 }
@@ -60,7 +65,7 @@ std::vector<std::unique_ptr<GameObject>> GameObject::ReleaseChildren() {
     if (_world) return {};
     std::vector<std::unique_ptr<GameObject>> children;
     children.swap(_children);
-    for (auto& child : children) child->_parent = nullptr;
+    for (auto& child : children) child->LinkParent(nullptr);
     return children;
 }
 

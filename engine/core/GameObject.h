@@ -85,6 +85,8 @@ private:
 
     template <class T, class Visit> bool VisitDepthFirst(bool includeInactive, Visit&& visit) const;
     void RemoveComponentAt(size_t index);
+    /// Sets the parent, and the transform's copy of the parent's transform.
+    void LinkParent(GameObject* parent);
 
     Transform* _transform = nullptr;
     World* _world = nullptr;

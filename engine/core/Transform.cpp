@@ -16,6 +16,16 @@ std::vector<std::unique_ptr<GameObject>>* OwnerList(GameObject& object, World* w
     return world ? worldRoots : nullptr;
 }
 
+using transform_detail::kNoTurn;
+using transform_detail::kOrigin;
+using transform_detail::kUnit;
+
+Vector3 SafeDivide(const Vector3& v, const Vector3& scale) {
+    Vector3 result;
+    for (int axis = 0; axis < 3; ++axis) result[axis] = scale[axis] == 0.0f ? 0.0f : v[axis] / scale[axis];
+    return result;
+}
+
 }  // namespace
 
 void Transform::Moved() {
@@ -30,18 +40,25 @@ void Transform::MarkMoved(uint32_t round) {
 
 Vector3 Transform::position() const {
     const Transform* p = parent();
-    return p ? p->TransformPoint(_localPosition) : _localPosition;
+    if (!p) return _localPosition;
+    if (p->isPlainRoot()) return kNoTurn * (kUnit * _localPosition) + kOrigin;
+    return p->TransformPoint(_localPosition);
 }
 
 void Transform::setPosition(const Vector3& position) {
     const Transform* p = parent();
-    _localPosition = p ? p->InverseTransformPoint(position) : position;
+    if (!p) _localPosition = position;
+    // Dividing by the unit scale, as InverseTransformPoint would, changes no value.
+    else if (p->isPlainRoot()) _localPosition = glm::inverse(kNoTurn) * (position - kOrigin);
+    else _localPosition = p->InverseTransformPoint(position);
     Moved();
 }
 
 Quaternion Transform::rotation() const {
     const Transform* p = parent();
-    return p ? p->rotation() * _localRotation : _localRotation;
+    if (!p) return _localRotation;
+    if (p->isPlainRoot()) return kNoTurn * _localRotation;
+    return p->rotation() * _localRotation;
 }
 
 void Transform::setRotation(const Quaternion& rotation) {
@@ -55,16 +72,10 @@ Vector3 Transform::lossyScale() const {
     return p ? p->lossyScale() * _localScale : _localScale;
 }
 
-void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const {
+void Transform::GetWorldPoseUnder(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const {
     // Rotation and scale fold from the root down, the position from here up, in the order the
-    // separate getters use. Most objects sit at the root or one level below: those directly.
+    // separate getters use. Most objects sit one level below a root: those directly.
     const Transform* p = parent();
-    if (!p) {
-        position = _localPosition;
-        rotation = _localRotation;
-        lossyScale = _localScale;
-        return;
-    }
     if (!p->parent()) {
         rotation = p->_localRotation * _localRotation;
         lossyScale = p->_localScale * _localScale;
@@ -151,12 +162,6 @@ Vector3 Transform::TransformVector(const Vector3& vector) const {
     return p ? p->TransformVector(local) : local;
 }
 
-static Vector3 SafeDivide(const Vector3& v, const Vector3& scale) {
-    Vector3 result;
-    for (int axis = 0; axis < 3; ++axis) result[axis] = scale[axis] == 0.0f ? 0.0f : v[axis] / scale[axis];
-    return result;
-}
-
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     const Transform* p = parent();
     Vector3 inParent = p ? p->InverseTransformPoint(point) : point;
@@ -171,11 +176,6 @@ Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
     const Transform* p = parent();
     Vector3 inParent = p ? p->InverseTransformVector(vector) : vector;
     return SafeDivide(glm::inverse(_localRotation) * inParent, _localScale);
-}
-
-Transform* Transform::parent() const {
-    GameObject* p = gameObject().parent();
-    return p ? &p->transform() : nullptr;
 }
 
 Transform* Transform::root() const {
@@ -226,7 +226,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto it = std::find_if(from->begin(), from->end(), [&](const auto& owned) { return owned.get() == &self; });
         std::unique_ptr<GameObject> owned = std::move(*it);
         from->erase(it);
-        self._parent = target;
+        self.LinkParent(target);
         target->_children.push_back(std::move(owned));
     }
 

@@ -1,12 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
 namespace engine {
+
+namespace transform_detail {
+// A plain root's pose as constants. Under one, the general expressions with the parent's values
+// known let the compiler drop each product with 1 and each subtraction of 0 and keep everything
+// else (a product with 0, a sum with +0): the results stay the same to the bit, signed zeros
+// included. Most moving objects sit right under such a root.
+constexpr Quaternion kNoTurn{1, 0, 0, 0};
+constexpr Vector3 kUnit{1, 1, 1};
+constexpr Vector3 kOrigin{0, 0, 0};
+// memcpy rather than std::bit_cast, which the browser build's library lacks; compilers make it one move.
+inline bool IsBits(float value, uint32_t bits) {
+    uint32_t held;
+    std::memcpy(&held, &value, sizeof held);
+    return held == bits;
+}
+}  // namespace transform_detail
 
 enum class Space { World, Self };
 
@@ -50,7 +67,20 @@ public:
     Vector3 lossyScale() const;
     /// position(), rotation() and lossyScale() at once, in one walk up the parents, with the
     /// same results to the last bit.
-    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const;
+    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const {
+        using namespace transform_detail;
+        if (!_parent) {
+            position = _localPosition;
+            rotation = _localRotation;
+            lossyScale = _localScale;
+        } else if (_parent->isPlainRoot()) {
+            rotation = kNoTurn * _localRotation;
+            lossyScale = kUnit * _localScale;
+            position = kNoTurn * (kUnit * _localPosition) + kOrigin;
+        } else {
+            GetWorldPoseUnder(position, rotation, lossyScale);
+        }
+    }
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
     Vector3 forward() const { return rotation() * math::kForward; }
@@ -75,7 +105,7 @@ public:
     Vector3 InverseTransformDirection(const Vector3& direction) const;
     Vector3 InverseTransformVector(const Vector3& vector) const;
 
-    Transform* parent() const;
+    Transform* parent() const { return _parent; }
     /// Moves under `parent` (null: the scene root). With worldPositionStays the world pose is
     /// kept; without it the local values are kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -93,12 +123,27 @@ public:
 
 private:
     friend class World;
+    friend class GameObject;
 
     /// Marks this transform and its descendants as moved in the World's current round. Once
     /// marked, a whole subtree is marked, so a second change in the same round stops here.
     void Moved();
     void MarkMoved(uint32_t round);
+    /// A root at the origin, unturned and unscaled, to the bit (a level's or a group's root).
+    bool isPlainRoot() const {
+        using transform_detail::IsBits;
+        constexpr uint32_t kOne = 0x3f800000u;
+        return !_parent && IsBits(_localPosition.x, 0) && IsBits(_localPosition.y, 0) && IsBits(_localPosition.z, 0) &&
+               IsBits(_localRotation.w, kOne) && IsBits(_localRotation.x, 0) && IsBits(_localRotation.y, 0) &&
+               IsBits(_localRotation.z, 0) && IsBits(_localScale.x, kOne) && IsBits(_localScale.y, kOne) &&
+               IsBits(_localScale.z, kOne);
+    }
+    /// GetWorldPose below a parent that is not a plain root.
+    void GetWorldPoseUnder(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const;
 
+    // The parent's transform, kept by GameObject beside its own parent, so that world poses are
+    // read from transforms alone.
+    Transform* _parent = nullptr;
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};

@@ -85,7 +85,7 @@ void World::AdoptRoots(std::vector<std::unique_ptr<GameObject>> roots) {
 
 void World::Attach(std::unique_ptr<GameObject> object, GameObject* parent, size_t index, bool activate) {
     GameObject& raw = *object;
-    raw._parent = parent;
+    raw.LinkParent(parent);
     auto& list = parent ? parent->_children : _roots;
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
@@ -106,7 +106,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     if (it == list.end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     list.erase(it);
-    object._parent = nullptr;
+    object.LinkParent(nullptr);
     return owned;
 }
 

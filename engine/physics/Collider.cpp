@@ -56,14 +56,6 @@ void Collider::ShapePose(Vector3& position, Quaternion& rotation, Vector3& scale
     ShapePoseOf(transform(), _center, position, rotation, scale);
 }
 
-void Collider::ShapePoseOf(const Transform& transform, const Vector3& center, Vector3& position, Quaternion& rotation,
-                           Vector3& scale) {
-    Vector3 origin, lossy;
-    transform.GetWorldPose(origin, rotation, lossy);
-    position = center == Vector3(0.0f) ? origin : origin + rotation * (lossy * center);
-    scale = glm::abs(lossy);
-}
-
 Vector3 Collider::ClosestPoint(const Vector3& point) const {
     Vector3 position, scale;
     Quaternion rotation;

@@ -4,6 +4,7 @@
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/RaycastHit.h"
@@ -15,7 +16,6 @@ namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
-class Transform;
 
 /// The base of the collider shapes. A collider belongs to the nearest Rigidbody on its object or
 /// an ancestor; without one it is static and follows its transform. The transform's scale applies.
@@ -70,8 +70,14 @@ private:
 
     /// World pose of the shape's centre, and the absolute world scale.
     void ShapePose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
+    /// Inline: the physics step reads it for every collider that moved.
     static void ShapePoseOf(const Transform& transform, const Vector3& center, Vector3& position, Quaternion& rotation,
-                            Vector3& scale);
+                            Vector3& scale) {
+        Vector3 origin, lossy;
+        transform.GetWorldPose(origin, rotation, lossy);
+        position = center == Vector3(0.0f) ? origin : origin + rotation * (lossy * center);
+        scale = glm::abs(lossy);
+    }
 
     bool _isTrigger = false;
     Vector3 _center{0, 0, 0};

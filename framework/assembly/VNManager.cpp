@@ -120,6 +120,7 @@ void VNManager::Start() {
 void VNManager::ApplyRemoteConfig() {
     VNDataManager* data = gameObject().GetComponent<VNDataManager>();
     std::string kept = data ? data->GetRemoteConfig() : "";
+    _shippedConfig = vnConfig;
     if (!kept.empty()) {
         auto config = std::make_shared<VNConfig>(*vnConfig);
         if (VNRemoteConfig::Apply(kept, *config) > 0) {
@@ -130,20 +131,25 @@ void VNManager::ApplyRemoteConfig() {
     engine::Log::Info("[Pubkit][CONFIG] in force (" + configSource + "): " + VNRemoteConfig::InForce(*vnConfig));
 }
 
-// What the backend serves now is kept for the next launch; this one keeps what it started with.
+// What the backend serves now is kept for the next launch; this one keeps what it started with,
+// but for the A/B test, which enrols the player as soon as the backend has named it.
 void VNManager::FetchRemoteConfig() {
-    if (!requestManager) return;
+    if (!requestManager) return MakeTestKnown(*vnConfig);
     RequestManager* requests = requestManager.get();
-    requests->SendGet(
-        requests->GetUrl(VNRemoteConfig::PATH),
-        [this](std::optional<std::string> served) {
-            if (!served) return;  // offline, refused or too large: the last good copy stays
-            VNDataManager* data = dataManager.get();
-            if (!data) return;
-            std::string merged = VNRemoteConfig::Merged(*served, data->GetRemoteConfig());
-            if (!merged.empty()) data->SetRemoteConfig(merged);
-        },
-        VNRemoteConfig::MAX_ANSWER_BYTES);
+    requests->SendGet(requests->GetConfigUrl(VNRemoteConfig::PATH), [this](std::optional<std::string> served) {
+        VNDataManager* data = dataManager.get();
+        if (!served || !data) return MakeTestKnown(*vnConfig);  // offline or refused: the last good copy stays
+        std::string merged = VNRemoteConfig::Merged(*served, data->GetRemoteConfig());
+        if (merged.empty()) return MakeTestKnown(*vnConfig);
+        data->SetRemoteConfig(merged);
+        VNConfig next = _shippedConfig ? *_shippedConfig : *vnConfig;
+        VNRemoteConfig::Apply(merged, next);
+        MakeTestKnown(next);
+    }, VNRemoteConfig::MAX_ANSWER_BYTES);
+}
+
+void VNManager::MakeTestKnown(const VNConfig& config) {
+    if (abTestingManager) abTestingManager->OnTestKnown(config.ABVersion, config.ABSamples);
 }
 
 int VNManager::GetPlayerLaunchCount() const {

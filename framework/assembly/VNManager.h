@@ -82,6 +82,10 @@ class VNManager : public BaseManager, public VNFramework {
 private:
     void ApplyRemoteConfig();
     void FetchRemoteConfig();
+    /// Tells the A/B manager the test in force: the one of `config`.
+    void MakeTestKnown(const VNConfig& config);
+
+    std::shared_ptr<VNConfig> _shippedConfig;  ///< the record before the backend's copy
     static void CheckManagerOrder(const VNManager& framework, std::vector<engine::ContentProblem>& problems);
 };
 

@@ -1,5 +1,6 @@
 #include "framework/backend/AnalyticsManager.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -92,6 +93,8 @@ void AnalyticsManager::SessionEnd() {
     SessionData& session = *_appData.session;
     RequestManager* requests = FindManager<RequestManager>();
     _appData.device_advertising_id = requests ? requests->GetAdvertisingId() : "";
+    // The sample may have been drawn since the session began (once the backend named the test).
+    _appData.game_ab_testing = requests ? requests->GetGameAbTesting() : "";
     VNFramework* framework = vnFramework();
     AdsReportFacts* ads = FindManager<AdsReportFacts>();
     session.is_first = framework && framework->IsFirstTimeAppLaunched();
@@ -122,7 +125,11 @@ bool AnalyticsManager::AnalyticsConsent() const {
 
 void AnalyticsManager::PostReport() {
     std::string key = _appData.session->key.value_or("");
-    std::string url = GetUrlEmpty("session");
+    // When it was made, in the address the outbox keeps: a report sent days later is still
+    // counted on the day it was made.
+    using namespace std::chrono;
+    std::string url = GetUrlEmpty("session") + "?made_at=" +
+                      std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
     int dropped = _outbox ? _outbox->Dropped() : 0;
     if (dropped > 0) AddEvent(DROPPED_EVENT, dropped);
     std::string body = GetAppJson();
@@ -184,21 +191,30 @@ void AnalyticsManager::StartNextReportWhenFull() {
     size_t records = full.games.size() + full.ads_interstitial.size() + full.ads_rewarded.size() + full.ads_banner.size();
     if (records < MAX_REPORT_RECORDS) return;
     // The game in progress moves to the next report, where it finishes and is counted once.
-    std::optional<GameData> running;
-    if (GameData* game = GameInProgress()) {
-        running = *game;
-        full.games.erase(full.games.begin() + static_cast<std::ptrdiff_t>(*_gameD));
-        full.nb_start -= 1;
-    }
+    std::optional<GameData> running = TakeGameInProgress();
     engine::Log::Info("[Pubkit] the session report holds " + std::to_string(records) +
                       " records: it is sent and the session goes on in a new one");
     SessionEnd();
     SessionStart();
-    if (!running) return;
-    SessionData& next = GetSession();
-    next.games.push_back(*running);
-    next.nb_start += 1;
-    _gameD = next.games.size() - 1;
+    if (running) ResumeGame(*running);
+}
+
+std::optional<GameData> AnalyticsManager::TakeGameInProgress() {
+    GameData* game = GameInProgress();
+    if (!game) return std::nullopt;
+    GameData running = *game;
+    SessionData& session = *_appData.session;
+    session.games.erase(session.games.begin() + static_cast<std::ptrdiff_t>(*_gameD));
+    session.nb_start -= 1;
+    _gameD.reset();
+    return running;
+}
+
+void AnalyticsManager::ResumeGame(const GameData& game) {
+    SessionData& session = GetSession();
+    session.games.push_back(game);
+    session.nb_start += 1;
+    _gameD = session.games.size() - 1;
 }
 
 GameData* AnalyticsManager::GameInProgress() {
@@ -315,12 +331,18 @@ bool AnalyticsManager::IsFullScreenAdVisible() const {
 void AnalyticsManager::OnApplicationPause(bool paused) {
     if (!_onStart) return;
     if (paused) {
+        // A level the player comes back to goes on: it is reported where it ends, not here.
+        if (!_gameAway) _gameAway = TakeGameInProgress();
         SessionEnd();
         pauseTime = std::chrono::system_clock::now();
         _paused = true;
         return;
     }
     SessionStart();
+    if (_gameAway) {
+        ResumeGame(*_gameAway);
+        _gameAway.reset();
+    }
     if (_paused) {
         _paused = false;
         _skipFrameBack = true;
@@ -330,6 +352,12 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
 
 void AnalyticsManager::OnApplicationQuit() {
     BaseManager::OnApplicationQuit();
+    // Quit from the background: the level left there is reported as the attempt it was.
+    if (_gameAway) {
+        SessionStart();
+        ResumeGame(*_gameAway);
+        _gameAway.reset();
+    }
     SessionEnd();
 }
 

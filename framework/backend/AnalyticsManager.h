@@ -102,6 +102,10 @@ private:
     void OnReportAnswered(const std::string& key, bool delivered);
     void ResendWaitingReports();
     void StartNextReportWhenFull();
+    /// Takes the game in progress out of the session (its start uncounted there), to go on in
+    /// the next one, where it ends and is counted once.
+    std::optional<GameData> TakeGameInProgress();
+    void ResumeGame(const GameData& game);
     bool AnalyticsConsent() const;
 
     bool _onStart = false;
@@ -117,6 +121,7 @@ private:
     int _fpsAdsNb = 0;
     bool _paused = false;         ///< in the background: frames count nowhere
     bool _skipFrameBack = false;  ///< the next frame is the first one back from the background
+    std::optional<GameData> _gameAway;  ///< the game in progress while the application is away
     // Shared with the reports in flight, which mark themselves delivered when the backend takes them,
     // also after quit while the HTTP client drains.
     std::shared_ptr<ReportOutbox> _outbox;

@@ -47,7 +47,7 @@ std::string RequestManager::GetGameVersion() const {
 }
 
 std::string RequestManager::GetGameAbTesting() const {
-    // Through the A/B manager, never the stored value: the first ask draws the sample, and a
+    // Through the A/B manager, never the stored value: it draws once the test is known, and a
     // developer build's forced sample is what it answers.
     ABTestingManager* ab = FindManager<ABTestingManager>();
     return ab ? ab->GetPlayerSample() : "";
@@ -93,10 +93,17 @@ std::string RequestManager::QueryPair(const std::string& name, const std::string
 std::string RequestManager::GetUrl(const std::string& path, const std::string& gets) const {
     // Values come from the device, the configuration and the backend: encoded, so that none can
     // add a pair or end the query.
+    std::string query = GetConfigUrl(path);
+    VNDataManager* data = FindManager<VNDataManager>();
+    if (data && data->GetGdprAnalytics())
+        query += QueryPair("device_key", GetDeviceKey()) + QueryPair("device_advertising_id", GetAdvertisingId());
+    return query + gets;
+}
+
+std::string RequestManager::GetConfigUrl(const std::string& path) const {
     return GetUrlEmpty(path) + "?" + QueryPair("game_key", GetGameKey()) + QueryPair("game_version", GetGameVersion()) +
            QueryPair("game_ab_testing", GetGameAbTesting()) +
-           QueryPair("device_platform", std::to_string(GetDevicePlatform())) +
-           QueryPair("device_key", GetDeviceKey()) + QueryPair("device_advertising_id", GetAdvertisingId()) + gets;
+           QueryPair("device_platform", std::to_string(GetDevicePlatform()));
 }
 
 void RequestManager::Track(std::shared_ptr<platform::HttpRequest> request, OnComplete action) {

@@ -54,7 +54,12 @@ class RequestManager : public BaseManager {
     static std::string GetUrlEmptyStatic(const std::string& path, bool prod = false);
     std::string GetUrlEmpty(const std::string& path) const { return GetUrlEmptyStatic(path, false); }
     /// GetUrlEmpty(path) + "?" + the identification pairs (values percent-encoded) + `gets` as given.
+    /// The device key and the advertising identifier are among them only while the player allows
+    /// analytics.
     std::string GetUrl(const std::string& path, const std::string& gets = "") const;
+    /// GetUrlEmpty(path) + "?" + what choosing a configuration needs: the game key and version,
+    /// the platform and the player's sample; nothing that tells who the player is.
+    std::string GetConfigUrl(const std::string& path) const;
 
     /// The answers the framework reads are small: one past this is aborted as it passes it (with
     /// one log line) and counts as failed, unless the request asks for another bound.

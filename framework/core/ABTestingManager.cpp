@@ -36,7 +36,7 @@ void ABTestingManager::Start() {
 
 std::string ABTestingManager::VersionPrefix() const {
     const VNConfig* config = frameworkConfig();
-    int version = config ? config->ABVersion : 1;
+    int version = _test ? _test->version : config ? config->ABVersion : 1;
     return std::to_string(version) + "-";
 }
 
@@ -46,16 +46,37 @@ std::string ABTestingManager::ConvertSample(const std::string& sample, bool allV
 
 std::vector<std::string> ABTestingManager::GetABSamples() const {
     const VNConfig* config = frameworkConfig();
-    if (!config || config->ABSamples.empty()) return {};
+    const std::vector<std::string>* configured = _test ? &_test->samples : config ? &config->ABSamples : nullptr;
+    if (!configured || configured->empty()) return {};
     std::vector<std::string> samples{ConvertSample(CONTROL)};
-    for (const std::string& sample : config->ABSamples) samples.push_back(ConvertSample(sample));
+    for (const std::string& sample : *configured) samples.push_back(ConvertSample(sample));
     return samples;
 }
 
 float ABTestingManager::GetABPercent() const { return 1.0f / static_cast<float>(GetABSamples().size()); }
 
+bool ABTestingManager::StoredSampleBelongs() const {
+    if (!IsSample()) return false;
+    std::vector<std::string> samples = GetABSamples();
+    std::string stored = GetSample();
+    return samples.empty() ? stored.empty() : ABSamplesContain(samples, stored);
+}
+
+void ABTestingManager::OnTestKnown(int version, const std::vector<std::string>& samples) {
+    _test = Test{version, samples};
+    // The run's answers were given before the test was known: they are asked again of it.
+    _sample.reset();
+    _results.clear();
+    std::string before = GetSample();
+    bool redraw = IsSample() && !StoredSampleBelongs();
+    GetPlayerSample();
+    if (redraw)
+        engine::Log::Info("[AB Testing] the stored sample \"" + before + "\" is not of the test in force: drawn again, \"" +
+                          GetSample() + "\"");
+}
+
 void ABTestingManager::GenerateSample() {
-    if (IsSample()) return;  // a stored sample is never drawn again
+    if (StoredSampleBelongs()) return;  // a player keeps their group for the life of a test
     std::vector<std::string> samples = GetABSamples();
     float r = engine::Random::value();
     // The draw may be exactly 1, which no bound lies above: it belongs to the last sample, or the
@@ -89,11 +110,13 @@ bool ABTestingManager::IsSample() const {
 
 std::string ABTestingManager::GetPlayerSample() {
     if (_sample) return *_sample;
-    GenerateSample();
-    _sample = GetSample();
     const VNConfig* config = frameworkConfig();
-    if (VNBehaviour::IsTestBuild() && config && !config->ABForcedSample.empty())
-        _sample = ConvertSample(config->ABForcedSample);
+    bool forced = VNBehaviour::IsTestBuild() && config && !config->ABForcedSample.empty();
+    // Before the test is known nothing is drawn (nor kept for the run): a draw from the shipped
+    // settings would hold a player out of the test the backend is about to name.
+    if (!_test) return forced ? ConvertSample(config->ABForcedSample) : GetSample();
+    GenerateSample();
+    _sample = forced ? ConvertSample(config->ABForcedSample) : GetSample();
     return *_sample;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "framework/services/VibrationManager.h"
 #include "game/play/GameFeedback.h"
 #include "game/play/GameStage.h"
 #include "game/play/LevelTrace.h"
@@ -12,6 +13,7 @@
 void Bullet::Reflect(engine::TypeBuilder<Bullet>& type) {
     type.Field("moveSpeed", &Bullet::moveSpeed, engine::NotNegative())
         .Field("hitParticlePrefab", &Bullet::hitParticlePrefab)
+        .Field("bounceFlashPrefab", &Bullet::bounceFlashPrefab)
         .Field("lifetime", &Bullet::lifetime, engine::NotNegative())
         .Field("team", &Bullet::team);
 }
@@ -43,15 +45,22 @@ void Bullet::Bounce(const engine::Vector3& newForward, engine::GameObject* sourc
     _lastBounceSource = source;
     team = newTeam;
     LevelTrace::Record("bounce", {{"object", gameObject().name()}});
+    Flash(bounceFlashPrefab, "Bounce");
+    if (newTeam == GameTeam::Player)
+        if (Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics(gameObject().world())) haptics->LightImpact();
+}
+
+engine::GameObject* Bullet::Flash(const std::shared_ptr<engine::Template>& prefab, const std::string& effect) {
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    engine::Transform* parent = stage ? &stage->transform() : nullptr;
+    engine::GameObject* flash = nullptr;
+    if (prefab) flash = engine::Instantiate(*prefab, transform().position(), engine::math::Identity(), parent);
+    // The flash outlasts the short clip; the bullet may not.
+    GameFeedback::PlayEffect(gameObject().world(), effect, flash ? &flash->transform() : nullptr);
+    return flash;
 }
 
 void Bullet::Consume() {
     engine::Destroy(&gameObject());
-    GameStage* stage = gameObject().world()->Find<GameStage>();
-    engine::Transform* parent = stage ? &stage->transform() : nullptr;
-    engine::GameObject* spark = nullptr;
-    if (hitParticlePrefab)
-        spark = engine::Instantiate(*hitParticlePrefab, transform().position(), engine::math::Identity(), parent);
-    // The bullet goes at the end of the frame; its spark outlasts the short clip.
-    GameFeedback::PlayEffect(gameObject().world(), "BulletImpact", spark ? &spark->transform() : nullptr);
+    Flash(hitParticlePrefab, "BulletImpact");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/content/Template.h"
 #include "engine/core/Ref.h"
@@ -20,6 +21,7 @@ class Bullet : public VNBehaviour {
 
     float moveSpeed = 0;  ///< units per second along its forward axis
     std::shared_ptr<engine::Template> hitParticlePrefab;  ///< impact effect; it removes itself
+    std::shared_ptr<engine::Template> bounceFlashPrefab;  ///< the flash where a shield turns it; it removes itself
     float lifetime = 8;   ///< seconds of game time from creation to removal
     GameTeam team = GameTeam::Enemy;  ///< never hurts its own side
     bool _damagedSomething = false;   ///< a bullet hurts at most once
@@ -34,4 +36,6 @@ class Bullet : public VNBehaviour {
 
 private:
     void Consume();
+    /// Leaves `prefab` where the bullet is and plays `effect` there.
+    engine::GameObject* Flash(const std::shared_ptr<engine::Template>& prefab, const std::string& effect);
 };

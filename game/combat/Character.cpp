@@ -73,6 +73,7 @@ void Character::Hit(engine::GameObject* source, float damage) {
     GameFeedback::PlayEffect(gameObject().world(), "Death", ragdoll ? &ragdoll->transform() : nullptr);
     Felt(true);
     if (ragdoll) onRagdoll.Invoke(*ragdoll);
+    GameFeedback::HitPause(*gameObject().world());
     if (!ragdoll || !source) return;
     engine::Vector3 away = engine::math::Normalize(transform().position() - source->transform().position());
     away.y += 1.6f;

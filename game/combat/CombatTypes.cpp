@@ -11,6 +11,7 @@
 #include "game/combat/GunLine.h"
 #include "game/combat/KillDamageable.h"
 #include "game/combat/PlayerCharacter.h"
+#include "game/combat/ShieldReturnLine.h"
 #include "game/combat/ShootDelayIndicator.h"
 #include "game/combat/Tevra_Laser.h"
 #include "game/combat/Umbrella.h"
@@ -41,6 +42,7 @@ void RegisterCombatTypes() {
     TypeRegistry::Register<WeaponGunClassic>();
     TypeRegistry::Register<WeaponGunLaser>();
     TypeRegistry::Register<GunLine>();
+    TypeRegistry::Register<ShieldReturnLine>();
     TypeRegistry::Register<ShootDelayIndicator>();
     TypeRegistry::Register<Bullet>();
     TypeRegistry::Register<Tevra_Laser>();

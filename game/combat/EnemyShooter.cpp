@@ -9,6 +9,7 @@
 #include "game/combat/PlayerCharacter.h"
 #include "game/combat/ShootDelayIndicator.h"
 #include "game/combat/WeaponGun.h"
+#include "game/play/GameFeedback.h"
 #include "game/play/LevelTrace.h"
 
 const int EnemyShooter::AIM = engine::Animator::StringToHash("Aim");
@@ -19,6 +20,7 @@ void EnemyShooter::Reflect(engine::TypeBuilder<EnemyShooter>& type) {
     type.Field("detectionRange", &EnemyShooter::detectionRange, engine::NotNegative())
         .Field("shootCooldown", &EnemyShooter::shootCooldown, engine::AbovePositive(1.5f))
         .Field("weapon", &EnemyShooter::weapon)
+        .Field("windUpEffect", &EnemyShooter::windUpEffect)
         .Check([](const EnemyShooter& shooter, std::vector<engine::ContentProblem>& problems) {
             if (!shooter.weapon) problems.push_back({"weapon", "an enemy shooter needs a weapon"});
         });
@@ -46,6 +48,7 @@ void EnemyShooter::Update() {
         _playerDetected = true;
         _shootTimer = shootCooldown;
         ShowIndicator(true);
+        WindUpStarted();
     }
     engine::Transform& self = transform();
     engine::Vector3 player = gameObject().world()->Find<PlayerCharacter>()->transform().position();
@@ -74,6 +77,12 @@ void EnemyShooter::Shoot() {
     if (_refused || !weapon || gameObject().isDestroyPending()) return;
     // The trace says what happened: a gun that fired nothing wrote no shot.
     if (weapon->Shoot(transform())) LevelTrace::Record("shot", {{"object", gameObject().name()}});
+}
+
+void EnemyShooter::WindUpStarted() {
+    if (windUpEffect.empty()) return;
+    LevelTrace::Record("windup", {{"object", gameObject().name()}});
+    GameFeedback::PlayEffect(gameObject().world(), windUpEffect, &transform());
 }
 
 void EnemyShooter::ShowIndicator(bool shown) {

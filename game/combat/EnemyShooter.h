@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "game/combat/Enemy.h"
 
@@ -19,6 +21,7 @@ class EnemyShooter : public Enemy {
 
     float detectionRange = 0;  ///< units, all three axes
     float shootCooldown = 0;   ///< seconds of wind-up per shot
+    std::string windUpEffect;  ///< heard from the shooter as each wind-up starts (none when empty)
     engine::Ref<GunLine> _gunLine;
     engine::Ref<ShootDelayIndicator> _shootDelayIndicator;
     bool _playerDetected = false;
@@ -36,6 +39,8 @@ class EnemyShooter : public Enemy {
 
 protected:
     void ShowIndicator(bool shown);
+    /// A wind-up begins: heard (`windUpEffect`) and traced ("windup").
+    void WindUpStarted();
     /// Set at creation when content refused this shooter: it then neither aims nor fires.
     bool _refused = false;
 };

@@ -25,6 +25,7 @@ void EnemyShooterLaser::ShootAnimation() {
     InvokeCallback(laserDuration, [this] {
         if (animator) animator->SetBool(SHOOT, false);
         ShowIndicator(true);
+        if (_playerDetected) WindUpStarted();
     });
 }
 

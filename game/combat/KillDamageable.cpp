@@ -1,13 +1,21 @@
 #include "game/combat/KillDamageable.h"
 
+#include "engine/content/Instantiate.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "game/combat/IDamageable.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
+#include "game/play/LevelTrace.h"
 
 void KillDamageable::Reflect(engine::TypeBuilder<KillDamageable>& type) {
     type.Field("killOnCollision", &KillDamageable::killOnCollision)
-        .Field("killOnTrigger", &KillDamageable::killOnTrigger);
+        .Field("killOnTrigger", &KillDamageable::killOnTrigger)
+        .Field("killEffect", &KillDamageable::killEffect)
+        .Field("killParticlePrefab", &KillDamageable::killParticlePrefab);
 }
 
 void KillDamageable::Awake() {
@@ -46,5 +54,21 @@ void KillDamageable::OnTriggerEnter(engine::Collider& other) {
 }
 
 void KillDamageable::Kill(engine::GameObject& victim) {
-    if (IDamageable* damageable = victim.GetComponent<IDamageable>()) damageable->Hit(nullptr, damageable->health());
+    IDamageable* damageable = victim.GetComponent<IDamageable>();
+    if (!damageable || damageable->health() <= 0) return;
+    const engine::Vector3 at = victim.transform().position();
+    damageable->Hit(nullptr, damageable->health());
+    if (damageable->health() > 0) return;  // not in play: nothing died
+    Answer(at);
+}
+
+void KillDamageable::Answer(const engine::Vector3& at) {
+    if (killEffect.empty() && !killParticlePrefab) return;
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    engine::Transform* parent = stage ? &stage->transform() : nullptr;
+    engine::GameObject* burst = nullptr;
+    if (killParticlePrefab) burst = engine::Instantiate(*killParticlePrefab, at, engine::math::Identity(), parent);
+    if (killEffect.empty()) return;
+    LevelTrace::Record("splash", {{"effect", killEffect}});
+    GameFeedback::PlayEffect(gameObject().world(), killEffect, burst ? &burst->transform() : nullptr);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "base/VNBehaviour.h"
+#include "engine/content/Template.h"
 
 /// A kill volume: whatever damageable thing enters it dies, whatever its team or health. It is
 /// inert for its first half second, so that a character placed in it at the start survives. The
@@ -15,6 +19,10 @@ class KillDamageable : public VNBehaviour {
     bool killOnTrigger = false;
     /// While set the volume kills nothing.
     bool cancel = false;
+    /// What a kill looks and sounds like where the victim went in (the water's splash); each may
+    /// be left empty. A kill with an effect is traced as "splash".
+    std::string killEffect;
+    std::shared_ptr<engine::Template> killParticlePrefab;
 
     void Awake() override;
     void OnEnable() override;
@@ -25,6 +33,7 @@ class KillDamageable : public VNBehaviour {
 private:
     void Kill(engine::GameObject& victim);
     void ArmIn(float seconds);
+    void Answer(const engine::Vector3& at);
 
     double _armAt = 0;          ///< game time at which the grace ends
     bool _arming = false;       ///< the timer that clears `cancel` is running

@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "engine/anim/Tweens.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/combat/UmbrellaGlider.h"
 #include "game/combat/UmbrellaShield.h"
 #include "game/combat/UmbrellaSword.h"
+#include "framework/services/VibrationManager.h"
+#include "game/play/GameFeedback.h"
+#include "game/play/GameStage.h"
 #include "game/play/LevelTrace.h"
 
 const engine::EnumInfo& engine::EnumTraits<Umbrella::UmbrellaMode>::Info() {
@@ -45,6 +51,23 @@ void Umbrella::SwapUmbrellaMode(UmbrellaMode mode) {
     LevelTrace::Record("mode", {{"mode", ModeName(mode)}});
     if (!OnUmbrellaModeChange.empty()) OnUmbrellaModeChange.Invoke(mode);
     SetUmbrellaVisual();
+    AnswerSwitch(mode);
+}
+
+void Umbrella::AnswerSwitch(UmbrellaMode mode) {
+    // The start mode set while the home screen shows is no switch the player made.
+    GameStage* stage = gameObject().world()->Find<GameStage>();
+    if (!stage || stage->state() != States::Playing) return;
+    GameFeedback::PlayEffect(gameObject().world(), mode == UmbrellaMode::Glider ? "ParasolOpen" : "ModeSwitch", &transform());
+    if (Varnel::Pubkit::VibrationManager* haptics = GameFeedback::Haptics(gameObject().world())) haptics->Selection();
+    // The canopy opens: it springs out from a third of its size.
+    if (mode == UmbrellaMode::Glider && umbrellaGlider) {
+        engine::Transform& canopy = umbrellaGlider->transform();
+        engine::Tweens::Kill(canopy, true);
+        const engine::Vector3 open = canopy.localScale();
+        canopy.setLocalScale(open * 0.3f);
+        engine::Tweens::Scale(canopy, open, 0.22f).SetEase(engine::Ease::OutBack);
+    }
 }
 
 void Umbrella::HideAllMode() {

@@ -35,6 +35,8 @@ class Umbrella : public VNBehaviour {
     void SwapUmbrellaMode(UmbrellaMode mode);
     /// Shows the current mode's object only.
     void SetUmbrellaVisual();
+    /// The sound and the tick of a switch made in play.
+    void AnswerSwitch(UmbrellaMode mode);
     void HideAllMode();
     void EnableSwordCollider(bool enable);
 

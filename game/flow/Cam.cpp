@@ -20,6 +20,8 @@ void Cam::SetCameraPlayerTarget() {
     if (!virtualCameraGame) return;
     virtualCameraGame->Follow(player ? &player->transform() : nullptr);
     virtualCameraGame->targetOffset = engine::Vector3(0);
+    // A new player is a new level: the view starts on it rather than gliding in from the last one.
+    virtualCameraGame->SnapToTarget();
     if (!player) return;
     player->onRagdoll.Add([this](DeadRagdoll& ragdoll) {
         if (!virtualCameraGame) return;

@@ -4,6 +4,7 @@
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/JoystickFade.h"
 #include "game/flow/LevelIndicator.h"
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MenuLose>();
     TypeRegistry::Register<MenuWin>();
     TypeRegistry::Register<LevelIndicator>();
+    TypeRegistry::Register<JoystickFade>();
     TypeRegistry::Register<Tutorial>();
     TypeRegistry::Register<Map>();
     TypeRegistry::Register<PlayerSpawner>();

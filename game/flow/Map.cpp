@@ -8,6 +8,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/MenuGame.h"
 #include "game/flow/PlayerSpawner.h"
+#include "game/player/Player.h"
 
 void Map::Reflect(engine::TypeBuilder<Map>& type) {
     type.Field("removeUmbrellaModeArray", &Map::removeUmbrellaModeArray);
@@ -22,6 +23,21 @@ void Map::Start() {
     }
     spawner->SpawnPlayer();
     RemoveUnwantedUmbrellaMode();
+    StartInAnOfferedMode();
+}
+
+void Map::StartInAnOfferedMode() {
+    // A map that removes the player's start mode would start it in a mode with no button to ring;
+    // the first mode the map offers (sword, shield, glider) is taken instead.
+    Player* player = gameObject().world()->Find<Player>();
+    const auto& forbidden = removeUmbrellaModeArray;
+    auto offered = [&](UmbrellaMode mode) { return std::find(forbidden.begin(), forbidden.end(), mode) == forbidden.end(); };
+    if (!player || offered(player->startMode)) return;
+    for (UmbrellaMode mode : {UmbrellaMode::Sword, UmbrellaMode::Shield, UmbrellaMode::Glider})
+        if (offered(mode)) {
+            player->startMode = mode;
+            return;
+        }
 }
 
 void Map::RemoveUnwantedUmbrellaMode() {

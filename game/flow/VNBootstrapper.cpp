@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 
 void VNBootstrapper::ExecuteVNManager() {
-    std::shared_ptr<engine::Template> framework = engine::Resources::Load<engine::Template>("Prefabs/VNManager");
+    std::shared_ptr<engine::Template> framework = engine::Resources::Load<engine::Template>(kTemplate);
     if (!framework) {
         engine::Log::Error("[Pubkit] The VNManager template is missing");
         return;

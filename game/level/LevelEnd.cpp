@@ -1,6 +1,7 @@
 #include "game/level/LevelEnd.h"
 
 #include "engine/anim/Tweens.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -11,7 +12,7 @@
 #include "game/player/Player.h"
 
 void LevelEnd::Reflect(engine::TypeBuilder<LevelEnd>& type) {
-    type.Check([](const LevelEnd& authored, std::vector<engine::ContentProblem>& problems) {
+    type.Field("celebrationPrefab", &LevelEnd::celebrationPrefab).Check([](const LevelEnd& authored, std::vector<engine::ContentProblem>& problems) {
         bool trigger = false;
         for (engine::Collider* collider : authored.GetComponents<engine::Collider>()) trigger |= collider->isTrigger();
         if (!trigger) problems.push_back({"", "the goal needs a trigger collider on its own object: the player enters it"});
@@ -25,6 +26,9 @@ void LevelEnd::OnTriggerEnter(engine::Collider& other) {
     LevelTrace::Record("goal");
     player->ReachGoal();
     GameFeedback::PlayEffect(gameObject().world(), "Goal", &transform());
+    if (celebrationPrefab)
+        engine::Instantiate(*celebrationPrefab, transform().position() + engine::Vector3(0, 1.2f, 0), engine::math::Identity(),
+                            &transform());
     player->CanMove(false);
     if (player->umbrella) player->umbrella->SwapUmbrellaMode(UmbrellaMode::Sword);
     engine::Transform& body = player->transform();

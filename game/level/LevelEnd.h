@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "base/VNBehaviour.h"
+#include "engine/content/Template.h"
 
 namespace engine {
 class Collider;
@@ -12,6 +15,9 @@ class Collider;
 /// while playing.
 class LevelEnd : public VNBehaviour {
     ENGINE_REFLECT(LevelEnd, VNBehaviour)
+
+    /// The burst that celebrates the arrival, played on the goal (none when empty).
+    std::shared_ptr<engine::Template> celebrationPrefab;
 
     void OnTriggerEnter(engine::Collider& other) override;
 };

@@ -7,7 +7,10 @@
 #include "game/level/Door.h"
 #include "game/level/FallingRocks.h"
 #include "game/level/InputMechanism.h"
+#include "game/level/DoorInputLines.h"
+#include "game/level/GoalPointer.h"
 #include "game/level/LevelEnd.h"
+#include "game/level/SeeThroughInFront.h"
 #include "game/level/Lever.h"
 #include "game/level/MapSeriesCheck.h"
 #include "game/level/OffsetAnimation.h"
@@ -19,6 +22,9 @@ void RegisterLevelTypes() {
     TypeRegistry::Register<InputMechanism>();
     TypeRegistry::Register<Lever>();
     TypeRegistry::Register<Target>();
+    TypeRegistry::Register<GoalPointer>();
+    TypeRegistry::Register<DoorInputLines>();
+    TypeRegistry::Register<SeeThroughInFront>();
     TypeRegistry::Register<Door>();
     TypeRegistry::Register<LevelEnd>();
     TypeRegistry::Register<FallingRocks>();

@@ -56,6 +56,18 @@ bool FindSeriesSettings(const Json& object, const std::string& path, SeriesSetti
     return false;
 }
 
+// The JSON path of an object of a map ("/children/3"), so an error can be shown on its piece.
+std::string ObjectJsonPath(const engine::GameObject& object) {
+    std::string path;
+    for (const engine::GameObject* step = &object; step->parent(); step = step->parent()) {
+        const auto& siblings = step->parent()->children();
+        size_t index = 0;
+        while (index < siblings.size() && siblings[index].get() != step) ++index;
+        path = "/children/" + std::to_string(index) + path;
+    }
+    return path;
+}
+
 // Template objects keep only their own active flag, so activity is read down the chain.
 void CollectActive(const engine::GameObject& object, std::vector<PlayerSpawner*>& spawners) {
     if (!object.activeSelf()) return;
@@ -92,7 +104,7 @@ int CheckMap(const std::string& path, const std::string& scene, int numberMaps) 
     // Inputs that name something other than an input were reported when the file was read.
     for (Door* door : root.GetComponentsInChildren<Door>(true)) {
         if (!door->inputsMechanismArray.empty()) continue;
-        engine::ContentError(file, "", "the door \"" + door->gameObject().name() +
+        engine::ContentError(file, ObjectJsonPath(door->gameObject()), "the door \"" + door->gameObject().name() +
                                            "\" has no inputsMechanismArray: it would never open");
         ++errors;
     }

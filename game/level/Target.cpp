@@ -15,6 +15,7 @@ void Target::Reflect(engine::TypeBuilder<Target>& type) {
         .Field("pole", &Target::pole)
         .Field("target", &Target::target)
         .Field("targetHitVFXPrefab", &Target::targetHitVFXPrefab)
+        .Field("hitMarks", &Target::hitMarks)
         .Check([](const Target& authored, std::vector<engine::ContentProblem>& problems) {
             if (!authored.target) problems.push_back({"target", "a target needs its disc"});
             if (!authored.GetComponent<engine::Collider>())
@@ -22,10 +23,32 @@ void Target::Reflect(engine::TypeBuilder<Target>& type) {
         });
 }
 
+void Target::Awake() {
+    InputMechanism::Awake();
+    _countsHits = _health > 1;
+    ShowHitMarks();
+}
+
+void Target::ShowHitMarks() {
+    if (!hitMarks) return;
+    engine::Transform& marks = hitMarks->transform();
+    for (size_t index = 0; index < marks.childCount(); ++index)
+        marks.GetChild(index)->gameObject().SetActive(_countsHits && static_cast<float>(index) < _health);
+}
+
 void Target::Hit(engine::GameObject*, float damage) {
     if (_health <= 0) return;
     _health -= damage;
-    if (_health > 0) return;
+    if (_health > 0) {
+        // A hit that does not fell it still shows: the disc jolts and a pip goes out.
+        ShowHitMarks();
+        if (target) engine::Tweens::ShakeRotation(target->transform(), 0.12f, engine::Vector3(20, 0, 20), 20, 60, true,
+                                                  engine::ShakeMode::Full);
+        GameFeedback::PlayEffect(gameObject().world(), "TargetHit", &transform());
+        return;
+    }
+    ShowHitMarks();
+    GameFeedback::HitPause(*gameObject().world());
     SwitchState();
     GameFeedback::PlayEffect(gameObject().world(), "Target", &transform());
     if (target) target->SetActive(false);

@@ -18,11 +18,19 @@ class Target : public InputMechanism, public IDamageable {
     engine::Ref<engine::GameObject> pole;
     engine::Ref<engine::GameObject> target;  ///< the disc
     std::shared_ptr<engine::Template> targetHitVFXPrefab;
+    /// Pips that count the hits still needed: its first `_health` children show while more than
+    /// one hit is needed, and one goes out with each hit. None when empty.
+    engine::Ref<engine::GameObject> hitMarks;
 
     GameTeam team() const override { return _team; }
     void setTeam(GameTeam value) override { _team = value; }
     float health() const override { return _health; }
     void setHealth(float value) override { _health = value; }
+    void Awake() override;
     /// `source` is not used; neither the game state nor the team is looked at.
     void Hit(engine::GameObject* source, float damage) override;
+
+private:
+    void ShowHitMarks();
+    bool _countsHits = false;  ///< it needed more than one hit when the level began
 };

@@ -12,7 +12,10 @@
 #include "game/player/Player.h"
 
 void WorldCamFront::Reflect(engine::TypeBuilder<WorldCamFront>& type) {
-    type.Field("hideInFrontOfPlayer", &WorldCamFront::hideInFrontOfPlayer).Method("SetRotation", &WorldCamFront::SetRotation);
+    type.Field("hideInFrontOfPlayer", &WorldCamFront::hideInFrontOfPlayer)
+        .Field("hideWhenPassed", &WorldCamFront::hideWhenPassed)
+        .Field("passedDistance", &WorldCamFront::passedDistance, engine::NotNegative())
+        .Method("SetRotation", &WorldCamFront::SetRotation);
 }
 
 void WorldCamFront::Awake() {
@@ -25,8 +28,23 @@ void WorldCamFront::Awake() {
 
 void WorldCamFront::Update() {
     SetRotation();
-    if (!hideInFrontOfPlayer) return;
-    if (engine::Canvas* canvas = GetComponent<engine::Canvas>()) canvas->setEnabled(!StandsInFrontOfPlayer());
+    if (!hideInFrontOfPlayer && !hideWhenPassed) return;
+    const bool hidden = (hideInFrontOfPlayer && StandsInFrontOfPlayer()) || (hideWhenPassed && PassedByPlayer());
+    if (engine::Canvas* canvas = GetComponent<engine::Canvas>()) canvas->setEnabled(!hidden);
+}
+
+bool WorldCamFront::PassedByPlayer() const {
+    const engine::Canvas* canvas = GetComponent<engine::Canvas>();
+    Player* player = gameObject().world()->Find<Player>();
+    if (!canvas || !canvas->worldCamera || !player) return false;
+    // Along the ground, the way the camera looks (the panel faces the camera, so it has the camera's
+    // forward): the panel stands well above the player's feet, and heights must not count.
+    engine::Vector3 forward = transform().forward();
+    forward.y = 0;
+    if (glm::dot(forward, forward) < 1e-6f) return false;
+    engine::Vector3 beyond = player->transform().position() - transform().position();
+    beyond.y = 0;
+    return glm::dot(beyond, glm::normalize(forward)) >= passedDistance;
 }
 
 bool WorldCamFront::StandsInFrontOfPlayer() const {

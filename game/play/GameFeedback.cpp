@@ -1,5 +1,6 @@
 #include "game/play/GameFeedback.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "framework/services/SoundManager.h"
 #include "framework/services/VibrationManager.h"
@@ -11,6 +12,7 @@ void GameFeedback::Reflect(engine::TypeBuilder<GameFeedback>& type) {
 
 void GameFeedback::Awake() {
     VNBehaviour::Awake();
+    gameObject().world()->Provide<GameFeedback>(*this);
     if (GameStage* stage = gameObject().world()->Find<GameStage>())
         stage->onStateChange.Add(this, &GameFeedback::OnGameStateChange);
 }
@@ -50,4 +52,17 @@ void GameFeedback::PlayEffect(engine::World* world, const std::string& effect, e
 
 Varnel::Pubkit::VibrationManager* GameFeedback::Haptics(engine::World* world) {
     return world ? world->Find<Varnel::Pubkit::VibrationManager>() : nullptr;
+}
+
+void GameFeedback::HitPause(engine::World& world, float seconds) {
+    GameFeedback* feedback = world.Find<GameFeedback>();
+    if (!feedback || engine::Time::timeScale() != 1) return;
+    engine::Time::setTimeScale(hitPauseScale);
+    feedback->InvokeCallback(
+        seconds,
+        [] {
+            // An ad that opened meanwhile owns the time scale now; leave it alone.
+            if (engine::Time::timeScale() == hitPauseScale) engine::Time::setTimeScale(1);
+        },
+        true);
 }

@@ -38,6 +38,13 @@ class GameFeedback : public VNBehaviour {
     /// `world`'s haptics, or null when it has no framework.
     static Varnel::Pubkit::VibrationManager* Haptics(engine::World* world);
 
+    /// Game time slowed to `hitPauseScale` for `seconds` of real time: a hit that matters lands
+    /// with a beat of stillness. Nothing happens while game time is already held (an ad, another
+    /// pause) or in a World without the game's feedback.
+    static void HitPause(engine::World& world, float seconds = hitPauseSeconds);
+    static constexpr float hitPauseSeconds = 0.07f;
+    static constexpr float hitPauseScale = 0.1f;
+
 private:
     void PlayMusic(const std::string& song);
     std::string _playing;

@@ -14,7 +14,7 @@ chromium=$(command -v chromium || command -v chromium-browser || true)
 flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
        --disable-sync --hide-scrollbars --user-data-dir="$work/chromium")
 [ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
-timeout 60 "$chromium" "${flags[@]}" --window-size=1280,7000 --screenshot="$work/dashboard.png" "$base/" \
+timeout 60 "$chromium" "${flags[@]}" --window-size=1280,16000 --screenshot="$work/dashboard.png" "$base/" \
   >"$work/chromium.log" 2>&1 || fail "chromium could not draw the dashboard: $(tail -5 "$work/chromium.log")"
 [ -s "$work/dashboard.png" ] || fail "chromium wrote no picture"
 page=$(timeout 60 "$chromium" "${flags[@]}" --dump-dom "$base/" 2>>"$work/chromium.log") || fail "chromium could not load the page"
@@ -34,7 +34,7 @@ for name in "${!analyses[@]}"; do
   done
 done
 [ ${#undrawn[@]} = 0 ] || fail "$(printf 'an analysis is not drawn: %s\n' "${undrawn[@]}")"
-for section in funnel retention ab ads-per-day; do
+for section in funnel retention ab ads-per-day daily ecpm triangle lifetime-value experiments; do
   rows=$(python3 -c 'import re,sys
 page, section = sys.stdin.read(), sys.argv[1]
 part = re.search(r"<section id=\"%s\">(.*?)</section>" % section, page, re.S)

@@ -17,15 +17,16 @@ query() { sqlite3 "$work/devserver.db" "$1"; }
 [ "$(query 'SELECT count(*) FROM reports')" = 2 ] || fail "expected 2 stored reports, got: $(query 'SELECT body FROM reports')"
 level=$(sed -n 's/.*"state": "Playing", "level": \([0-9]*\).*/\1/p' "$work/trace.jsonl" | head -1)
 [ -n "$level" ] || fail "no Playing in the trace"
-# The first session holds the level in progress at the trip to the background; the second none.
-first=$(query "SELECT json_array_length(body, '\$.session.games') || ' ' || json_extract(body, '\$.session.games[0].level')
-               || ' ' || json_extract(body, '\$.session.games[0].status') || ' ' || json_extract(body, '\$.session.nb_start')
-               || ' ' || json_extract(body, '\$.session.nb_win') || ' ' || json_extract(body, '\$.session.nb_lose')
-               FROM reports ORDER BY id LIMIT 1")
-[ "$first" = "1 $level START 1 0 0" ] || fail "first session: games, level, status, nb_start, nb_win, nb_lose = $first"
-second=$(query "SELECT json_array_length(body, '\$.session.games') || ' ' || json_extract(body, '\$.session.nb_start')
-                FROM reports ORDER BY id LIMIT 1 OFFSET 1")
-[ "$second" = "0 0" ] || fail "second session: games, nb_start = $second"
+# The level in progress at the trip to the background goes on after the return: the first session
+# holds no game, the second the level, left with Back (an attempt, neither won nor lost).
+games() {
+  query "SELECT json_array_length(body, '\$.session.games') || ' ' || coalesce(json_extract(body, '\$.session.games[0].level'), '-')
+         || ' ' || coalesce(json_extract(body, '\$.session.games[0].status'), '-') || ' ' || json_extract(body, '\$.session.nb_start')
+         || ' ' || json_extract(body, '\$.session.nb_win') || ' ' || json_extract(body, '\$.session.nb_lose')
+         FROM reports ORDER BY id LIMIT 1 OFFSET $1"
+}
+[ "$(games 0)" = "0 - - 0 0 0" ] || fail "first session: games, level, status, nb_start, nb_win, nb_lose = $(games 0)"
+[ "$(games 1)" = "1 $level START 1 0 0" ] || fail "second session: games, level, status, nb_start, nb_win, nb_lose = $(games 1)"
 [ "$(query "SELECT count(DISTINCT json_extract(body, '\$.device_key')) FROM reports")" = 1 ] || fail "two devices?"
 
 chromium=$(command -v chromium || command -v chromium-browser || true)

@@ -4,6 +4,7 @@
 # trace, and recording the replay gives the same recording, so re-recording never drifts.
 set -euo pipefail
 parasol=$1 content=$2 script=$3
+level=4  # the first level that offers the shield
 source "$(dirname "$0")/recorded-runs.sh"
 run played "$script" --record "$work/first.json"
 run replayed "$work/first.json" --record "$work/second.json"

@@ -8,6 +8,7 @@ source "$(dirname "$0")/devserver-common.sh"
 
 token=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')
 printf '%s\n' "$token" >"$work/admin-token"
+chmod 600 "$work/admin-token"
 stop_server() { kill "$server"; wait "$server" 2>/dev/null || true; server=; }
 echo '[{"waitState": "Home", "timeout": 2}, {"wait": 1}, {"quit": true}]' >"$work/launch.json"
 launch() {  # launch N: one launch of the game on the same data folder

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/game/GameFixture.h"
-#include "tests/game/LevelDriver.h"
+#include "tests/game/player/LevelDriver.h"
 
 /// The whole game on the shipped content, playing level 1, for what only the shipped scene can
 /// show (its camera, its screens); a behaviour's own rules are tested on a PlayWorld.

@@ -11,14 +11,9 @@
 #include "engine/content/TemplateReader.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
-#include "engine/ui/RectTransform.h"
 #include "game/assembly/ModuleTypes.h"
-#include "game/combat/UmbrellaSwapButton.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
@@ -28,44 +23,18 @@
 #include "game/player/FastClickDetector.h"
 #include "game/player/Player.h"
 #include "tests/game/PressButton.h"
+#include "tests/game/combat/GameScreen.h"
 
 using engine::Vector3;
 
 namespace {
 
-// The in-game screen with only its joystick, where the shipped one stands on a 1080 × 1920 screen.
+// The in-game screen, its stick and mode buttons, with the menu that holds them.
 MenuGame* BuildGameMenu(testing_support::TestWorld& test) {
-    engine::GameObject* canvas = test.Create("Canvas");
-    canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>();
-    // Active, as in the scene file, so its controls wake now; the state machine hides it at Home.
-    engine::GameObject* screen = test.Create("GameMenu", canvas);
-    screen->AddComponent<engine::RectTransform>()->Stretch();
-    auto* menu = screen->AddComponent<MenuGame>();
-    engine::GameObject* stick = test.Create("Joystick", screen);
-    stick->setTag(FastClickDetector::IGNORE_TAG);
-    auto* rect = stick->AddComponent<engine::RectTransform>();
-    rect->SetAnchoredRect({0, 0}, {330, 330}, {500, 500});
-    stick->AddComponent<engine::Image>();
-    auto* joystick = stick->AddComponent<engine::Joystick>();
-    joystick->deadZone = 0.05f;
-    menu->joystick = joystick;
-    struct Mode {
-        const char* name;
-        UmbrellaMode mode;
-        float height;
-    };
-    for (Mode mode : {Mode{"bSword", UmbrellaMode::Sword, 250}, Mode{"bShield", UmbrellaMode::Shield, 460},
-                      Mode{"bGlider", UmbrellaMode::Glider, 670}}) {
-        engine::GameObject* object = test.Create(mode.name, screen);
-        object->SetActive(false);
-        object->AddComponent<engine::RectTransform>()->SetAnchoredRect({1, 0}, {-150, mode.height}, {190, 190});
-        object->AddComponent<engine::Image>();
-        auto* swap = object->AddComponent<UmbrellaSwapButton>();
-        swap->button = object->AddComponent<engine::Button>();
-        swap->umbrellaMode = mode.mode;
-        object->SetActive(true);
-    }
+    MenuGame* menu = nullptr;
+    GameScreen screen = GameScreen::Build(test, [&](engine::GameObject& object) { menu = object.AddComponent<MenuGame>(); });
+    screen.joystick->gameObject().setTag(FastClickDetector::IGNORE_TAG);
+    menu->joystick = screen.joystick;
     return menu;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "platform/services/Services.h"
-#include "tests/game/LevelDriver.h"
+#include "tests/game/player/LevelDriver.h"
 #include "tests/support/TestWorld.h"
 
 class DataManager;

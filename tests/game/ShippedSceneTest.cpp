@@ -34,7 +34,7 @@ TEST(ShippedSceneTest, TheInGameScreensButtonsAreInterfaceButItsStickAndEmptyScr
         Click expected;
     };
     const Case cases[] = {
-        {"Canvas/GameMenu/bShield", Click::OverUi},
+        {"Canvas/GameMenu/bSword", Click::OverUi},  // the one mode level 1 offers
         {"Canvas/GameMenu/Joystick", Click::NotOverUi},
         {"", Click::NotOverUi},
     };
@@ -52,7 +52,8 @@ TEST(ShippedSceneTest, TheInGameScreensButtonsAreInterfaceButItsStickAndEmptyScr
 }
 
 // The shipped sign, seen by the game's own follow camera: the player walking behind it is never
-// hidden by it, and beside it the sign is drawn again.
+// hidden by it, beside it the sign is drawn again, and once the player has walked on past it, it
+// is not drawn (it would drift down over the stick).
 TEST(ShippedSceneTest, TheSignIsNotDrawnWhileItStandsBetweenTheCameraAndThePlayer) {
     PlayFixture play;
     play.Ground(engine::Vector3(20, 1, 20));
@@ -69,7 +70,7 @@ TEST(ShippedSceneTest, TheSignIsNotDrawnWhileItStandsBetweenTheCameraAndThePlaye
     // The camera looks down from 12 up and 10 behind: the panel (2.2 up) covers a player about a
     // unit beyond it.
     for (const Case& c : {Case{{0, 0, 1.1f}, false}, Case{{0.8f, 0, 1.6f}, false}, Case{{4, 0, 1.1f}, true},
-                          Case{{0, 0, -3}, true}, Case{{0, 0, 6}, true}}) {
+                          Case{{0, 0, -3}, true}, Case{{0, 0, 6}, false}, Case{{3, 0, 2.5f}, true}}) {
         play.PlacePlayer(c.player);
         play.StepSeconds(3);  // the follow camera settles behind the player
         EXPECT_EQ(panel->enabled(), c.drawn) << "player at " << c.player.x << ", " << c.player.z;

@@ -4,19 +4,21 @@ source "$(dirname "$0")/common.sh"
 cat >"$scratch/touch.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
 JSON
-# Play sits at (540, 504) and Back at (120, 1800) of the 1080 × 1920 screen, from the bottom left.
+# Play sits at (540, 504) and Back at (95, 1825) of the 1080 × 1920 screen, from the bottom left.
 web_run --tap 1:0.5,0.7375 --tap 3:0.111,0.0625 --script "$scratch/touch.json" --trace "$scratch/trace.jsonl" \
   >"$scratch/out" 2>"$scratch/err" || { cat "$scratch/err" >&2; fail "the touched run failed"; }
 expect_in "$scratch/trace.jsonl" '"state": "Playing"'
 [ "$(grep -c '"state": "Home"' "$scratch/trace.jsonl")" = 2 ] || { cat "$scratch/trace.jsonl"; fail "Back did not bring the game home"; }
 echo "ok $(basename "$0")"
 
-# A second finger works while the first holds the stick: the shield's button, then Back.
-# The stick sits at (540, 500), the shield's button at (930, 610) of the 1080 × 1920 screen (origin bottom-left).
+# A second finger works while the first holds the stick: the shield's button, then Back. Level 4 is
+# the first that offers the shield. The stick sits at (250, 400) (the finger goes down on its right
+# side, at (410, 403)), the shield's button at (975, 520)
+# of the 1080 × 1920 screen (origin bottom-left).
 cat >"$scratch/two.json" <<'JSON'
 [{"waitState": "Home", "timeout": 2}, {"waitState": "Playing", "timeout": 20}, {"waitState": "Home", "timeout": 20}, {"quit": true}]
 JSON
-web_run --tap 0.5:0.5,0.7375 --drag 1.5:0.5,0.74:0.5,0.642:3 --tap 2.5:0.861,0.682 --tap 3.5:0.111,0.0625 \
+web_run --level 4 --tap 0.5:0.5,0.7375 --drag 1.5:0.38,0.79:0.38,0.70:3 --tap 2.5:0.903,0.729 --tap 3.5:0.111,0.0625 \
   --script "$scratch/two.json" --trace "$scratch/two.jsonl" >"$scratch/out" 2>"$scratch/err" \
   || { cat "$scratch/err" >&2; fail "the two-finger run failed"; }
 grep -q '"event": "mode".*"Shield"' "$scratch/two.jsonl" || { cat "$scratch/two.jsonl"; fail "a second finger could not press the shield's button while the first held the stick"; }

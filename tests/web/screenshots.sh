@@ -10,12 +10,13 @@ shoot() {  # shoot NAME SCRIPT
   local draw_every=8
   web_run --script "$scratch/$1.json" --screenshot "$scratch/$1.png" >/dev/null 2>"$scratch/$1.err" \
     || { cat "$scratch/$1.err" >&2; fail "the $1 run failed"; }
-  picture "$scratch/$1.png" 0.3,0.7375 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/$1.txt"
+  picture "$scratch/$1.png" 0.3,0.7375 0.4,0.55,0.6,0.68@0.5,0.2 >"$scratch/$1.txt"
   colours=$(sed -n 's/^colours //p' "$scratch/$1.txt")
   [ "$colours" -ge 500 ] || fail "the $1 picture has $colours colours: not a drawn scene"
 }
 yellow() { awk -v p="$1" '$1 == "at" && $2 == p { exit !($3 > 200 && $4 > 160 && $5 < 120) }' "$2"; }
-# The player: a good part of the middle of the picture is not the ground around it.
+# The player, in the lower middle of the picture (the camera looks ahead of it): a good part of
+# the box it stands in is not the ground far ahead.
 player() { awk '$1 == "differs" { exit !($3 >= 10) }' "$1"; }
 
 shoot home '[{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"quit": true}]'
@@ -33,7 +34,7 @@ cat >"$scratch/step.json" <<JSON
  {"waitState": "Playing", "timeout": 5}, {"quit": true}]
 JSON
 web_run --script "$scratch/step.json" >/dev/null 2>"$scratch/step.err" || { cat "$scratch/step.err" >&2; fail "the run with a screenshot step failed"; }
-picture "$scratch/step.png" 0.3,0.7375 0.4,0.36,0.6,0.52@0.5,0.2 >"$scratch/step.txt" || fail "the screenshot step wrote no picture"
+picture "$scratch/step.png" 0.3,0.7375 0.4,0.55,0.6,0.68@0.5,0.2 >"$scratch/step.txt" || fail "the screenshot step wrote no picture"
 yellow 0.3,0.7375 "$scratch/step.txt" || { cat "$scratch/step.txt"; fail "the screenshot step did not show the home screen's Play button"; }
 
 # One that cannot be written is refused before the run, with the reason.

@@ -12,6 +12,8 @@ web_run --address "$base/play/" --hide 1 --after 1 --script "$scratch/wait.json"
 expect_in "$scratch/out" '"errors": 0'
 reports=$(sqlite3 "$scratch/devserver.db" 'SELECT count(*) FROM reports')
 [ "$reports" = 2 ] || { cat "$scratch/err" >&2; fail "the devserver stored $reports reports, not 2 (the hidden page's and the quit's)"; }
-first=$(sqlite3 "$scratch/devserver.db" "SELECT json_extract(body, '\$.session.nb_start') FROM reports ORDER BY id LIMIT 1")
-[ "$first" = 1 ] || fail "the hidden page's report counts $first level starts, not 1"
+# The level in play when the page was hidden goes on after its return: the report of the quit that
+# ends it counts its start, the hidden page's report none.
+starts=$(sqlite3 "$scratch/devserver.db" "SELECT group_concat(json_extract(body, '\$.session.nb_start'), ',') FROM (SELECT body FROM reports ORDER BY id)")
+[ "$starts" = 0,1 ] || fail "the reports count $starts level starts, not 0 then 1 (the level goes on after the return)"
 echo "ok $(basename "$0")"

@@ -11,34 +11,50 @@ class ReportStore;
 class SqlRunner;
 
 /// The figures a publisher decides by, read from the summary tables (ReportSummary): the level
-/// funnel, retention by install day, the A/B samples side by side with 95 % confidence intervals,
-/// and sessions, games, ads and revenue per day. Days are UTC days since 1970-01-01.
+/// funnel, retention by install day, the A/B samples side by side with 95 % confidence intervals
+/// and each compared with its control (Experiment), and sessions, games, ads and revenue per day.
+/// Days are days since 1970-01-01 in the store's time zone.
 struct Analyses {
-    /// The return days of retention: day 1, day 7, day 30 after installing.
+    /// The return days of retention: day 1, day 7, day 30 after installing. A cohort's day k
+    /// counts once that day is over.
     static constexpr std::array<int, 3> kReturnDays{1, 7, 30};
+    /// The windows since install of the per-player ads and revenue compared across samples.
+    static constexpr std::array<int, 3> kWindows{1, 7, 30};
 
     struct Level {
         int64_t level = 0, players = 0, attempts = 0, wins = 0, losses = 0;
-        int64_t stops = 0;  ///< players for whom this is the highest level reached
+        int64_t stops = 0;  ///< players for whom this is the highest level played, not won
     };
     struct Cohort {
         int64_t installDay = 0, players = 0;
         std::array<int64_t, 3> returned{};  ///< players who reported on each return day
         std::array<bool, 3> due{};          ///< whether that day has come for this cohort
     };
-    /// A share or a mean with its 95 % confidence interval.
+    /// A share or a mean with its 95 % confidence interval; a mean of too few players has none.
     struct Estimate {
         double value = 0, low = 0, high = 0;
-        int64_t of = 0;  ///< players it stands on
+        bool interval = false;  ///< false: too few players for one
+        int64_t of = 0;         ///< players it stands on
+        int64_t hits = 0;       ///< of a share: the players counted
+        double variance = 0;    ///< of a mean: the per-player sample variance
+    };
+    /// Per-player ads and revenue over the first `days` days since install, of the players
+    /// installed at least that long ago.
+    struct Window {
+        int days = 0;
+        Estimate ads, revenue;
     };
     struct Sample {
         std::string name;
         int64_t players = 0;
         std::array<Estimate, 3> retention{};
-        Estimate sessions, ads, revenue;  ///< per player
+        Estimate sessions, ads, revenue;  ///< per player, since install
+        std::array<Window, 3> windows{};  ///< kWindows' order
     };
     struct Day {
         int64_t day = 0, sessions = 0, games = 0, wins = 0, losses = 0;
+        int64_t players = 0;       ///< who reported that day
+        int64_t arrivalDated = 0;  ///< reports dated by their arrival (their own time was off)
     };
     struct DayAds {
         int64_t day = 0;
@@ -63,7 +79,8 @@ struct Analyses {
 
     /// A share `hits` of `n` with its Wilson interval.
     static Estimate Share(int64_t hits, int64_t n);
-    /// A mean from the sum and the sum of squares of `n` values, with its normal interval.
+    /// A mean of values that cannot be negative, from the sum and the sum of squares of `n` of
+    /// them, with its Student's t interval held at 0 or above (Intervals::Mean).
     static Estimate Mean(double sum, double squares, int64_t n);
 };
 

@@ -1,6 +1,7 @@
 #include "apps/devserver/dashboard/Dashboard.h"
 
 #include "apps/devserver/report/ReportFacts.h"
+#include "apps/devserver/dashboard/DashboardPanels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,15 +32,6 @@ struct AdFormat {
     double revenue = 0;
 };
 
-// Figures too large for fixed notation keep four significant digits; a figure that is no number
-// at all (a sum past the range of doubles is kept at its edge, see Saturated) is never printed.
-std::string Number(double value, int decimals = 0) {
-    if (!std::isfinite(value)) return "n/a";
-    char text[64];
-    if (std::fabs(value) >= 1e15) std::snprintf(text, sizeof text, "%.4g", value);
-    else std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 // A sum that stays within the doubles however large its parts.
 double BoundedSum(double sum) {
@@ -93,43 +85,56 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
     double plotWidth = width - left - 10, plotHeight = height - top - bottom;
     double groupWidth = plotWidth / static_cast<double>(labels.size());
     double barWidth = std::max(1.0, groupWidth * 0.8 / static_cast<double>(series.size()));
-    svg += "<line x1=\"" + Number(left) + "\" y1=\"" + Number(height - bottom) + "\" x2=\"" + Number(width - 10) +
-           "\" y2=\"" + Number(height - bottom) + "\" stroke=\"#555\"/>";
-    svg += "<text x=\"4\" y=\"" + Number(top + 10) + "\" class=\"axis\">" + Number(highest, decimals) + "</text>";
+    svg += "<line x1=\"" + Dashboard::Number(left) + "\" y1=\"" + Dashboard::Number(height - bottom) + "\" x2=\"" + Dashboard::Number(width - 10) +
+           "\" y2=\"" + Dashboard::Number(height - bottom) + "\" stroke=\"#555\"/>";
+    svg += "<text x=\"4\" y=\"" + Dashboard::Number(top + 10) + "\" class=\"axis\">" + Dashboard::Number(highest, decimals) + "</text>";
     for (size_t g = 0; g < labels.size(); ++g) {
         double x0 = left + groupWidth * static_cast<double>(g) + groupWidth * 0.1;
         for (size_t s = 0; s < series.size(); ++s) {
             double value = g < series[s].values.size() ? series[s].values[g] : 0;
             // Divided first: the product of the plot height and a huge value would be infinite.
             double h = std::isfinite(value) ? plotHeight * std::clamp(value / highest, 0.0, 1.0) : 0;
-            svg += "<rect x=\"" + Number(x0 + barWidth * static_cast<double>(s), 1) + "\" y=\"" +
-                   Number(height - bottom - h, 1) + "\" width=\"" + Number(barWidth, 1) + "\" height=\"" +
-                   Number(h, 1) + "\" fill=\"" + series[s].colour + "\"><title>" + Dashboard::Escape(series[s].name) +
-                   " " + Dashboard::Escape(labels[g]) + ": " + Number(value, decimals) + "</title></rect>";
+            svg += "<rect x=\"" + Dashboard::Number(x0 + barWidth * static_cast<double>(s), 1) + "\" y=\"" +
+                   Dashboard::Number(height - bottom - h, 1) + "\" width=\"" + Dashboard::Number(barWidth, 1) + "\" height=\"" +
+                   Dashboard::Number(h, 1) + "\" fill=\"" + series[s].colour + "\"><title>" + Dashboard::Escape(series[s].name) +
+                   " " + Dashboard::Escape(labels[g]) + ": " + Dashboard::Number(value, decimals) + "</title></rect>";
             if (g < series[s].low.size() && g < series[s].high.size()) {
                 auto y = [&](double v) {
                     return height - bottom - (std::isfinite(v) ? plotHeight * std::clamp(v / highest, 0.0, 1.0) : 0);
                 };
-                std::string x = Number(x0 + barWidth * (static_cast<double>(s) + 0.5), 1);
-                svg += "<line class=\"interval\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(y(series[s].low[g]), 1) +
-                       "\" y2=\"" + Number(y(series[s].high[g]), 1) + "\" stroke=\"#222\" stroke-width=\"1.5\"/>";
+                std::string x = Dashboard::Number(x0 + barWidth * (static_cast<double>(s) + 0.5), 1);
+                svg += "<line class=\"interval\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Dashboard::Number(y(series[s].low[g]), 1) +
+                       "\" y2=\"" + Dashboard::Number(y(series[s].high[g]), 1) + "\" stroke=\"#222\" stroke-width=\"1.5\"/>";
             }
         }
         if (labels.size() <= 24 || g % (labels.size() / 12 + 1) == 0)
-            svg += "<text x=\"" + Number(x0, 1) + "\" y=\"" + Number(height - bottom + 16) + "\" class=\"axis\">" +
+            svg += "<text x=\"" + Dashboard::Number(x0, 1) + "\" y=\"" + Dashboard::Number(height - bottom + 16) + "\" class=\"axis\">" +
                    Dashboard::Escape(labels[g]) + "</text>";
     }
     double legendX = left;
     for (const Series& s : series) {
-        svg += "<rect x=\"" + Number(legendX) + "\" y=\"" + Number(height - 14) + "\" width=\"10\" height=\"10\" fill=\"" +
-               s.colour + "\"/><text x=\"" + Number(legendX + 14) + "\" y=\"" + Number(height - 5) +
+        svg += "<rect x=\"" + Dashboard::Number(legendX) + "\" y=\"" + Dashboard::Number(height - 14) + "\" width=\"10\" height=\"10\" fill=\"" +
+               s.colour + "\"/><text x=\"" + Dashboard::Number(legendX + 14) + "\" y=\"" + Dashboard::Number(height - 5) +
                "\" class=\"axis\">" + Dashboard::Escape(s.name) + "</text>";
         legendX += 30 + 8 * static_cast<double>(s.name.size());
     }
     return svg + "</svg>";
 }
 
-std::string Table(const std::vector<std::string>& headings, const std::vector<std::vector<std::string>>& rows) {
+
+}  // namespace
+
+// Figures too large for fixed notation keep four significant digits; a figure that is no number
+// at all (a sum past the range of doubles is kept at its edge, see Saturated) is never printed.
+std::string Dashboard::Number(double value, int decimals) {
+    if (!std::isfinite(value)) return "n/a";
+    char text[64];
+    if (std::fabs(value) >= 1e15) std::snprintf(text, sizeof text, "%.4g", value);
+    else std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string Dashboard::Table(const std::vector<std::string>& headings, const std::vector<std::vector<std::string>>& rows) {
     std::string html = "<table><tr>";
     for (const auto& heading : headings) html += "<th>" + Dashboard::Escape(heading) + "</th>";
     html += "</tr>";
@@ -141,8 +146,6 @@ std::string Table(const std::vector<std::string>& headings, const std::vector<st
     if (rows.empty()) html += "<tr><td colspan=\"" + std::to_string(headings.size()) + "\">nothing yet</td></tr>";
     return html + "</table>";
 }
-
-}  // namespace
 
 std::string Dashboard::Escape(const std::string& text) {
     std::string escaped;
@@ -177,11 +180,12 @@ struct Colours {
 
 std::string DayLabel(int64_t day) { return UtcTime(day * 86400000LL, "%Y-%m-%d"); }
 
-std::string Percent(double share) { return Number(share * 100, 1) + " %"; }
+std::string Percent(double share) { return Dashboard::Number(share * 100, 1) + " %"; }
 
 std::string WithInterval(const Analyses::Estimate& e, int decimals, bool percent) {
     if (e.of == 0) return "–";
-    auto shown = [&](double v) { return percent ? Number(v * 100, 1) : Number(v, decimals); };
+    auto shown = [&](double v) { return percent ? Dashboard::Number(v * 100, 1) : Dashboard::Number(v, decimals); };
+    if (!e.interval) return shown(e.value) + (percent ? " %" : "") + " (too few for an interval)";
     return shown(e.value) + " [" + shown(e.low) + " – " + shown(e.high) + "]" + (percent ? " %" : "");
 }
 
@@ -201,17 +205,21 @@ std::string Funnel(const Analyses& figures) {
         labels.push_back(std::to_string(l.level));
         reached.values.push_back(static_cast<double>(l.players));
         stops.values.push_back(static_cast<double>(l.stops));
-        double winRate = l.attempts ? static_cast<double>(l.wins) / static_cast<double>(l.attempts) : 0;
+        int64_t finished = l.wins + l.losses, abandoned = std::max<int64_t>(0, l.attempts - finished);
+        const Analyses::Level* before = rows.empty() ? nullptr : &figures.levels[rows.size() - 1];
         rows.push_back({std::to_string(l.level), std::to_string(l.players), std::to_string(l.attempts),
-                        std::to_string(l.wins), std::to_string(l.losses), Percent(winRate),
-                        l.wins ? Number(static_cast<double>(l.attempts) / static_cast<double>(l.wins), 2) : "–",
-                        std::to_string(l.stops)});
+                        std::to_string(l.wins), std::to_string(l.losses), std::to_string(abandoned),
+                        finished ? Percent(static_cast<double>(l.wins) / static_cast<double>(finished)) : "–",
+                        l.wins ? Dashboard::Number(static_cast<double>(l.attempts) / static_cast<double>(l.wins), 2) : "–",
+                        std::to_string(l.stops),
+                        before && before->players ? Percent(static_cast<double>(l.players) / static_cast<double>(before->players)) : "–"});
     }
     return "<section id=\"funnel\"><h2>Level funnel</h2>" +
            BarChart("Players per level: reached, and stopped there", labels, {reached, stops}) +
-           Table({"level", "players who reached it", "attempts", "wins", "losses", "win rate", "attempts per win",
-                  "players who stop there"},
-                 rows) +
+           Dashboard::Table({"level", "players who reached it", "attempts", "wins", "losses", "abandoned",
+                             "win rate (of finished)", "attempts per win", "players who stop there",
+                             "reached from the level before"},
+                            rows) +
            "</section>";
 }
 
@@ -231,8 +239,8 @@ std::string Retention(const Analyses& figures) {
     }
     std::reverse(rows.begin(), rows.end());
     return "<section id=\"retention\"><h2>Retention</h2>" +
-           BarChart("Players back on day 1, 7 and 30, by install day (UTC), %", labels, series, 1) +
-           Table({"install day", "players", "day 1", "day 7", "day 30"}, rows) + "</section>";
+           BarChart("Players back on day 1, 7 and 30, by install day, %", labels, series, 1) +
+           Dashboard::Table({"install day", "players", "day 1", "day 7", "day 30"}, rows) + "</section>";
 }
 
 std::string Samples(const Analyses& figures) {
@@ -270,7 +278,7 @@ std::string Samples(const Analyses& figures) {
                         WithInterval(s.retention[1], 1, true), WithInterval(s.retention[2], 1, true),
                         WithInterval(s.sessions, 2, false), WithInterval(s.ads, 2, false), WithInterval(s.revenue, 4, false)});
     return "<section id=\"ab\"><h2>A/B samples</h2>" + charts +
-           Table({"sample", "players", "day-1 retention", "day-7 retention", "day-30 retention", "sessions per player",
+           Dashboard::Table({"sample", "players", "day-1 retention", "day-7 retention", "day-30 retention", "sessions per player",
                   "ads per player", "revenue per player (USD)"},
                  rows) +
            "<p class=\"note\">Each figure with its 95 % confidence interval; intervals that do not overlap mark a "
@@ -300,18 +308,31 @@ std::string AdsPerDay(const Analyses& figures) {
             shown[f].values.push_back(a ? static_cast<double>(a->shown) : 0);
             revenue[f].values.push_back(a ? a->revenue : 0);
             row.push_back(a ? std::to_string(a->shown) : "0");
-            row.push_back(Number(a ? a->revenue : 0, 4));
+            row.push_back(Dashboard::Number(a ? a->revenue : 0, 4));
         }
         rows.push_back(row);
     }
     std::reverse(rows.begin(), rows.end());
     return "<section id=\"ads-per-day\"><h2>Ads and revenue per day</h2>" +
-           BarChart("Ads shown per day and format (UTC)", labels, shown) +
+           BarChart("Ads shown per day and format", labels, shown) +
            BarChart("Revenue per day and format (USD)", labels, revenue, 4) +
-           Table({"day", "interstitials shown", "interstitial revenue", "rewarded shown", "rewarded revenue",
+           Dashboard::Table({"day", "interstitials shown", "interstitial revenue", "rewarded shown", "rewarded revenue",
                   "banners shown", "banner revenue"},
                  rows) +
            "</section>";
+}
+
+// Figures read from a standby are as old as its lag: the page says how old.
+std::string ReadSourceLine(const ReadSource& source) {
+    if (!source.problem.empty())
+        return "<p class=\"note\" id=\"reads-from\">Cannot ask the reading database how current it is: " +
+               Dashboard::Escape(source.problem) + "</p>";
+    if (!source.standby)
+        return source.separate ? "<p class=\"note\" id=\"reads-from\">Read from the primary: no standby answers the "
+                                 "reading database now.</p>"
+                               : "";
+    return "<p class=\"note\" id=\"reads-from\">Read from a standby, " + Dashboard::Number(source.lagSeconds, 1) +
+           " s behind the primary.</p>";
 }
 
 }  // namespace
@@ -344,7 +365,7 @@ std::string Dashboard::Render(const DashboardData& data) {
                           TextOf(app, "game_version"), TextOf(app, "game_ab_testing"),
                           std::to_string(session.value("games", json::array()).size()),
                           std::to_string(IntOf(session, "nb_win")), std::to_string(IntOf(session, "nb_lose")),
-                          Number(static_cast<double>(IntOf(session, "playtime")) / 1000.0, 1),
+                          Dashboard::Number(static_cast<double>(IntOf(session, "playtime")) / 1000.0, 1),
                           std::to_string(IntOf(session, "fps")), std::to_string(report.deliveries)});
     }
     std::reverse(latest.begin(), latest.end());
@@ -360,7 +381,7 @@ std::string Dashboard::Render(const DashboardData& data) {
     for (const auto& [format, totals] : ads) {
         totalRevenue = BoundedSum(totalRevenue + totals.revenue);
         adRows.push_back({format, std::to_string(totals.shown), std::to_string(totals.clicked),
-                          std::to_string(totals.impressions), Number(totals.revenue, 4)});
+                          std::to_string(totals.impressions), Dashboard::Number(totals.revenue, 4)});
     }
     std::vector<std::vector<std::string>> promoRows;
     for (const auto& entry : data.adActions) {
@@ -379,19 +400,25 @@ std::string Dashboard::Render(const DashboardData& data) {
         "table{border-collapse:collapse;margin:8px 0}td,th{border:1px solid #ccc;padding:3px 8px;font-size:13px}"
         "th{background:#f0f0f0}.chart{border:1px solid #ddd;background:#fafafa}.title{font-size:13px;font-weight:bold}"
         ".axis{font-size:10px;fill:#555}.figures span{margin-right:24px}.note{font-size:12px;color:#555}"
-        ".small-charts .chart{width:360px;height:180px}</style></head><body>"
+        ".small-charts{display:flex;flex-wrap:wrap;gap:8px}.wide{overflow-x:auto}"
+        ".alarm{background:#fdd;border:2px solid #c00;color:#900;font-weight:bold;padding:8px}"
+        "#triangle td{white-space:nowrap}#filters label{margin-right:8px;font-size:13px}.export{margin:4px 0;font-size:12px}</style></head><body>"
         "<h1>Parasol development backend</h1>";
     if (!data.problem.empty()) html += "<p class=\"problem\">The figures cannot be read: " + Escape(data.problem) + "</p>";
+    html += ReadSourceLine(data.readsFrom);
     html += "<p class=\"figures\"><span id=\"session-count\">" + std::to_string(data.reportCount) +
             " sessions</span><span>" + std::to_string(games) + " games (" + std::to_string(wins) + " won, " +
-            std::to_string(losses) + " lost)</span><span>revenue " + Number(totalRevenue, 4) + " USD</span></p>";
+            std::to_string(losses) + " lost)</span><span>revenue " + Dashboard::Number(totalRevenue, 4) + " USD</span></p>";
+    html += DashboardPanels::Filters(data.breakdown) + DashboardPanels::Experiments(data.experiments) +
+            DashboardPanels::Daily(data.breakdown) + DashboardPanels::Ecpm(data.breakdown) +
+            DashboardPanels::Triangle(data.breakdown) + DashboardPanels::LifetimeValue(data.breakdown);
     html += Funnel(figures) + Retention(figures) + Samples(figures) + AdsPerDay(figures);
-    html += "<h2>Sessions per day</h2>" + BarChart("Sessions per day (UTC)", dayLabels, {sessions});
-    html += "<h2>Ads</h2>" + Table({"format", "shown", "clicked", "paid impressions", "revenue (USD)"}, adRows);
-    html += "<h2>Cross-promotion</h2>" + Table({"campaign", "requests", "displays", "clicks"}, promoRows);
+    html += "<h2>Sessions per day</h2>" + BarChart("Sessions per day", dayLabels, {sessions});
+    html += "<h2>Ads</h2>" + Dashboard::Table({"format", "shown", "clicked", "paid impressions", "revenue (USD)"}, adRows);
+    html += "<h2>Cross-promotion</h2>" + Dashboard::Table({"campaign", "requests", "displays", "clicks"}, promoRows);
     html += "<h2>Frame rates</h2>" + BarChart("Frame rate of the latest sessions", fpsLabels, {fps, fpsNoAds, fpsAds});
     html += "<h2>Latest sessions</h2>" +
-            Table({"session key", "received (UTC)", "device", "version", "sample", "games", "wins", "losses",
+            Dashboard::Table({"session key", "received (UTC)", "device", "version", "sample", "games", "wins", "losses",
                    "playtime (s)", "fps", "deliveries"},
                   latest);
     return html + "</body></html>";

@@ -252,6 +252,9 @@ private:
         auto message = _parser->release();
         HttpRequest request;
         request.method = std::string(message.method_string());
+        error_code unknown;
+        tcp::endpoint remote = _socket.remote_endpoint(unknown);
+        if (!unknown) request.peer = remote.address().to_string();
         // A HEAD is answered as its GET would be, without the body.
         bool headOnly = request.method == "HEAD";
         if (headOnly) request.method = "GET";

@@ -20,6 +20,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  ///< the header fields, in the order they came
     std::string body;
     std::string acceptEncoding;  ///< the Accept-Encoding header as sent ("" without one)
+    std::string peer;            ///< the client's address ("" when it cannot be told)
 
     bool HasParam(const std::string& name) const;
     /// The first value of `name`, "" when there is none.

@@ -1,5 +1,7 @@
 #include "apps/devserver/report/ReportCheck.h"
 
+#include "apps/devserver/report/ReportRanges.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -120,8 +122,9 @@ std::string CheckSession(const json& session) {
 
 const std::string kTooDeep = "the report is nested deeper than " + std::to_string(ReportCheck::kMaxDepth) + " levels";
 
-// Whether JSON text nests arrays and objects deeper than `limit`, read without parsing it.
-bool NestsDeeperThan(const std::string& text, size_t limit) {
+}  // namespace
+
+bool ReportCheck::NestsDeeperThan(const std::string& text, size_t limit) {
     size_t depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -140,13 +143,12 @@ bool NestsDeeperThan(const std::string& text, size_t limit) {
     return false;
 }
 
-}  // namespace
-
 std::string ReportCheck::Parse(const std::string& body, json& report) {
     if (NestsDeeperThan(body, kMaxDepth)) return kTooDeep;
     report = json::parse(body, nullptr, false);
     if (report.is_discarded()) return "the body is not JSON";
-    return Problem(report);
+    std::string problem = Problem(report);
+    return problem.empty() ? ReportRanges::Problem(report) : problem;
 }
 
 std::string ReportCheck::Servable(const std::string& storedBody) {

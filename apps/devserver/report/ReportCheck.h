@@ -27,6 +27,9 @@ struct ReportCheck {
     /// than kMaxDepth, else {"withheld": reason}. Stores call it on what they read back, since
     /// an older backend stored deep reports unchecked.
     static std::string Servable(const std::string& storedBody);
+    /// Whether JSON text nests arrays and objects deeper than `limit`, read without parsing it, so
+    /// that no parser or writer recurses past the bound.
+    static bool NestsDeeperThan(const std::string& text, size_t limit);
 };
 
 }  // namespace devserver

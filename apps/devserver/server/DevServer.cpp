@@ -3,15 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "apps/devserver/analyses/Analyses.h"
+#include "apps/devserver/analyses/Breakdown.h"
+#include "apps/devserver/analyses/Experiment.h"
 #include "apps/devserver/campaigns/Campaigns.h"
 #include "apps/devserver/dashboard/Dashboard.h"
+#include "apps/devserver/editor/LevelEditor.h"
+#include "apps/devserver/server/AdminToken.h"
+#include "apps/devserver/server/DelayedReplies.h"
 #include "apps/devserver/server/DeviceRateLimit.h"
+#include "apps/devserver/server/GuessLimit.h"
 #include "apps/devserver/http/HttpServer.h"
+#include "apps/devserver/server/RawReportSweeper.h"
 #include "apps/devserver/store/ReportBatcher.h"
 #include "apps/devserver/report/ReportCheck.h"
 #include "apps/devserver/report/Utf8Text.h"
@@ -88,24 +92,13 @@ bool SameSecret(const std::string& given, const std::string& secret) {
     return difference == 0;
 }
 
-std::string ReadToken(const std::string& path, std::string& token) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "cannot read the admin token file " + path;
-    std::stringstream text;
-    text << file.rdbuf();
-    token = text.str();
-    while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back()))) token.pop_back();
-    if (token.empty()) return "the admin token file " + path + " is empty";
-    if (token.find_first_of(" \t\r\n") != std::string::npos) return "the admin token in " + path + " holds white space";
-    return "";
-}
-
 }  // namespace
 
 DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {}
 
 DevServer::~DevServer() {
     Stop();
+    _sweeper.reset();
     _batcher.reset();  // answers what it still holds (to stopped connections) before the store goes
 }
 
@@ -115,11 +108,20 @@ std::string DevServer::url(const std::string& path) const {
 
 std::string DevServer::Start() {
     std::string opening;
-    _store = ReportStore::Open(_options.dbPath, opening);
+    _store = ReportStore::Open(_options.dbPath, _options.readDb, opening);
     if (!_store) return opening;
+    std::string zoning = _store->UseTimeZone(_options.timeZone);
+    if (!zoning.empty()) return "cannot count the analyses in " + _options.timeZone.Name() + ": " + zoning;
     if (!_options.adminTokenFile.empty()) {
-        std::string problem = ReadToken(_options.adminTokenFile, _adminToken);
+        std::string problem = AdminToken::Read(_options.adminTokenFile, _adminToken);
         if (!problem.empty()) return problem;
+        _guesses = std::make_unique<GuessLimit>();
+        _delayed = std::make_unique<DelayedReplies>();
+    }
+    if (_options.keepDays > 0) {
+        _sweeper = std::make_unique<RawReportSweeper>(*_store, _options.keepDays);
+        std::string problem = _sweeper->Start();
+        if (!problem.empty()) return "--keep-days " + std::to_string(_options.keepDays) + ": " + problem;
     }
     _batcher = std::make_unique<ReportBatcher>(*_store);
     _deviceLimit = std::make_unique<DeviceRateLimit>(_options.deviceReportsPerSecond, _options.deviceReportBurst);
@@ -133,6 +135,12 @@ std::string DevServer::Start() {
         _webCompression = std::make_unique<WebCompression>();
         std::string problem = _web->Open(_options.webDir);
         if (!problem.empty()) return problem;
+    }
+    if (!_options.editorContentDir.empty()) {
+        if (_adminToken.empty()) return "the level editor needs the admin token (--admin-token-file FILE)";
+        _editor = std::make_unique<LevelEditor>(LevelEditorOptions{
+            _options.editorContentDir, _options.editorReplaysDir, _options.editorGame, _options.webDir});
+        if (std::string problem = _editor->Open(); !problem.empty()) return problem;
     }
     HttpLimits limits;
     limits.maxBodyBytes = _options.maxBodyBytes;
@@ -177,8 +185,9 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
             }
         }
         if (path == "/v6/config") return GetConfig(response);
-        if (path == "/api/sessions") return GetSessions(response);
+        if (path == "/api/sessions") return MayRead(request, response) ? GetSessions(request, response) : void();
         if (path == "/api/analyses") {
+            if (!MayRead(request, response)) return;
             std::string problem;
             Analyses figures = Analyses::ReadFrom(*_store, problem);
             if (!problem.empty()) return RefuseUnavailable(response, "cannot read the figures", problem);
@@ -186,7 +195,15 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
             return;
         }
         if (path == "/api/config") return Admitted(request, response) ? GetConfig(response) : void();
-        if (path == "/") return GetDashboard(response);
+        if (path == "/") {
+            // A browser's visit carries no token: it gets the page that asks for one.
+            if (!_adminToken.empty() && request.Header("Authorization").empty()) return GetTokenPage(response);
+            return MayRead(request, response) ? GetDashboard(request, response) : void();
+        }
+    }
+    if (request.method == "DELETE" && path.rfind("/api/devices/", 0) == 0) {
+        if (Admitted(request, response)) DeleteDevice(path.substr(std::string("/api/devices/").size()), response);
+        return;
     }
     if (request.method == "PUT" && path == "/api/config") {
         if (Admitted(request, response)) PutConfig(request, response);
@@ -200,7 +217,9 @@ void DevServer::Route(const HttpRequest& request, HttpResponse& response) {
         }
         if (_web && path.rfind("/play/", 0) == 0 && _web->Serve(path.substr(6), response))
             return _webCompression->Apply(request.acceptEncoding, path, response);
+        if (_editor && (path == "/editor" || path.rfind("/editor/", 0) == 0) && _editor->ServePage(request, response)) return;
     }
+    if (_editor && path.rfind("/api/editor/", 0) == 0) return Admitted(request, response) ? _editor->Route(request, response) : void();
     Refuse(response, 404, "no such path: " + request.method + " " + path);
 }
 
@@ -236,18 +255,49 @@ void DevServer::PostSession(const HttpRequest& request, HttpResponse& response) 
     };
 }
 
-bool DevServer::Admitted(const HttpRequest& request, HttpResponse& response) const {
+bool DevServer::Admitted(const HttpRequest& request, HttpResponse& response) {
     if (_adminToken.empty()) {
         Refuse(response, 404, "the admin endpoints are off (start the devserver with --admin-token-file FILE)");
+        return false;
+    }
+    // Checked before the token, so that a locked-out client learns nothing of its guesses.
+    if (int locked = _guesses->LockedSeconds(request.peer)) {
+        response.headers.emplace_back("Retry-After", std::to_string(locked));
+        Refuse(response, 429, "too many wrong admin tokens from this address; try again later");
         return false;
     }
     std::string authorization = request.Header("Authorization");
     const std::string scheme = "Bearer ";
     bool bearer = authorization.size() > scheme.size() && authorization.compare(0, scheme.size(), scheme) == 0;
-    if (bearer && SameSecret(authorization.substr(scheme.size()), _adminToken)) return true;
+    if (bearer && SameSecret(authorization.substr(scheme.size()), _adminToken)) {
+        _guesses->Succeeded(request.peer);
+        return true;
+    }
     response.headers.emplace_back("WWW-Authenticate", "Bearer");
-    Refuse(response, 401, "the admin endpoints need the header Authorization: Bearer TOKEN with the admin token");
+    Refuse(response, 401, "this needs the header Authorization: Bearer TOKEN with the admin token");
+    // No header at all is a first visit, not a guess.
+    if (authorization.empty()) return false;
+    std::chrono::milliseconds holdBack = _guesses->Failed(request.peer);
+    if (holdBack.count() > 0) {
+        response.deferred = [this, answer = response, holdBack](HttpResponse::Reply reply) mutable {
+            answer.deferred = nullptr;
+            _delayed->Send(std::move(reply), std::move(answer), holdBack);
+        };
+    }
     return false;
+}
+
+bool DevServer::MayRead(const HttpRequest& request, HttpResponse& response) {
+    return _adminToken.empty() || Admitted(request, response);
+}
+
+void DevServer::DeleteDevice(const std::string& deviceKey, HttpResponse& response) {
+    if (deviceKey.empty()) return Refuse(response, 400, "name the device: DELETE /api/devices/KEY");
+    int64_t removed = 0;
+    std::string failure = _store->ForgetDevice(deviceKey, removed);
+    if (!failure.empty()) return Refuse(response, 503, "cannot remove the device's reports: " + failure);
+    if (removed == 0) return Refuse(response, 404, "no stored report is of that device");
+    Answer(response, {{"device", deviceKey}, {"removed", removed}});
 }
 
 void DevServer::GetConfig(HttpResponse& response) {
@@ -277,30 +327,86 @@ void DevServer::PutConfig(const HttpRequest& request, HttpResponse& response) {
     GetConfig(response);
 }
 
-void DevServer::GetDashboard(HttpResponse& response) {
+void DevServer::GetTokenPage(HttpResponse& response) {
+    response.status = 401;
+    response.contentType = "text/html; charset=utf-8";
+    response.headers.emplace_back("Cache-Control", "no-store");
+    // The token stays in this tab's session storage: never in an address, a cookie or the disk.
+    response.body = R"(<!doctype html><html lang="en"><head><meta charset="utf-8"><title>Parasol backend</title>
+<style>body{font-family:sans-serif;margin:3em}input{width:32em}</style></head><body>
+<h1>Parasol backend</h1><form id="token-form"><p>This backend's data needs its admin token.</p>
+<p><input id="token" type="password" autocomplete="off" placeholder="admin token"> <button>Open</button></p>
+<p id="problem" role="alert"></p></form>
+<script>
+async function openDashboard(token) {
+  const answer = await fetch(location.pathname + location.search, {headers: {Authorization: 'Bearer ' + token}});
+  if (answer.status === 200) {
+    sessionStorage.setItem('parasolAdminToken', token);
+    const page = await answer.text();
+    document.open(); document.write(page); document.close();
+    return;
+  }
+  sessionStorage.removeItem('parasolAdminToken');
+  document.getElementById('problem').textContent = answer.status === 429
+    ? 'Too many wrong tokens: try again in ' + (answer.headers.get('Retry-After') || 'a few') + ' seconds.'
+    : 'That is not the admin token.';
+}
+document.getElementById('token-form').addEventListener('submit', (event) => {
+  event.preventDefault(); openDashboard(document.getElementById('token').value.trim());
+});
+const kept = sessionStorage.getItem('parasolAdminToken');
+if (kept) openDashboard(kept);
+</script></body></html>)";
+}
+
+void DevServer::GetDashboard(const HttpRequest& request, HttpResponse& response) {
     DashboardData data;
     data.figures = Analyses::ReadFrom(*_store, data.problem);
+    data.experiments = Experiment::Of(data.figures.samples);
+    std::string problem;
+    data.breakdown = Breakdown::ReadFrom(*_store, Breakdown::FilterOf(request.query), problem);
+    if (data.problem.empty()) data.problem = problem;
     // Every stored report is counted into its day as it is stored: no count of the reports table,
     // which PostgreSQL makes by reading all of it.
     for (const Analyses::Day& day : data.figures.days) data.reportCount += day.sessions;
     data.latest = _store->LatestReports(30);
     data.adActions = _store->AdActions();
+    data.readsFrom = _store->ReadsFrom();
     response.contentType = "text/html; charset=utf-8";
     response.body = Dashboard::Render(data);
 }
 
 // Stored reports are written as they were stored; each passed the depth bound on its way in, or
 // was withheld when read back (ReportCheck::Servable), so writing them stays shallow.
-void DevServer::GetSessions(HttpResponse& response) {
-    ordered_json list = ordered_json::array();
-    for (const StoredReport& report : _store->Reports()) {
-        list.push_back({{"key", report.key},
-                        {"received_ms", report.receivedMs},
-                        {"deliveries", report.deliveries},
-                        {"query", ordered_json::parse(report.query, nullptr, false)},
-                        {"report", ordered_json::parse(report.body, nullptr, false)}});
+void DevServer::GetSessions(const HttpRequest& request, HttpResponse& response) {
+    constexpr long kDefaultPage = 1000, kLargestPage = 10000;
+    long limit = kDefaultPage;
+    if (request.HasParam("limit")) {
+        std::string text = request.Param("limit");
+        bool digits = !text.empty() && text.size() <= 6 && text.find_first_not_of("0123456789") == std::string::npos;
+        limit = digits ? std::stol(text) : 0;
+        if (limit < 1 || limit > kLargestPage)
+            return Refuse(response, 400, "limit must be a whole number from 1 to " + std::to_string(kLargestPage));
     }
-    response.body = list.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    std::string problem;
+    std::vector<StoredReport> page = _store->ReportsPage(request.Param("after"), static_cast<size_t>(limit), problem);
+    if (!problem.empty()) return Refuse(response, problem.rfind("no stored report", 0) == 0 ? 400 : 503, problem);
+    // Stored texts that are sound JSON are written as they are: a page of 10,000 reports parsed
+    // into a document first took some 100 MB.
+    auto asStored = [](const std::string& text) {
+        return ordered_json::accept(text) ? text
+                                          : ordered_json::parse(text, nullptr, false)
+                                                .dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    };
+    std::string body = "[";
+    for (const StoredReport& report : page) {
+        if (body.size() > 1) body += ",";
+        body += "{\"key\":" + ordered_json(report.key).dump(-1, ' ', false, ordered_json::error_handler_t::replace) +
+                ",\"received_ms\":" + std::to_string(report.receivedMs) +
+                ",\"deliveries\":" + std::to_string(report.deliveries) + ",\"query\":" + asStored(report.query) +
+                ",\"report\":" + asStored(report.body) + "}";
+    }
+    response.body = body + "]";
 }
 
 }  // namespace devserver

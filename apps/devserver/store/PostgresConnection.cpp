@@ -65,6 +65,11 @@ std::string PostgresConnection::Connect() {
     return "";
 }
 
+void PostgresConnection::Disconnect() {
+    PQfinish(_conn);
+    _conn = nullptr;
+}
+
 PostgresResult PostgresConnection::Exec(const std::string& sql) { return Exec(sql, {}, {}); }
 
 PostgresResult PostgresConnection::Exec(const std::string& sql, const std::vector<const char*>& values,

@@ -46,6 +46,8 @@ public:
 
     /// Connects when not connected; answers "" or why it cannot.
     std::string Connect();
+    /// Closes the connection; the next statement connects again (and picks its server anew).
+    void Disconnect();
     /// Runs `sql` (several statements allowed when there are no parameters).
     PostgresResult Exec(const std::string& sql);
     /// Runs one statement with text parameters $1, $2, …

@@ -4,9 +4,12 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <set>
 
 #include "apps/devserver/store/PostgresConnection.h"
+#include "apps/devserver/store/ReportPartitions.h"
 #include "apps/devserver/report/ReportCheck.h"
 #include "apps/devserver/report/ReportFacts.h"
 #include "apps/devserver/store/ReportSummary.h"
@@ -21,7 +24,7 @@ int64_t WallClockMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Rows per statement: PostgreSQL takes at most 65535 parameters, six per row here.
+// Rows per statement: PostgreSQL takes at most 65535 parameters, three per row here.
 constexpr size_t kRowsPerStatement = 5000;
 
 // One row of a batch: a session key with every delivery of it in the batch.
@@ -30,16 +33,15 @@ struct Row {
     int deliveries;
 };
 
-std::string InsertSql(size_t rows) {
-    std::string sql = "INSERT INTO reports (session_key, device_key, received_ms, query, body, deliveries) VALUES ";
+// The keys stored for good: one row per key, however long its raw report is kept.
+std::string KeysSql(size_t rows) {
+    std::string sql = "INSERT INTO report_keys (session_key, received_ms, deliveries) VALUES ";
     for (size_t i = 0; i < rows; ++i) {
-        size_t p = i * 6;
-        sql += (i ? ",($" : "($") + std::to_string(p + 1) + ",$" + std::to_string(p + 2) + ",$" +
-               std::to_string(p + 3) + ",$" + std::to_string(p + 4) + ",$" + std::to_string(p + 5) + ",$" +
-               std::to_string(p + 6) + ")";
+        size_t p = i * 3;
+        sql += (i ? ",($" : "($") + std::to_string(p + 1) + ",$" + std::to_string(p + 2) + ",$" + std::to_string(p + 3) + ")";
     }
-    return sql + " ON CONFLICT (session_key) DO UPDATE SET deliveries = reports.deliveries + EXCLUDED.deliveries"
-                 " RETURNING session_key, deliveries";
+    return sql + " ON CONFLICT (session_key) DO UPDATE SET deliveries = report_keys.deliveries + EXCLUDED.deliveries"
+                 " RETURNING session_key, deliveries, received_ms";
 }
 
 class PostgresRunner : public SqlRunner {
@@ -112,9 +114,14 @@ std::string PostgresReportStore::Redacted(const std::string& conninfo) {
     return shown;
 }
 
-PostgresReportStore::PostgresReportStore(const std::string& conninfo)
-    : _shown(Redacted(conninfo)), _read(std::make_unique<PostgresConnection>(conninfo)) {
+PostgresReportStore::PostgresReportStore(const std::string& conninfo, const std::string& readConninfo)
+    : _shown(Redacted(conninfo)),
+      _read(std::make_unique<PostgresConnection>(readConninfo.empty() ? conninfo : readConninfo)) {
     for (Writer& writer : _writers) writer.connection = std::make_unique<PostgresConnection>(conninfo);
+    if (!readConninfo.empty()) {
+        _current = std::make_unique<PostgresConnection>(conninfo);
+        _shown += " (reads from " + Redacted(readConninfo) + ")";
+    }
 }
 
 PostgresReportStore::Writer& PostgresReportStore::TakeWriter(std::unique_lock<std::mutex>& lock) {
@@ -131,12 +138,24 @@ PostgresReportStore::Writer& PostgresReportStore::TakeWriter(std::unique_lock<st
 
 PostgresReportStore::~PostgresReportStore() = default;
 
-std::unique_ptr<ReportStore> PostgresReportStore::Open(const std::string& conninfo, std::string& error) {
-    std::unique_ptr<PostgresReportStore> store(new PostgresReportStore(conninfo));
+std::unique_ptr<ReportStore> PostgresReportStore::Open(const std::string& conninfo, const std::string& readConninfo,
+                                                       std::string& error) {
+    if (!readConninfo.empty() && !ReportStore::IsPostgres(readConninfo)) {
+        error = "the reading database " + Redacted(readConninfo) + " is no PostgreSQL connection string";
+        return nullptr;
+    }
+    std::unique_ptr<PostgresReportStore> store(new PostgresReportStore(conninfo, readConninfo));
     std::string why = store->_writers[0].connection->Connect();
     if (!why.empty()) {
-        error = "cannot connect to PostgreSQL at " + store->_shown + ": " + why;
+        error = "cannot connect to PostgreSQL at " + Redacted(conninfo) + ": " + why;
         return nullptr;
+    }
+    if (!readConninfo.empty()) {
+        why = store->_read->Connect();
+        if (!why.empty()) {
+            error = "cannot connect to the reading database " + Redacted(readConninfo) + ": " + why;
+            return nullptr;
+        }
     }
     error = store->Migrate();
     if (!error.empty()) return nullptr;
@@ -175,9 +194,9 @@ std::string PostgresReportStore::Migrate() {
         PostgresResult done = db.Exec(StoreSchema::Step(step, StoreSchema::Dialect::Postgres));
         if (!done.ok()) return fail("cannot reach schema version " + std::to_string(step), done);
     }
-    if (version < 3) {
+    if (version < StoreSchema::kSummaryRecounted) {
         PostgresRunner runner(db);
-        std::string error = ReportSummary::Rebuild(runner);
+        std::string error = ReportSummary::Rebuild(runner, zone());
         if (!error.empty()) {
             db.Exec("ROLLBACK;");
             return "cannot count the stored reports of " + _shown + " into the analyses: " + error;
@@ -212,13 +231,21 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
         received.push_back(std::to_string(at ? at : nowMs));
     }
 
-    std::map<std::string, int64_t> stored;
+    std::set<int64_t> days;
+    for (const std::string& ms : received) days.insert(ReportFacts::DayOf(std::strtoll(ms.c_str(), nullptr, 10)));
+
+    struct Stored {
+        int64_t deliveries;
+        std::string receivedMs;
+    };
+    std::map<std::string, Stored> stored;
     std::unique_lock<std::mutex> lock;
     PostgresConnection& db = *TakeWriter(lock).connection;
     std::string failure;
     for (int attempt = 0; attempt < 2; ++attempt) {
         stored.clear();
-        failure.clear();
+        failure = _partitions.Ensure(db, days);
+        if (!failure.empty()) return failure;
         PostgresResult begun = db.Exec("BEGIN;");
         if (!begun.ok()) return begun.error();
         auto row = rows.begin();
@@ -227,24 +254,37 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
             size_t count = std::min(kRowsPerStatement, rows.size() - index);
             std::vector<const char*> values;
             std::vector<int> lengths;
-            values.reserve(count * 6);
+            values.reserve(count * 3);
             for (size_t i = 0; i < count; ++i, ++row, ++index) {
-                const NewReport& report = *row->second.first;
-                const std::string* texts[] = {&report.key, &report.deviceKey, &received[index], &report.queryJson, &report.body,
-                                              &counts[index]};
+                const std::string* texts[] = {&row->first, &received[index], &counts[index]};
                 for (const std::string* text : texts) {
                     values.push_back(text->c_str());
                     lengths.push_back(static_cast<int>(text->size()));
                 }
             }
-            PostgresResult result = db.Exec(InsertSql(count), values, lengths);
+            PostgresResult result = db.Exec(KeysSql(count), values, lengths);
             if (!result.ok()) {
                 failure = result.error();
                 // A deadlock or serialization failure is worth one more try; anything else is not.
                 if (result.state() != "40P01" && result.state() != "40001") attempt = 1;
                 break;
             }
-            for (int r = 0; r < result.rows(); ++r) stored[result.Text(r, 0)] = result.Int(r, 1);
+            for (int r = 0; r < result.rows(); ++r) stored[result.Text(r, 0)] = {result.Int(r, 1), result.Text(r, 2)};
+        }
+        if (failure.empty()) {
+            // The raw rows: new keys stored, and more deliveries of stored ones counted.
+            std::vector<ReportPartitions::Raw> fresh;
+            std::vector<ReportPartitions::Again> again;
+            size_t i = 0;
+            for (auto entry = rows.begin(); entry != rows.end(); ++entry, ++i) {
+                const Stored& now = stored[entry->first];
+                if (now.deliveries == entry->second.deliveries) fresh.push_back({entry->second.first, &received[i], &counts[i]});
+                else again.push_back({entry->first, now.receivedMs, counts[i]});
+            }
+            bool noPartition = false;
+            failure = ReportPartitions::Store(db, fresh, again, noPartition);
+            // A day dropped or not made since Ensure looked: made (or skipped) at the next try.
+            if (noPartition) _partitions.Forget();
         }
         if (failure.empty()) {
             // A key is new when its count in the store is exactly the deliveries of this batch:
@@ -257,10 +297,10 @@ std::string PostgresReportStore::AddReports(const std::vector<NewReport>& report
                 if (firstSeen.count(report.key)) continue;
                 firstSeen[report.key] = true;
                 auto found = stored.find(report.key);
-                added[i] = found != stored.end() && found->second == rows[report.key].deliveries;
+                added[i] = found != stored.end() && found->second.deliveries == rows[report.key].deliveries;
                 if (added[i])
                     facts.push_back(ReportFacts::Of(report.body, report.deviceKey,
-                                                    report.receivedMs ? report.receivedMs : nowMs));
+                                                    report.receivedMs ? report.receivedMs : nowMs, report.queryJson, zone()));
             }
             PostgresRunner runner(db);
             std::string summary = ReportSummary::Add(facts, runner);
@@ -290,6 +330,42 @@ std::string PostgresReportStore::WithReader(const std::function<std::string(SqlR
     std::lock_guard<std::mutex> lock(_readMutex);
     PostgresRunner runner(*_read);
     return work(runner);
+}
+
+std::string PostgresReportStore::DropRawReportsBefore(int64_t day, int& dropped) {
+    std::unique_lock<std::mutex> lock;
+    std::string failure = ReportPartitions::DropBefore(*TakeWriter(lock).connection, day, dropped);
+    _partitions.Forget();
+    return failure;
+}
+
+std::string PostgresReportStore::WithCurrentReader(const std::function<std::string(SqlRunner&)>& work) {
+    if (!_current) return WithReader(work);
+    std::lock_guard<std::mutex> lock(_currentMutex);
+    PostgresRunner runner(*_current);
+    return work(runner);
+}
+
+ReadSource PostgresReportStore::ReadsFrom() {
+    ReadSource source;
+    source.separate = _current != nullptr;
+    std::lock_guard<std::mutex> lock(_readMutex);
+    // A standby that has replayed all it received is as current as the primary however long ago
+    // its last change was; otherwise it is behind by the age of the last change it replayed.
+    PostgresResult result = _read->Exec(
+        "SELECT pg_is_in_recovery(), CASE WHEN NOT pg_is_in_recovery() THEN 0"
+        " WHEN pg_last_wal_receive_lsn() IS NOT DISTINCT FROM pg_last_wal_replay_lsn() THEN 0"
+        " ELSE coalesce(extract(epoch FROM clock_timestamp() - pg_last_xact_replay_timestamp()), 0) END;");
+    if (!result.ok() || result.rows() == 0) {
+        source.problem = result.error();
+        return source;
+    }
+    source.standby = result.Text(0, 0) == "t";
+    source.lagSeconds = std::max(0.0, std::strtod(result.Text(0, 1).c_str(), nullptr));
+    // A reading connection that found no standby (none answered, or its own was promoted since)
+    // looks again at the next read, so the reads go back to a standby once one streams.
+    if (source.separate && !source.standby) _read->Disconnect();
+    return source;
 }
 
 std::string PostgresReportStore::WithWriter(const std::function<std::string(SqlRunner&)>& work) {

@@ -137,9 +137,9 @@ std::string SqliteReportStore::Migrate() {
             return "cannot bring " + _path + " to schema version " + std::to_string(step) + ": " + error;
         }
     }
-    if (version < 3) {
+    if (version < StoreSchema::kSummaryRecounted) {
         SqliteRunner runner(_db);
-        error = ReportSummary::Rebuild(runner);
+        error = ReportSummary::Rebuild(runner, zone());
         if (!error.empty()) {
             std::string ignored;
             Exec("ROLLBACK;", ignored);
@@ -175,7 +175,8 @@ std::string SqliteReportStore::AddReports(const std::vector<NewReport>& reports,
         added[i] = insert.Int(0) == 1;
         while (insert.Step() == SQLITE_ROW) {}
         insert.Reset();
-        if (added[i]) facts.push_back(ReportFacts::Of(report.body, report.deviceKey, report.receivedMs ? report.receivedMs : now));
+        if (added[i]) facts.push_back(ReportFacts::Of(report.body, report.deviceKey, report.receivedMs ? report.receivedMs : now,
+                                                     report.queryJson, zone()));
     }
     SqliteRunner runner(_db);
     error = ReportSummary::Add(facts, runner);

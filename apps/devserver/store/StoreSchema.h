@@ -11,7 +11,9 @@ struct StoreSchema {
     enum class Dialect { Sqlite, Postgres };
 
     /// The version this program writes and reads.
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 5;
+    /// A database below this version has its analyses' tables counted afresh from its reports.
+    static constexpr int kSummaryRecounted = 5;
 
     /// The SQL that takes a database from `version` - 1 to `version` (1 ≤ version ≤ kVersion).
     static std::string Step(int version, Dialect dialect);

@@ -22,8 +22,15 @@ struct Session {
 
 const char* kSamples[] = {"1-control", "1-fast", "1-slow"};
 
-ordered_json Ad(double revenue) {
-    return {{"revenue", revenue}, {"country_code", "US"}, {"network_name", "SimNetworkA"}, {"ad_unit_id", "u"},
+// What the filters choose among: players of ten countries, three versions and two installers,
+// paid by three ad networks.
+const char* const kCountries[] = {"US", "FR", "DE", "BR", "IN", "JP", "GB", "MX", "ES", "IT"};
+const char* const kVersions[] = {"0.1.0", "0.1.1", "0.2.0"};
+const char* const kInstallers[] = {"com.android.vending", ""};
+const char* const kNetworks[] = {"SimNetworkA", "SimNetworkB", "SimNetworkC"};
+
+ordered_json Ad(double revenue, const char* country, const char* network) {
+    return {{"revenue", revenue}, {"country_code", country}, {"network_name", network}, {"ad_unit_id", "u"},
             {"network_placement", nullptr}, {"placement", nullptr}, {"creative_id", nullptr}};
 }
 
@@ -75,22 +82,26 @@ std::string SyntheticPlayers::Fill(ReportStore& store, const std::function<void(
         }
         int interstitials = session.games / 2, rewarded = unit(random) < 0.2 ? 1 : 0;
         ordered_json inter = ordered_json::array(), rewards = ordered_json::array(), banners = ordered_json::array();
-        for (int a = 0; a < interstitials; ++a) inter.push_back(Ad(0.008 + 0.004 * unit(random)));
-        for (int a = 0; a < rewarded; ++a) rewards.push_back(Ad(0.02 + 0.01 * unit(random)));
-        banners.push_back(Ad(0.0005));
+        const char* country = kCountries[session.player % 10];
+        auto network = [&] { return kNetworks[random() % 3]; };
+        for (int a = 0; a < interstitials; ++a) inter.push_back(Ad(0.008 + 0.004 * unit(random), country, network()));
+        for (int a = 0; a < rewarded; ++a) rewards.push_back(Ad(0.02 + 0.01 * unit(random), country, network()));
+        banners.push_back(Ad(0.0005, country, network()));
         ordered_json events = {{"interstitial_show", interstitials}, {"banner_show", 1}};
         if (rewarded) events["rewarded_show"] = rewarded;
         ordered_json report = {
             {"device_key", device}, {"device_platform", 2}, {"device_advertising_id", ""}, {"device_model", "Pixel 7"},
             {"device_os_version", "Android 14"}, {"device_memory_size", 8000}, {"device_processor_count", 8},
             {"device_processor_frequency", 2800}, {"device_processor_type", "ARM64"}, {"game_key", "parasol"},
-            {"game_version", "0.1.0"}, {"game_ab_testing", kSamples[sampleOf[session.player]]}, {"sdk_version", "1.38.0"},
+            {"game_version", kVersions[(session.player / 10) % 3]}, {"game_ab_testing", kSamples[sampleOf[session.player]]},
+            {"sdk_version", "1.38.0"},
             {"session",
              {{"key", key}, {"is_first", false}, {"is_consent_flow_shown", false}, {"consent_flow_status", 0},
               {"nb_start", 0}, {"nb_win", wins}, {"nb_lose", losses}, {"playtime", 90000}, {"time_load", 1},
               {"time_no_ads", 85}, {"time_ads", 5}, {"fps", 60}, {"fps_no_ads", 60}, {"fps_ads", 30},
               {"app_tracking_status", ""}, {"push_notif_status", ""}, {"tenjin", nullptr},
-              {"bundleID", "com.varnel.parasol"}, {"mmp", "ADJUST"}, {"mediation", "APPLOVIN"}, {"installerName", ""},
+              {"bundleID", "com.varnel.parasol"}, {"mmp", "ADJUST"}, {"mediation", "APPLOVIN"},
+              {"installerName", kInstallers[(session.player / 30) % 2]},
               {"events", events}, {"games", games}, {"ads_interstitial", inter}, {"ads_rewarded", rewards},
               {"ads_banner", banners}}}};
         NewReport entry{key, device, "{}", report.dump()};

@@ -94,8 +94,11 @@ GLuint GlTextures::GetContent(const std::string& contentPath) {
 
 GLuint GlTextures::Load(const std::filesystem::path& file, const std::string& shownName, bool repeat) {
     int width = 0, height = 0, channels = 0;
+    // The flip is one setting for the whole process: put it back, so that whoever else decodes a
+    // picture (a screenshot's reader) gets its rows top first, as stb gives them by default.
     stbi_set_flip_vertically_on_load(1);
     unsigned char* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    stbi_set_flip_vertically_on_load(0);
     if (!pixels) {
         const char* why = std::filesystem::exists(file) ? stbi_failure_reason() : "no such file";
         Log::Error("Cannot draw the picture " + shownName + ": " + (why ? why : "unreadable") + "; a placeholder is drawn");

@@ -43,7 +43,7 @@ TEST(WindowInputRecordingTest, AWindowRunWithStepsInsideAHeldTapReplaysToTheSame
     played.headless = true;
     played.frames = 330;
     played.seed = 3;
-    played.level = 2;
+    played.level = 4;
     played.dataDir = (dir / "played").string();
     played.traceFile = (dir / "played.jsonl").string();
     played.recordFile = (dir / "recording.json").string();
@@ -89,7 +89,7 @@ TEST(WindowInputRecordingTest, AWindowRunWithStepsInsideAHeldTapReplaysToTheSame
     LaunchOptions replayed;
     replayed.headless = true;
     replayed.seed = 3;
-    replayed.level = 2;
+    replayed.level = 4;
     replayed.dataDir = (dir / "replayed").string();
     replayed.traceFile = (dir / "replayed.jsonl").string();
     replayed.scriptFile = (dir / "recording.json").string();

@@ -236,7 +236,7 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
         std::ofstream script(dir / "script.json");
         script << R"([{"waitState": "Home", "timeout": 2}, {"wait": 0.5}, {"screenshot": ")" << home << R"("},)"
                << R"( {"press": "bPlay"}, {"waitState": "Playing", "timeout": 5}, {"joystick": [0, 1], "for": 0.6},)"
-               << R"( {"press": "bShield"}, {"wait": 0.2}, {"screenshot": ")" << play << R"("}, {"press": "bSword"},)"
+               << R"( {"wait": 0.2}, {"screenshot": ")" << play << R"("},)"
                << R"( {"joystick": [0, 1], "for": 5}, {"waitState": "Win", "timeout": 5}, {"wait": 0.3},)"
                << R"( {"screenshot": ")" << win << R"("}])";
     }
@@ -260,8 +260,7 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     ASSERT_GT(layout.banner.height, 0) << "the banner shows";
     for (const auto& [what, rect] : {std::pair{"Play", layout.play}, std::pair{"Settings", layout.settings},
                                      std::pair{"Back", layout.back}, std::pair{"the stick", layout.stick},
-                                     std::pair{"Sword", layout.sword}, std::pair{"Shield", layout.shield},
-                                     std::pair{"Glider", layout.glider}, std::pair{"Next", layout.next},
+                                     std::pair{"Sword", layout.sword}, std::pair{"Next", layout.next},
                                      std::pair{"the win title", layout.title}}) {
         ASSERT_GT(rect.width, 0) << what << " was laid out";
         EXPECT_FALSE(Overlap(rect, layout.banner)) << what << " lies under the banner";
@@ -282,12 +281,14 @@ TEST_P(WindowLayoutTest, NothingAPlayerNeedsIsCoveredAndTheLabelsRead) {
     EXPECT_LT(below, height * 0.06f) << "the win title stands right above Next";
     EXPECT_GT(layout.title.height, height * 0.08f) << "the win title is large";
     EXPECT_FALSE(Overlap(layout.title, layout.level)) << "the win title covers the level";
-    EXPECT_GE(RingPoints(playShot, layout.shield), 6) << "the chosen mode is ringed";
-    EXPECT_LE(RingPoints(playShot, layout.sword), 1) << "the others are not";
-    // And its face keeps its full colour: not faded as a disabled button would be.
-    const engine::Rect shieldFace{layout.shield.center().x - layout.shield.width * 0.2f, layout.shield.y + layout.shield.height * 0.1f,
-                                  layout.shield.width * 0.4f, layout.shield.height * 0.15f};
-    EXPECT_GT(CountIn(playShot, shieldFace, IsFaceRed), Area(shieldFace) * 0.9f) << "the chosen mode looks chosen, not disabled";
+    // Level 1 offers the sword alone: the modes it does not teach have no button yet.
+    EXPECT_EQ(layout.shield.width, 0) << "Shield is offered before its level";
+    EXPECT_EQ(layout.glider.width, 0) << "Glider is offered before its level";
+    EXPECT_GE(RingPoints(playShot, layout.sword), 6) << "the chosen mode is ringed";
+    // And its face keeps its full colour beside its icon: not faded as a disabled button would be.
+    const engine::Rect swordFace{layout.sword.x + layout.sword.width * 0.12f, layout.sword.y + layout.sword.height * 0.42f,
+                                 layout.sword.width * 0.12f, layout.sword.height * 0.16f};
+    EXPECT_GT(CountIn(playShot, swordFace, IsFaceRed), Area(swordFace) * 0.9f) << "the chosen mode looks chosen, not disabled";
     std::filesystem::remove_all(dir);
 }
 
@@ -369,7 +370,7 @@ TEST_P(LossScreenTest, TheFallenPlayerStaysInViewClearOfTheTitleAboveRetry) {
     const engine::Vector2 at(body.x, body.y);
     EXPECT_TRUE(engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)).Contains(at))
         << "the fallen player is off the screen at " << at.x << ", " << at.y;
-    EXPECT_FALSE(title.Contains(at)) << "the title covers the fallen player";
+    EXPECT_FALSE(title.Contains(at)) << "the title covers the fallen player at " << at.x << ", " << at.y << "; the title spans " << title.y << " to " << title.y + title.height;
     EXPECT_FALSE(retry.Contains(at)) << "Retry covers the fallen player";
     const float below = title.y - (retry.y + retry.height);
     EXPECT_GE(below, 0) << "the title stands above Retry";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +119,49 @@ TEST(TransformTest, WorldPoseAtOnceEqualsTheSeparateGettersExactly) {
         EXPECT_EQ(position, leaf.position()) << depth;
         EXPECT_EQ(rotation, leaf.rotation()) << depth;
         EXPECT_EQ(scale, leaf.lossyScale()) << depth;
+    }
+}
+
+// Under a root at the origin, unturned and unscaled, world values take a shorter path that must
+// give what the general expressions give to the bit, signed zeros included; a root whose values
+// are plain but whose bits are not (-0) keeps the general path.
+TEST(TransformTest, UnderAPlainRootWorldValuesMatchTheGeneralExpressionsToTheBit) {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    struct Case {
+        Vector3 position;
+        Quaternion rotation;  // (w, x, y, z)
+        Vector3 scale;
+    };
+    const std::vector<Case> cases = {
+        {{-0.0f, 0.0f, 3.5f}, {0.70710677f, -0.0f, 0.70710677f, 0.0f}, {1, 1, 1}},  // a turn about y
+        {{0.0f, -0.0f, -0.0f}, {-0.0f, 0.0f, 1.0f, -0.0f}, {-1, -0.0f, 2}},         // half a turn, w = -0
+        {{1.25f, -7.5f, 0.1f}, glm::normalize(Quaternion(0.3f, -0.2f, 0.5f, 0.7f)), {0.5f, 3, 1}},
+    };
+    for (Vector3 rootPosition : {Vector3(0.0f), Vector3(-0.0f, 0.0f, 0.0f)}) {
+        TestWorld test;
+        GameObject* root = test.Create("root");
+        root->transform().setLocalPosition(rootPosition);
+        const Quaternion r = root->transform().localRotation();
+        const Vector3 s = root->transform().localScale(), t = root->transform().localPosition();
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            Transform& child = test.Create("child", root)->transform();
+            child.setLocalPosition(c.position);
+            child.setLocalRotation(c.rotation);
+            child.setLocalScale(c.scale);
+            const Quaternion q = child.localRotation();
+            Vector3 position, scale;
+            Quaternion rotation;
+            child.GetWorldPose(position, rotation, scale);
+            EXPECT_TRUE(same(position, r * (s * c.position) + t)) << i;
+            EXPECT_TRUE(same(child.position(), r * (s * c.position) + t)) << i;
+            EXPECT_TRUE(same(rotation, r * q)) << i;
+            EXPECT_TRUE(same(child.rotation(), r * q)) << i;
+            EXPECT_TRUE(same(scale, s * c.scale)) << i;
+            child.setPosition(c.position);
+            Vector3 local = glm::inverse(r) * (c.position - t);
+            EXPECT_TRUE(same(child.localPosition(), local / s)) << i;
+        }
     }
 }
 

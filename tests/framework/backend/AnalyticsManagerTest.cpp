@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/backend/ReportOutbox.h"
 #include "tests/framework/backend/BackendFixture.h"
 #include "tests/framework/backend/ReportCollector.h"
@@ -56,22 +59,42 @@ TEST_F(AnalyticsManagerTest, ASessionWithAWinAndALossIsPostedAtThePause) {
     EXPECT_NE(*analytics->appData().session->key, key);  // the return opened a new session
 }
 
-TEST_F(AnalyticsManagerTest, AGameInProgressAtThePauseIsPostedAsStartedAndItsLaterFinishIsIgnored) {
+TEST_F(AnalyticsManagerTest, AGameInProgressAtThePauseGoesOnAfterTheReturnAndIsReportedOnceWhereItEnds) {
     analytics->OnGameStarted(2);
     test->StepFrames(8, 0.125);
     std::string pausedKey = *analytics->appData().session->key;
     Background();
     std::string nextKey = *analytics->appData().session->key;
+    test->StepFrames(4, 0.125);
     analytics->OnGameFinished(true);
     analytics->SessionEnd();
     ASSERT_TRUE(ReportsArrive(2));
     json first = backend.reportWithKey(pausedKey)["session"], second = backend.reportWithKey(nextKey)["session"];
-    EXPECT_EQ(first["nb_start"], 1);
-    EXPECT_EQ(first["games"][0]["status"], "START");
-    EXPECT_EQ(first["games"][0]["playtime"], 1000);
-    EXPECT_EQ(second["games"], json::array());
+    EXPECT_EQ(first["nb_start"], 0);
+    EXPECT_EQ(first["games"], json::array());
+    ASSERT_EQ(second["games"].size(), 1u);
+    EXPECT_EQ(second["games"][0]["level"], 2);
+    EXPECT_EQ(second["games"][0]["status"], "WIN");
+    EXPECT_GE(second["games"][0]["playtime"], 1500);  // its whole time in play, before and after
+    EXPECT_LT(second["games"][0]["playtime"], 2000);
     EXPECT_EQ(second["nb_start"], 0);
-    EXPECT_EQ(second["nb_win"], 0);
+    EXPECT_EQ(second["nb_win"], 1);
+}
+
+TEST_F(AnalyticsManagerTest, AGameLeftInTheBackgroundAtQuitIsReportedAsTheAttemptItWas) {
+    analytics->OnGameStarted(3);
+    test->StepFrames(8, 0.125);
+    engine::Application::SetPaused(test->world(), true);
+    services->OnApplicationPause(true);
+    Quit();
+    ASSERT_TRUE(services->http().Drain(5));
+    ASSERT_EQ(backend.count(), 2u);
+    std::vector<json> games{backend.report(0)["session"]["games"], backend.report(1)["session"]["games"]};
+    std::sort(games.begin(), games.end(), [](const json& a, const json& b) { return a.size() < b.size(); });
+    EXPECT_EQ(games[0], json::array());  // the report of the pause
+    ASSERT_EQ(games[1].size(), 1u);
+    EXPECT_EQ(games[1][0]["level"], 3);
+    EXPECT_EQ(games[1][0]["status"], "START");
 }
 
 TEST_F(AnalyticsManagerTest, ASecondStartSupersedesTheUnfinishedGame) {

@@ -88,6 +88,8 @@ protected:
     /// The `count`th stored report (with its query), once a trip to the background has posted one.
     json StoredAfterBackground(size_t count) {
         app->test.StepFrame();  // a first frame at least: the report is filled there
+        // The sample is drawn once the backend's configuration is known.
+        EXPECT_TRUE(FramesUntil([&] { return app->ab->testKnown(); }));
         Background(1);
         EXPECT_TRUE(FramesUntil([&] { return Sessions().size() >= count; })) << "expected " << count << " reports";
         json sessions = Sessions();
@@ -143,6 +145,45 @@ TEST_F(DevBackendTest, TheSampleIsDrawnAtTheFirstLaunchAndEveryReportAndQueryCar
         EXPECT_EQ(SentSample(), drawn);
         EXPECT_EQ(StoredSample(), drawn);
     }
+}
+
+TEST_F(DevBackendTest, ATestTheBackendStartsOrMovesToANewVersionEnrolsPlayersAtTheirNextLaunch) {
+    // Shipped with no test; the backend names one before the player's first launch.
+    ASSERT_EQ(server->store().ChangeConfig({{"ABSamples", R"(["fast","slow"])"}}), "");
+    const FrameworkObject::Options shippedWithNoTest{.simulation = {"app.developerBuild=false"}};
+    Launch(shippedWithNoTest);
+    json first = StoredAfterBackground(1);
+    std::string drawn = StoredSample();
+    EXPECT_TRUE(drawn == "1-control" || drawn == "1-fast" || drawn == "1-slow") << drawn;
+    EXPECT_EQ(first["report"]["game_ab_testing"], drawn);
+
+    // The same test: the player keeps their group.
+    Launch(shippedWithNoTest);
+    EXPECT_EQ(StoredAfterBackground(2)["report"]["game_ab_testing"], drawn);
+
+    // A new version of the test draws anew, from its own samples.
+    ASSERT_EQ(server->store().ChangeConfig({{"ABVersion", "2"}, {"ABSamples", R"(["big"])"}}), "");
+    Launch(shippedWithNoTest);
+    json third = StoredAfterBackground(3);
+    std::string redrawn = StoredSample();
+    EXPECT_TRUE(redrawn == "2-control" || redrawn == "2-big") << redrawn;
+    EXPECT_EQ(third["report"]["game_ab_testing"], redrawn);
+}
+
+TEST_F(DevBackendTest, ALevelWonAfterATripToTheBackgroundCountsAsOneAttemptAndOneWin) {
+    Launch();
+    app->test.StepFrame();
+    app->framework->OnGameStarted(1);
+    Background(30);
+    app->framework->OnGameFinished(true, 0);
+    Background(1);
+    ASSERT_TRUE(FramesUntil([&] { return Sessions().size() >= 2; }));
+    httplib::Client client("127.0.0.1", server->port());
+    json funnel = json::parse(client.Get("/api/analyses")->body)["funnel"];
+    ASSERT_EQ(funnel.size(), 1u);
+    EXPECT_EQ(funnel[0]["attempts"], 1);
+    EXPECT_EQ(funnel[0]["wins"], 1);
+    EXPECT_EQ(funnel[0]["stops"], 0);
 }
 
 TEST_F(DevBackendTest, AForcedSampleIsWhatADeveloperBuildSendsAndTheDrawStaysStored) {

@@ -17,6 +17,7 @@ public:
         _http.server().Post("/v6/analytics/session", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard<std::mutex> lock(_mutex);
             _bodies.push_back(request.body);
+            _madeAt.push_back(request.get_param_value("made_at"));
             response.status = status;
             if (!retryAfter.empty()) response.set_header("Retry-After", retryAfter);
             response.set_content(answer, "application/json");
@@ -45,6 +46,12 @@ public:
         return nlohmann::json::parse(_bodies.at(index));
     }
 
+    /// The "made_at" of each report's address, in the order they came ("" without one).
+    std::vector<std::string> madeAt() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _madeAt;
+    }
+
     /// The report of that session key (the first delivery of it), or null when none came.
     nlohmann::json reportWithKey(const std::string& key) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -59,6 +66,7 @@ private:
     testing_support::LocalHttpServer _http;
     std::mutex _mutex;
     std::vector<std::string> _bodies;
+    std::vector<std::string> _madeAt;
 };
 
 }  // namespace backend_testing

@@ -1,5 +1,7 @@
 // Session reports reach the backend whatever it does: down, failing, silent, answering garbage.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -93,15 +95,29 @@ TEST_F(ReportDeliveryTest, AReportPostedWhileTheBackendIsDownArrivesAtTheNextSta
     analytics->OnGameStarted(1);
     analytics->OnGameFinished(true);
     std::string key = SessionKey();
+    auto unixNow = [] {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    };
+    int64_t before = unixNow();
     Background();
     ASSERT_TRUE(Settled());
+    int64_t after = unixNow();
     ASSERT_EQ(analytics->outbox()->Count(), 1);
     EXPECT_EQ(analytics->outbox()->Waiting(1)[0].tries, 1);
+    // When it was made travels in the address the outbox keeps.
+    std::string url = analytics->outbox()->Waiting(1)[0].url;
+    size_t at = url.find("?made_at=");
+    ASSERT_NE(at, std::string::npos) << url;
+    std::string made = url.substr(at + 9);
+    EXPECT_GE(std::stoll(made), before);
+    EXPECT_LE(std::stoll(made), after);
 
     ReportCollector backend(port);
     Relaunch();  // the session of the quit waits too: the two go one after the other
     ASSERT_TRUE(FramesUntil([&] { return analytics->outbox()->Count() == 0 && analytics->reportsInFlight() == 0; }));
     EXPECT_EQ(backend.reportWithKey(key)["session"]["nb_win"], 1);
+    for (const std::string& sent : backend.madeAt()) EXPECT_EQ(sent, made);
     EXPECT_EQ(analytics->outbox()->Count(), 0);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "tests/framework/backend/BackendFixture.h"
 #include "base/FrameworkInstance.h"
@@ -21,7 +23,10 @@ protected:
             response.set_content("answer " + std::string(request.matches[1]), "text/plain");
         });
         server.server().Get("/v6/empty", [](const httplib::Request&, httplib::Response&) {});
-        server.server().Get("/v6/config", [](const httplib::Request&, httplib::Response& response) {
+        server.server().Get("/v6/config", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard<std::mutex> lock(configQueryMutex);
+            configQuery.clear();
+            for (const auto& [name, value] : request.params) configQuery.push_back(name);
             response.set_content("{}", "application/json");
         });
         server.server().Get("/v6/broken", [](const httplib::Request&, httplib::Response& response) {
@@ -43,7 +48,14 @@ protected:
         log.Clear();
     }
 
+    std::vector<std::string> ConfigQuery() {
+        std::lock_guard<std::mutex> lock(configQueryMutex);
+        return configQuery;
+    }
+
     testing_support::LocalHttpServer server;
+    std::mutex configQueryMutex;
+    std::vector<std::string> configQuery;  ///< the names in the last configuration request's query
 };
 
 }  // namespace
@@ -199,4 +211,29 @@ TEST_F(RequestManagerTest, ACallbackMaySendAgainAndInFlightRequestsDieWithTheMan
     Quit();
     test.reset();  // the framework object is destroyed with its request in flight
     EXPECT_EQ(hits.load(), 0);
+}
+
+TEST_F(RequestManagerTest, TheConfigurationRequestNamesNoPlayerAndOtherRequestsOnlyWithAnalyticsConsent) {
+    for (bool consent : {true, false}) {
+        SCOPED_TRACE(consent ? "analytics allowed" : "analytics declined");
+        data->SetGdprAnalytics(consent);
+        data->SetAdvertisingId("ad-id-1");
+        {
+            std::lock_guard<std::mutex> lock(configQueryMutex);
+            configQuery.clear();
+        }
+        StartUp();
+        ASSERT_TRUE(FramesUntil([&] { return !ConfigQuery().empty(); }));
+        std::vector<std::string> query = ConfigQuery();
+        std::sort(query.begin(), query.end());
+        EXPECT_EQ(query, (std::vector<std::string>{"device_platform", "game_ab_testing", "game_key", "game_version"}));
+        std::string url = requests->GetUrl("ads/request");
+        EXPECT_EQ(url.find("device_key=") != std::string::npos, consent) << url;
+        // The device's own identifier may have replaced the stored one by now: the one in force counts.
+        std::string advertisingId = data->GetAdvertisingId();
+        ASSERT_FALSE(advertisingId.empty());
+        EXPECT_EQ(url.find(advertisingId) != std::string::npos, consent) << url;
+        EXPECT_NE(url.find("&game_ab_testing="), std::string::npos);
+        Relaunch();
+    }
 }

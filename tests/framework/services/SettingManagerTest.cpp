@@ -183,8 +183,9 @@ TEST(SettingManagerBare, TwoLanguagesShowTheFlagButtonAndTheSampleJoinsTheVersio
     EXPECT_EQ(bare.panel->bVibration->gameObject().GetComponent<engine::Image>()->color, SettingManager::COLOR_OFF);
 }
 
-TEST(SettingManagerBare, OnAStoreInstallTheVersionLineShowsTheSampleDrawnAsThePanelIsCreated) {
+TEST(SettingManagerBare, OnAStoreInstallTheVersionLineShowsThePlayersSampleAsThePanelIsCreated) {
     FrameworkFixture fixture({"app.developerBuild=false"});
+    fixture.services->prefs().SetString("VN_PLAYER_SAMPLE1", "1-b");  // drawn at an earlier launch
     VNConfig config;
     config.ABSamples = {"a", "b"};
     SettingManager* panel = nullptr;
@@ -193,7 +194,5 @@ TEST(SettingManagerBare, OnAStoreInstallTheVersionLineShowsTheSampleDrawnAsThePa
         panel = root.AddComponent<SettingManager>();
         panel->tVersion = fixture.test.Create("tVersion", &root)->AddComponent<engine::Text>();
     });
-    std::string drawn = fixture.data->GetPlayerSample();
-    EXPECT_TRUE(drawn == "1-control" || drawn == "1-a" || drawn == "1-b") << drawn;
-    EXPECT_EQ(panel->tVersion->text, "v0.1.0  sdk1.38.0 (" + drawn + ")");
+    EXPECT_EQ(panel->tVersion->text, "v0.1.0  sdk1.38.0 (1-b)");
 }

@@ -7,8 +7,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/UmbrellaShield.h"
-#include "game/flow/Game.h"
-#include "game/player/Player.h"
 #include "tests/game/combat/ShooterFixture.h"
 
 using engine::Vector3;

@@ -4,13 +4,12 @@
 #include "engine/core/World.h"
 #include "game/combat/CopyBones.h"
 #include "game/combat/DeadRagdoll.h"
-#include "game/player/Player.h"
-#include "tests/game/PlayWorld.h"
+#include "tests/game/combat/CombatWorld.h"
 
 using engine::Vector3;
 
 TEST(CopyBonesTest, BonesAreTheTaggedTransformsInHierarchyOrder) {
-    PlayWorld app;
+    CombatWorld app;
     const auto& bones = app.player().GetComponent<CopyBones>()->_myBones;
     std::vector<std::string> names;
     for (const auto& bone : bones) names.push_back(bone->gameObject().name());
@@ -18,7 +17,7 @@ TEST(CopyBonesTest, BonesAreTheTaggedTransformsInHierarchyOrder) {
 }
 
 TEST(CopyBonesTest, TheRagdollTakesThePoseBoneByBone) {
-    PlayWorld app;
+    CombatWorld app;
     app.Step(20);  // the idle animation moves the bones
     const auto& living = app.player().GetComponent<CopyBones>()->_myBones;
     for (size_t i = 0; i < living.size(); ++i) {

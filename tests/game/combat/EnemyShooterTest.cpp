@@ -14,9 +14,7 @@
 #include "game/combat/Tevra_Laser.h"
 #include "game/combat/WeaponGunClassic.h"
 #include "game/combat/WeaponGunLaser.h"
-#include "game/flow/Game.h"
 #include "game/play/LevelTrace.h"
-#include "game/player/Player.h"
 #include "tests/game/combat/ShooterFixture.h"
 
 using engine::Vector3;

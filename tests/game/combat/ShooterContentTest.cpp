@@ -11,6 +11,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/EnemyShooter.h"
 #include "tests/game/combat/ShooterFixture.h"
@@ -19,10 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Templates that break a shooter's rules, each beside the shipped ones it builds on.
+// Templates that break a shooter's rules, each beside the shipped ones it builds on. The checks
+// read every shipped file, which names every module's types.
 class ShooterContentTest : public ShooterFixture {
 protected:
     ShooterContentTest() {
+        RegisterModuleTypes();
         root = fs::temp_directory_path() / ("parasol-shooters-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);

@@ -3,18 +3,15 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/flow/Game.h"
-#include "game/flow/Map.h"
-#include "game/player/Player.h"
 
 ShooterFixture::ShooterFixture() {
     // The first map's lane, 10 wide and 30 long from just behind the spawner at the origin.
-    app.Box("Ground", engine::Vector3(0, -0.5f, 11) - PlayWorld::kArena, engine::Vector3(10, 1, 30));
+    app.Box("Ground", engine::Vector3(0, -0.5f, 11) - CombatWorld::kArena, engine::Vector3(10, 1, 30));
     PlacePlayer(engine::Vector3(0, 0, 0));
 }
 
-Game& ShooterFixture::game() const { return app.game(); }
-Player& ShooterFixture::player() const { return app.player(); }
+StageStandIn& ShooterFixture::game() const { return app.game(); }
+PlayerStandIn& ShooterFixture::player() const { return app.player(); }
 engine::GameObject& ShooterFixture::map() const { return app.map(); }
 
 engine::GameObject* ShooterFixture::Spawn(const std::string& path, const engine::Vector3& position, float yaw) {

@@ -9,10 +9,7 @@
 #include "engine/math/Math.h"
 #include "base/VNBehaviour.h"
 #include "game/combat/IDamageable.h"
-#include "tests/game/PlayWorld.h"
-
-class Game;
-class Player;
+#include "tests/game/combat/CombatWorld.h"
 
 /// A damageable stand-in that records every hit it takes.
 class Dummy : public VNBehaviour, public IDamageable {
@@ -35,14 +32,14 @@ public:
     }
 };
 
-/// A bare World in play (see PlayWorld) on a floor like the first map's; shooters, bullets and
+/// A World of stand-ins in play (see CombatWorld) on a floor like the first map's; shooters, bullets and
 /// targets are placed under the map, stepped at 60 frames a second.
 class ShooterFixture : public ::testing::Test {
 protected:
     ShooterFixture();
 
-    Game& game() const;
-    Player& player() const;
+    StageStandIn& game() const;
+    PlayerStandIn& player() const;
     engine::GameObject& map() const;
     /// An instance of a shipped template under the map, at a position, turned about the vertical.
     engine::GameObject* Spawn(const std::string& path, const engine::Vector3& position, float yaw = 0);
@@ -55,5 +52,5 @@ protected:
     void Frames(int count) { app.test().StepFrames(count); }
     double now() { return app.test().world().time().time; }
 
-    PlayWorld app;
+    CombatWorld app;
 };

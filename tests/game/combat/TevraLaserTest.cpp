@@ -7,7 +7,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/Tevra_Laser.h"
 #include "game/combat/UmbrellaShield.h"
-#include "game/player/Player.h"
 #include "tests/game/combat/ShooterFixture.h"
 
 using engine::Vector3;

@@ -87,6 +87,30 @@ TEST(UmbrellaSwapButtonTest, AMapHidesTheButtonsOfTheModesItForbidsAndTheNextMap
     EXPECT_TRUE(shown("bGlider"));
 }
 
+// A map that forbids the player's start mode starts the player in the first mode it offers, so
+// that a ringed button always names the mode in hand.
+TEST(UmbrellaSwapButtonTest, APlayerWhoseStartModeTheMapForbidsStartsInTheFirstModeItOffers) {
+    PlayWorld app;
+    Map& map = *app.game().map();
+    struct Case {
+        std::vector<UmbrellaMode> forbidden;
+        UmbrellaMode start, expected;
+    };
+    const Case cases[] = {
+        {{UmbrellaMode::Sword}, UmbrellaMode::Sword, UmbrellaMode::Shield},
+        {{UmbrellaMode::Sword, UmbrellaMode::Shield}, UmbrellaMode::Sword, UmbrellaMode::Glider},
+        {{UmbrellaMode::Glider}, UmbrellaMode::Glider, UmbrellaMode::Sword},
+        {{UmbrellaMode::Glider}, UmbrellaMode::Shield, UmbrellaMode::Shield},
+        {{}, UmbrellaMode::Glider, UmbrellaMode::Glider},
+    };
+    for (const Case& c : cases) {
+        app.player().startMode = c.start;
+        map.removeUmbrellaModeArray = c.forbidden;
+        map.StartInAnOfferedMode();
+        EXPECT_EQ(app.player().startMode, c.expected) << "start " << Umbrella::ModeName(c.start);
+    }
+}
+
 TEST(UmbrellaSwapButtonTest, AModeOutsideTheThreeIsOneErrorNamingTheFile) {
     PlayWorld app;
     auto broken = engine::TemplateReader::ReadTemplate("Prefabs/BadButton", "Prefabs/BadButton.json", R"({

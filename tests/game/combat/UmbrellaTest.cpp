@@ -15,28 +15,26 @@
 #include "game/combat/UmbrellaGlider.h"
 #include "game/combat/UmbrellaShield.h"
 #include "game/combat/UmbrellaSword.h"
-#include "game/flow/Game.h"
-#include "game/flow/Map.h"
 #include "game/play/LevelTrace.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerAttack.h"
 #include "game/player/PlayerBorders.h"
-#include "tests/game/PlayWorld.h"
+#include "tests/game/player/PlayerWorld.h"
 
 using engine::Vector3;
 
 namespace {
 
-Umbrella& TheUmbrella(PlayWorld& app) { return *app.player().umbrella; }
-UmbrellaSword& Sword(PlayWorld& app) { return *TheUmbrella(app).umbrellaSword; }
-bool BladeOn(PlayWorld& app) { return Sword(app)._myCollider->enabled(); }
-engine::Animator& PlayerAnimator(PlayWorld& app) { return *app.player().animator; }
+Umbrella& TheUmbrella(PlayerWorld& app) { return *app.player().umbrella; }
+UmbrellaSword& Sword(PlayerWorld& app) { return *TheUmbrella(app).umbrellaSword; }
+bool BladeOn(PlayerWorld& app) { return Sword(app)._myCollider->enabled(); }
+engine::Animator& PlayerAnimator(PlayerWorld& app) { return *app.player().animator; }
 
 // A tap on empty screen, where it swings the sword.
-void TapScreen(PlayWorld& app) { app.Tap({300, 900}); }
+void TapScreen(PlayerWorld& app) { app.Tap({300, 900}); }
 
 // A damageable target of a team standing `distance` in front of the player.
-Enemy& Target(PlayWorld& app, float distance, GameTeam team, float health = 1) {
+Enemy& Target(PlayerWorld& app, float distance, GameTeam team, float health = 1) {
     engine::GameObject* object = app.test().Create("Target");
     object->SetActive(false);
     object->transform().setPosition(app.player().transform().position() + Vector3(0, 1.2f, distance));
@@ -54,7 +52,7 @@ Enemy& Target(PlayWorld& app, float distance, GameTeam team, float health = 1) {
 }  // namespace
 
 TEST(UmbrellaTest, ExactlyTheCurrentModeIsShownAndEachChangeIsAnnouncedOnce) {
-    PlayWorld app;
+    PlayerWorld app;
     Umbrella& umbrella = TheUmbrella(app);
     std::vector<std::string> seen, traced;
     LevelTrace::SetWriter([&](const std::string& members) { traced.push_back(members); });
@@ -80,7 +78,7 @@ TEST(UmbrellaTest, ExactlyTheCurrentModeIsShownAndEachChangeIsAnnouncedOnce) {
 }
 
 TEST(UmbrellaTest, AModeOutsideTheThreeIsAnErrorAndShowsNothing) {
-    PlayWorld app;
+    PlayerWorld app;
     TheUmbrella(app).setUmbrellaMode(static_cast<UmbrellaMode>(7));
     TheUmbrella(app).SetUmbrellaVisual();
     EXPECT_EQ(app.log().Count("Umbrella: 7 is not an umbrella mode (Sword, Shield or Glider)"), 1);
@@ -88,7 +86,7 @@ TEST(UmbrellaTest, AModeOutsideTheThreeIsAnErrorAndShowsNothing) {
 }
 
 TEST(UmbrellaTest, TheGliderCutsAFastFallAndLeavesARiseAlone) {
-    PlayWorld app;
+    PlayerWorld app;
     app.player().GetComponentInChildren<PlayerBorders>()->setEnabled(false);
     app.PlacePlayer(Vector3(0, 50, 0));
     TheUmbrella(app).SwapUmbrellaMode(UmbrellaMode::Glider);
@@ -104,7 +102,7 @@ TEST(UmbrellaTest, TheGliderCutsAFastFallAndLeavesARiseAlone) {
 }
 
 TEST(UmbrellaTest, ATapInSwordModeSwingsAndTheClipOpensAndClosesTheBlade) {
-    PlayWorld app;
+    PlayerWorld app;
     app.Step();
     EXPECT_FALSE(BladeOn(app));
     TapScreen(app);
@@ -122,7 +120,7 @@ TEST(UmbrellaTest, ATapInSwordModeSwingsAndTheClipOpensAndClosesTheBlade) {
 }
 
 TEST(UmbrellaTest, ASwingCutsDownAnEnemyStandingInFrontAndSparksWhereItTouched) {
-    PlayWorld app;
+    PlayerWorld app;
     app.Ground();
     app.PlacePlayer();
     app.Step(5);
@@ -140,19 +138,19 @@ TEST(UmbrellaTest, ASwingCutsDownAnEnemyStandingInFrontAndSparksWhereItTouched) 
 
 TEST(UmbrellaTest, TapsDoNothingInShieldOrGliderModeOrOverTheInterface) {
     for (UmbrellaMode mode : {UmbrellaMode::Shield, UmbrellaMode::Glider}) {
-        PlayWorld app;
+        PlayerWorld app;
         TheUmbrella(app).SwapUmbrellaMode(mode);
         TapScreen(app);
         EXPECT_FALSE(PlayerAnimator(app).GetBool(PlayerAttack::ATTACK)) << Umbrella::ModeName(mode);
     }
-    PlayWorld app;
+    PlayerWorld app;
     app.player().GetComponent<PlayerAttack>()->OnFastClickDetected(FastClickDetector::FastClick::OverUi);
     EXPECT_FALSE(PlayerAnimator(app).GetBool(PlayerAttack::ATTACK));
 }
 
 TEST(UmbrellaTest, SwitchingModeMidSwingClosesTheBladeAtOnce) {
     for (UmbrellaMode mode : {UmbrellaMode::Shield, UmbrellaMode::Glider}) {
-        PlayWorld app;
+        PlayerWorld app;
         app.player().GetComponent<PlayerAttack>()->ActivateUmbrella(true);
         ASSERT_TRUE(BladeOn(app));
         TheUmbrella(app).SwapUmbrellaMode(mode);
@@ -171,7 +169,7 @@ TEST(UmbrellaTest, TheBladeHitsEveryDamageableItEntersWhateverItsTeam) {
         float left;  // after two entries
     };
     for (Case item : {Case{GameTeam::Enemy, 1, 0}, Case{GameTeam::None, 3, 1}, Case{GameTeam::Player, 3, 1}}) {
-        PlayWorld app;
+        PlayerWorld app;
         // The arm held out forward, as in the middle of a swing.
         PlayerAnimator(app).setEnabled(false);
         Sword(app).transform().parent()->setLocalRotation(engine::math::Euler(-90, 0, 0));
@@ -189,7 +187,7 @@ TEST(UmbrellaTest, TheBladeHitsEveryDamageableItEntersWhateverItsTeam) {
 }
 
 TEST(UmbrellaTest, TheShieldIsATriggerOnItsOwnLayer) {
-    PlayWorld app;
+    PlayerWorld app;
     TheUmbrella(app).SwapUmbrellaMode(UmbrellaMode::Shield);
     engine::GameObject& shield = TheUmbrella(app).umbrellaShield->gameObject();
     auto* collider = shield.GetComponent<engine::Collider>();

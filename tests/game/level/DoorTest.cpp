@@ -4,7 +4,9 @@
 
 #include "engine/content/TemplateReader.h"
 #include "engine/core/World.h"
+#include "engine/render/LineRenderer.h"
 #include "game/assembly/ModuleTypes.h"
+#include "game/level/DoorInputLines.h"
 #include "game/level/Lever.h"
 #include "game/level/Target.h"
 #include "tests/game/level/LevelObjects.h"
@@ -147,6 +149,28 @@ TEST(LevelKitContentTest, ALeverTargetDoorOrGoalMissingWhatItNeedsIsOneErrorEach
         EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1) << c.authored;
         EXPECT_EQ(log.Count(std::string("Prefabs/Piece.json ") + c.error), 1) << c.authored;
     }
+}
+
+// A closed door draws an arc to each input still off; an input that comes on loses its arc, and
+// an open door draws none.
+TEST_F(DoorTest, AClosedDoorShowsAnArcToEachInputStillOff) {
+    Door* door = MakeDoor({first, second});
+    door->gameObject().AddComponent<DoorInputLines>();
+    auto drawn = [&] {
+        int arcs = 0;
+        for (engine::LineRenderer* line : door->GetComponentsInChildren<engine::LineRenderer>())
+            arcs += line->positionCount() > 0 ? 1 : 0;
+        return arcs;
+    };
+    test.StepFrame();
+    EXPECT_EQ(drawn(), 2);
+    first->SwitchState();
+    test.StepFrame();
+    EXPECT_EQ(drawn(), 1) << "the input that is on has no arc";
+    second->SwitchState();
+    test.StepFrame();
+    EXPECT_TRUE(door->_currentState);
+    EXPECT_EQ(drawn(), 0) << "an open door shows nothing";
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(MapSeriesCheckTest, EachFaultOfTheSeriesIsOneErrorNamingItsFile) {
         {"prefab": "Prefabs/Lamp", "name": "Lamp"},
         {"name": "Gate", "components": [{"type": "Door", "inputsMechanismArray": [{"ref": "Lamp"}]}]}]})");
     EXPECT_EQ(Validate(), 5);
-    EXPECT_EQ(log.Count("Maps/Map0.json at /: the door \"Gate\" has no inputsMechanismArray"), 1);
+    EXPECT_EQ(log.Count("Maps/Map0.json at /children/1: the door \"Gate\" has no inputsMechanismArray"), 1)
+        << "the error stands on the door's own piece";
     EXPECT_EQ(log.Count("Maps/Map1.json at /components: the root object has no Map"), 1);
     EXPECT_EQ(log.Count("Maps/Map2.json at /: no active PlayerSpawner"), 1);
     EXPECT_EQ(log.Count("Maps/Map3.json at /children/2/components/0/inputsMechanismArray/0"), 1)

@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/LineRenderer.h"
+#include "game/assembly/ModuleTypes.h"
 #include "game/combat/Tevra_Laser.h"
 #include "tests/game/combat/ShooterFixture.h"
 #include "tests/game/level/LevelObjects.h"
@@ -73,6 +74,38 @@ TEST_F(TargetTest, ThePoleShakesBrieflyAndComesBackToRest) {
     EXPECT_EQ(engine::Tweens::activeCount(), 0u);
 }
 
+// A target that takes several hits counts them down on its pips; a one-hit target shows none.
+TEST_F(TargetTest, ItsPipsCountTheHitsStillNeeded) {
+    struct Case {
+        float health;
+        std::vector<int> shownAfterEachHit;  // pips shown at the start, then after each hit
+    };
+    for (const Case& c : {Case{3, {3, 2, 1, 0}}, Case{1, {0, 0}}}) {
+        engine::GameObject* marks = test.Create("Marks");
+        for (int i = 0; i < 5; ++i) test.Create("Mark", marks);
+        Target* target = nullptr;
+        {
+            engine::GameObject* pole = test.Create("Pole");
+            target = Build<Target>(test, "Target", [&](Target& built) {
+                built._health = c.health;
+                built.pole = pole;
+                built.target = test.Create("Disc", pole);
+                built.hitMarks = marks;
+            });
+        }
+        auto shown = [&] {
+            int count = 0;
+            for (size_t i = 0; i < marks->transform().childCount(); ++i) count += marks->transform().GetChild(i)->gameObject().activeSelf();
+            return count;
+        };
+        EXPECT_EQ(shown(), c.shownAfterEachHit[0]) << "health " << c.health;
+        for (size_t hit = 1; hit < c.shownAfterEachHit.size(); ++hit) {
+            target->Hit(nullptr, 1);
+            EXPECT_EQ(shown(), c.shownAfterEachHit[hit]) << "health " << c.health << ", after hit " << hit;
+        }
+    }
+}
+
 TEST_F(TargetTest, AnAuthoredHealthOfZeroCannotBeHit) {
     Target* target = MakeTarget(0);
     target->Hit(nullptr, 1);
@@ -81,8 +114,12 @@ TEST_F(TargetTest, AnAuthoredHealthOfZeroCannotBeHit) {
     EXPECT_FLOAT_EQ(target->health(), 0);
 }
 
-// The shipped target in play, under a beam built like the laser gun's.
-class TargetInPlayTest : public ShooterFixture {};
+// The shipped target in play, under a beam built like the laser gun's. The shooters' World knows
+// combat's types; the target is the level kit's.
+class TargetInPlayTest : public ShooterFixture {
+protected:
+    TargetInPlayTest() { RegisterModuleTypes(); }
+};
 
 TEST_F(TargetInPlayTest, ABeamOfOneASecondFellsATargetOfHealthOneAfterOneSecond) {
     engine::GameObject* placed = Spawn("Prefabs/Target", engine::Vector3(0, 0, 24), 180);

@@ -7,10 +7,8 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/Game.h"
-#include "game/flow/MenuGame.h"
 #include "game/player/FastClickDetector.h"
-#include "tests/game/PlayWorld.h"
+#include "tests/game/player/PlayerWorld.h"
 
 using engine::Vector2;
 using Click = FastClickDetector::FastClick;
@@ -22,7 +20,7 @@ struct Taps {
     Taps() { FastClickDetector::OnFastClick.Add([this](Click click) { seen.push_back(click); }); }
 };
 
-Vector2 CentreOf(PlayWorld& app, const std::string& name) {
+Vector2 CentreOf(PlayerWorld& app, const std::string& name) {
     engine::GameObject* object = app.test().world().Find(name);
     return object->GetComponent<engine::RectTransform>()->screenRect().center();
 }
@@ -39,11 +37,11 @@ TEST(FastClickDetectorTest, APressUpToTheLimitIsOneTapAtReleaseALongerOneNone) {
     };
     const Case cases[] = {{0.02, 1}, {0.14, 1}, {0.16, 0}, {0.6, 0}};
     for (const Case& item : cases) {
-        PlayWorld app;
+        PlayerWorld app;
         Taps taps;
         engine::Input::InjectPointerDown(kEmpty);
         app.Step();
-        app.test().StepSeconds(item.held - PlayWorld::kStep, PlayWorld::kStep);
+        app.test().StepSeconds(item.held - PlayerWorld::kStep, PlayerWorld::kStep);
         EXPECT_TRUE(taps.seen.empty());
         engine::Input::InjectPointerUp(kEmpty);
         app.Step();
@@ -55,7 +53,7 @@ TEST(FastClickDetectorTest, APressUpToTheLimitIsOneTapAtReleaseALongerOneNone) {
 }
 
 TEST(FastClickDetectorTest, PressAndReleaseInOneFrameIsOnlyAPress) {
-    PlayWorld app;
+    PlayerWorld app;
     Taps taps;
     engine::Input::InjectPointerDown(kEmpty);
     engine::Input::InjectPointerUp(kEmpty);
@@ -64,7 +62,7 @@ TEST(FastClickDetectorTest, PressAndReleaseInOneFrameIsOnlyAPress) {
 }
 
 TEST(FastClickDetectorTest, APressMadeBeforePlayRaisesNothingWhenReleasedInPlay) {
-    PlayWorld app(false);
+    PlayerWorld app(false);
     Taps taps;
     engine::Input::InjectPointerDown(kEmpty);
     app.Step();
@@ -89,7 +87,7 @@ TEST(FastClickDetectorTest, ButtonsAreInterfaceButTheStickAndEmptyScreenAreNot) 
         {"", Click::NotOverUi},
     };
     for (const Case& item : cases) {
-        PlayWorld app;
+        PlayerWorld app;
         Taps taps;
         app.Tap(*item.where ? CentreOf(app, item.where) : kEmpty);
         ASSERT_EQ(taps.seen.size(), 1u) << item.where;
@@ -98,7 +96,7 @@ TEST(FastClickDetectorTest, ButtonsAreInterfaceButTheStickAndEmptyScreenAreNot) 
 }
 
 TEST(FastClickDetectorTest, DurationsAreInGameTimeAndOnlyPlayCounts) {
-    PlayWorld app;
+    PlayerWorld app;
     Taps taps;
     engine::Time::setTimeScale(0);
     app.Tap(kEmpty, 2.0);  // two real seconds, no game time

@@ -5,11 +5,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Joystick.h"
 #include "game/combat/Umbrella.h"
-#include "game/flow/Game.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBorders.h"
 #include "game/player/PlayerMovement.h"
-#include "tests/game/PlayWorld.h"
+#include "tests/game/player/PlayerWorld.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -22,9 +21,9 @@ float HorizontalSpeed(const engine::Rigidbody& body) {
 }
 
 // In the air the border ring closes round the player; these cases are about the movement alone.
-void DropBorders(PlayWorld& app) { app.player().GetComponentInChildren<PlayerBorders>()->setEnabled(false); }
+void DropBorders(PlayerWorld& app) { app.player().GetComponentInChildren<PlayerBorders>()->setEnabled(false); }
 
-float SentRunValue(PlayWorld& app) {
+float SentRunValue(PlayerWorld& app) {
     return app.movement()._animator->GetFloat(PlayerMovement::MOVEMENT_SPEED);
 }
 
@@ -41,7 +40,7 @@ TEST(PlayerMovementTest, AnyDeflectionRunsAtFullSpeedAlongTheWorldAxes) {
         {{-0.3f, -0.3f}, {-0.70710678f, 0, -0.70710678f}},
     };
     for (const Case& item : cases) {
-        PlayWorld app;
+        PlayerWorld app;
         app.Ground();
         app.PlacePlayer();
         app.HoldJoystick(item.stick);
@@ -54,7 +53,7 @@ TEST(PlayerMovementTest, AnyDeflectionRunsAtFullSpeedAlongTheWorldAxes) {
 }
 
 TEST(PlayerMovementTest, ReleasingStopsInTheSameStepButTheFallAndTheTurnGoOn) {
-    PlayWorld app;
+    PlayerWorld app;
     DropBorders(app);
     app.PlacePlayer(Vector3(0, 20, 0));  // in the air: falling
     app.HoldJoystick({1, 0});
@@ -74,7 +73,7 @@ TEST(PlayerMovementTest, ReleasingStopsInTheSameStepButTheFallAndTheTurnGoOn) {
 }
 
 TEST(PlayerMovementTest, BeforeAnyInputThePlayerKeepsTheSpawnerFacing) {
-    PlayWorld app;
+    PlayerWorld app;
     app.Ground();
     app.PlacePlayer();
     app.player().transform().setRotation(engine::math::Euler(0, 90, 0));
@@ -84,7 +83,7 @@ TEST(PlayerMovementTest, BeforeAnyInputThePlayerKeepsTheSpawnerFacing) {
 }
 
 TEST(PlayerMovementTest, ShieldModeRunsAtTheShieldSpeedAndTheRunAnimationSettlesAtTheRatio) {
-    PlayWorld app;
+    PlayerWorld app;
     app.Ground(Vector3(200, 1, 200));
     app.PlacePlayer();
     app.player().umbrella->SwapUmbrellaMode(UmbrellaMode::Shield);
@@ -97,7 +96,7 @@ TEST(PlayerMovementTest, ShieldModeRunsAtTheShieldSpeedAndTheRunAnimationSettles
 }
 
 TEST(PlayerMovementTest, TheOpenGliderSendsNoRunWhileNothingIsUnderIt) {
-    PlayWorld app;
+    PlayerWorld app;
     app.Ground(Vector3(200, 1, 200));
     app.PlacePlayer();
     app.player().umbrella->SwapUmbrellaMode(UmbrellaMode::Glider);
@@ -115,7 +114,7 @@ TEST(PlayerMovementTest, TheOpenGliderSendsNoRunWhileNothingIsUnderIt) {
 }
 
 TEST(PlayerMovementTest, CanMoveFalseStopsAFallAtOnceAndThenLeavesTheBodyToPhysics) {
-    PlayWorld app;
+    PlayerWorld app;
     DropBorders(app);
     app.PlacePlayer(Vector3(0, 30, 0));
     app.HoldJoystick({1, 0});
@@ -131,7 +130,7 @@ TEST(PlayerMovementTest, CanMoveFalseStopsAFallAtOnceAndThenLeavesTheBodyToPhysi
 }
 
 TEST(PlayerMovementTest, OutsidePlayTheStepTouchesNeitherBodyNorAnimator) {
-    PlayWorld app(false);  // Home
+    PlayerWorld app(false);  // Home
     DropBorders(app);
     app.Ground();
     app.PlacePlayer();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <nlohmann/json.hpp>
 
+#include "apps/devserver/server/GuessLimit.h"
 #include "apps/devserver/store/ReportStore.h"
 #include "tests/apps/devserver/PostgresTestDatabase.h"
 #include "tests/apps/devserver/RawConnection.h"
@@ -40,6 +41,14 @@ json ReportJson(const std::string& key) {
         "games":[{"level":3,"score":0.0,"status":"WIN","playtime":20500},{"level":4,"score":0.0,"status":"LOSE","playtime":900}],
         "ads_interstitial":[{"revenue":0.01,"country_code":"US","network_name":"SimNetworkA","ad_unit_id":"u",
         "network_placement":null,"placement":null,"creative_id":null}],"ads_rewarded":[],"ads_banner":[]}})");
+}
+
+// An admin token of 256 bits, in a file of the owner's alone.
+const std::string kToken = "7f3a9c2e5b8d1f4a6c0e2b9d7f5a3c1e8b6d4f2a0c9e7b5d3f1a8c6e4b2d0f9a";
+
+void WriteToken(const std::string& path, const std::string& token) {
+    std::ofstream(path) << token << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 class DevServerTest : public ::testing::Test {
@@ -227,8 +236,8 @@ std::string DeepReport(const std::string& key, size_t depth) {
 }
 
 TEST_F(DevServerTest, TheConfigurationChangesOnlyWithTheAdminTokenAndOnlyByTheRecordsRules) {
-    const std::string token = "s3cret-token-of-the-admin";
-    std::ofstream(dir + "/token") << token << "\n";
+    const std::string token = kToken;
+    WriteToken(dir + "/token", token);
     auto put = [&](const std::string& body, const std::string& authorization) {
         httplib::Headers headers;
         if (!authorization.empty()) headers.emplace("Authorization", authorization);
@@ -279,10 +288,156 @@ TEST_F(DevServerTest, TheConfigurationChangesOnlyWithTheAdminTokenAndOnlyByTheRe
     auto shown = client->Get("/api/config", httplib::Headers{{"Authorization", "Bearer " + token}});
     EXPECT_EQ(shown->body, R"({"InterstitialInterval":30,"activeLogs":2})");
 
-    std::ofstream(dir + "/empty") << "\n";
-    options.adminTokenFile = dir + "/empty";
-    DevServer refused(options);
-    EXPECT_EQ(refused.Start(), "the admin token file " + dir + "/empty is empty");
+}
+
+TEST_F(DevServerTest, TheAdminTokenMustBeStrongAndTheOwnersAlone) {
+    std::filesystem::create_directory(dir + "/folder");
+    struct Case {
+        std::string file, text;
+        std::filesystem::perms mode;
+        std::string refusal;  ///< "" when the server starts
+    } cases[] = {
+        {"one", "x\n", std::filesystem::perms::owner_read, "is too weak to hold against guessing: about 6 bits in 1 characters, fewer than 128"},
+        {"hex31", std::string(31, 'a'), std::filesystem::perms::owner_read, "is too weak"},
+        {"hex32", std::string(32, 'a'), std::filesystem::perms::owner_read, ""},
+        {"base64", "q83vEjRWeJq83vEjRWeJq8", std::filesystem::perms::owner_read, ""},
+        {"shared", kToken, std::filesystem::perms::owner_read | std::filesystem::perms::others_read,
+         "can be read or changed by other users (mode 0404); make it the owner's alone: chmod 600"},
+        {"empty", "\n", std::filesystem::perms::owner_read, "is empty"},
+        {"folder", "", std::filesystem::perms::owner_all, "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = dir + "/" + c.file;
+        if (c.file != "folder") std::ofstream(path) << c.text;
+        std::filesystem::permissions(path, c.mode);
+        DevServerOptions options = Options();
+        options.adminTokenFile = path;
+        DevServer server(options);
+        std::string problem = server.Start();
+        if (c.refusal.empty()) EXPECT_EQ(problem, "");
+        else EXPECT_NE(problem.find(c.refusal), std::string::npos) << problem;
+        EXPECT_EQ(problem.find(c.text.empty() || c.text == "\n" ? "(none)" : c.text), std::string::npos);  // never shown
+    }
+}
+
+TEST_F(DevServerTest, AClientThatKeepsSendingWrongTokensIsHeldBackThenRefusedAndTheRightTokenReadsTheData) {
+    WriteToken(dir + "/token", kToken);
+    DevServerOptions options = Options();
+    options.adminTokenFile = dir + "/token";
+    Start(options);
+    Post(ReportJson("k-1").dump());
+    auto get = [&](const std::string& path, const std::string& token) {
+        httplib::Client own("127.0.0.1", server->port());
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        return own.Get(path.c_str(), headers);
+    };
+    // Stored data is the token's: the reports, the figures and the dashboard.
+    for (const char* path : {"/api/sessions", "/api/analyses", "/"}) {
+        SCOPED_TRACE(path);
+        auto without = get(path, "");
+        ASSERT_TRUE(without);
+        EXPECT_EQ(without->status, 401);
+        EXPECT_EQ(without->body.find("d1"), std::string::npos);
+        auto with = get(path, kToken);
+        EXPECT_EQ(with->status, 200);
+    }
+    EXPECT_NE(get("/", "")->body.find("admin token"), std::string::npos);  // the page that asks for it
+
+    // Wrong guesses sent at once, as a guesser would: all counted as they come.
+    std::vector<std::thread> guessers;
+    std::atomic<int> refusedAsWrong{0};
+    for (int i = 0; i < devserver::GuessLimit::kBeforeLockout; ++i)
+        guessers.emplace_back([&, i] {
+            auto answer = get("/api/sessions", "wrong-guess-" + std::to_string(i));
+            if (answer && answer->status == 401) ++refusedAsWrong;
+        });
+    for (std::thread& guesser : guessers) guesser.join();
+    EXPECT_EQ(refusedAsWrong, devserver::GuessLimit::kBeforeLockout);
+    for (const std::string& token : {std::string("another-guess"), kToken}) {
+        auto locked = get("/api/analyses", token);
+        ASSERT_TRUE(locked);
+        EXPECT_EQ(locked->status, 429);
+        EXPECT_GE(std::stoi(locked->get_header_value("Retry-After")), 59);
+    }
+    EXPECT_EQ(Post(ReportJson("k-2").dump())->status, 200);  // the games are not held up
+}
+
+TEST_F(DevServerTest, FiguresOutsideTheirPlausibleRangesAreRefusedNamingTheMember) {
+    struct Case {
+        std::string pointer;
+        json value;
+        std::string reason;
+    } cases[] = {
+        {"/session/ads_interstitial/0/revenue", 1e300, "session.ads_interstitial[0].revenue must be from 0 to 10 (USD)"},
+        {"/session/ads_interstitial/0/revenue", -3, "session.ads_interstitial[0].revenue must be from 0 to 10 (USD)"},
+        {"/session/games/0/level", -5, "session.games[0].level must be from 1 to 100000"},
+        {"/session/games/1/level", 2147483647, "session.games[1].level must be from 1 to 100000"},
+        {"/session/games/0/score", 1e300, "session.games[0].score must be from -1000000000 to 1000000000"},
+        {"/session/nb_win", -1, "session.nb_win must be from 0 to 1000000"},
+        {"/session/playtime", 2000000000, "session.playtime must be from 0 to 604800000 ms"},
+        {"/session/events/interstitial_show", -2, "session.events.interstitial_show must be from 0 to 1000000"},
+        {"/device_memory_size", -8, "device_memory_size must be from 0 to 10000000"},
+    };
+    for (const Case& c : cases) {
+        json report = ReportJson("k-range");
+        report[json::json_pointer(c.pointer)] = c.value;
+        auto answer = Post(report.dump());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << c.pointer;
+        EXPECT_EQ(json::parse(answer->body)["error"], c.reason);
+    }
+    EXPECT_TRUE(Sessions().empty());
+    json edge = ReportJson("k-edge");
+    edge["session"]["ads_interstitial"][0]["revenue"] = 10;
+    edge["session"]["games"][0]["level"] = 100000;
+    EXPECT_EQ(Post(edge.dump())->status, 200);
+}
+
+TEST_F(DevServerTest, TheAdminRemovesADevicesReportsWithTheToken) {
+    WriteToken(dir + "/token", kToken);
+    DevServerOptions options = Options();
+    options.adminTokenFile = dir + "/token";
+    Start(options);
+    json other = ReportJson("k-2");
+    other["device_key"] = "d2";
+    Post(ReportJson("k-1").dump());
+    Post(other.dump());
+    httplib::Headers admin{{"Authorization", "Bearer " + kToken}};
+    EXPECT_EQ(client->Delete("/api/devices/d1")->status, 401);
+    auto removed = client->Delete("/api/devices/d1", admin);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->status, 200);
+    EXPECT_EQ(json::parse(removed->body), json::parse(R"({"device":"d1","removed":1})"));
+    EXPECT_EQ(client->Delete("/api/devices/d1", admin)->status, 404);
+    json left = json::parse(client->Get("/api/sessions", admin)->body);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["key"], "k-2");
+    json figures = json::parse(client->Get("/api/analyses", admin)->body);
+    EXPECT_EQ(figures["retention"][0]["players"], 1);
+}
+
+TEST(GuessLimit, TheFirstWrongTokensAreFreeThenAnswersAreHeldBackThenTheClientIsLockedOutForLongerEachTime) {
+    using devserver::GuessLimit;
+    using namespace std::chrono;
+    GuessLimit limit;
+    GuessLimit::Clock::time_point now{};
+    std::vector<long> held;
+    for (int i = 0; i < GuessLimit::kBeforeLockout; ++i) {
+        EXPECT_EQ(limit.LockedSeconds("a", now), 0);
+        held.push_back(static_cast<long>(limit.Failed("a", now).count()));
+        now += milliseconds(1);
+    }
+    EXPECT_EQ(held, (std::vector<long>{0, 0, 0, 100, 200, 400, 800, 1000, 1000, 1000}));
+    EXPECT_EQ(limit.LockedSeconds("a", now), 60);
+    EXPECT_EQ(limit.LockedSeconds("b", now), 0);  // another client is not held
+    now += seconds(61);
+    EXPECT_EQ(limit.LockedSeconds("a", now), 0);
+    limit.Failed("a", now);
+    EXPECT_EQ(limit.LockedSeconds("a", now), 120);
+    limit.Succeeded("a");
+    EXPECT_EQ(limit.LockedSeconds("a", now), 0);
 }
 
 TEST_F(DevServerTest, TheAnalysesAreServedAsJson) {
@@ -292,8 +447,8 @@ TEST_F(DevServerTest, TheAnalysesAreServedAsJson) {
     ASSERT_EQ(answer->status, 200);
     json figures = json::parse(answer->body);
     ASSERT_EQ(figures["funnel"].size(), 2u);
-    EXPECT_EQ(figures["funnel"][0], json::parse(R"({"level":3,"players":1,"attempts":1,"wins":1,"losses":0,"stops":0,
-        "win_rate":1.0,"attempts_per_win":1.0})"));
+    EXPECT_EQ(figures["funnel"][0], json::parse(R"({"level":3,"players":1,"attempts":1,"wins":1,"losses":0,"abandoned":0,
+        "stops":0,"win_rate":1.0,"abandon_rate":0.0,"attempts_per_win":1.0,"conversion":null,"drop_off":null})"));
     EXPECT_EQ(figures["funnel"][1]["stops"], 1);
     EXPECT_EQ(figures["retention"][0]["players"], 1);
     EXPECT_EQ(figures["ab"][0]["sample"], "");
@@ -328,14 +483,18 @@ TEST_F(DevServerTest, DeepStructureIsRefusedAtIntakeAndWhatAnOlderVersionStoredI
     }
 }
 
-TEST_F(DevServerTest, TheDashboardPrintsHugeRevenueAsFiniteFigures) {
+// The intake refuses such figures; an older backend stored them unchecked.
+TEST_F(DevServerTest, TheDashboardPrintsHugeRevenueAnOlderBackendStoredAsFiniteFigures) {
     for (const char* key : {"rich-1", "rich-2"}) {
         json report = ReportJson(key);
         report["session"]["ads_banner"] = report["session"]["ads_interstitial"];
         report["session"]["ads_banner"][0]["revenue"] = 1e308;
         report["session"]["ads_rewarded"] = report["session"]["ads_interstitial"];
         report["session"]["ads_rewarded"][0]["revenue"] = -5.0;
-        ASSERT_EQ(Post(report.dump())->status, 200);
+        EXPECT_EQ(Post(report.dump())->status, 400);
+        std::string failure;
+        server->store().AddReport({key, "d1", "{}", report.dump()}, failure);
+        ASSERT_EQ(failure, "");
     }
     std::string html = client->Get("/")->body;
     std::string lower(html.size(), ' ');

@@ -1,6 +1,7 @@
 #include "apps/devserver/store/ReportStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include <thread>
 
 #include "apps/devserver/analyses/Analyses.h"
+#include "apps/devserver/analyses/Breakdown.h"
 #include "apps/devserver/store/PostgresReportStore.h"
 #include "apps/devserver/store/ReportBatcher.h"
 #include "apps/devserver/report/ReportFacts.h"
 #include "apps/devserver/store/StoreSchema.h"
 #include "tests/apps/devserver/PostgresTestDatabase.h"
+#include "tests/apps/devserver/StoreKinds.h"
 
 using devserver::Analyses;
 using devserver::NewReport;
@@ -25,8 +28,6 @@ using devserver::StoredReport;
 using devserver::StoreSchema;
 
 namespace {
-
-enum class Kind { Sqlite, Postgres };
 
 NewReport NewReportFor(const std::string& key, const std::string& device = "d1") {
     return {key, device, R"({"game_key":"parasol"})", R"({"device_key":")" + device + R"(","session":{"key":")" + key + "\"}}"};
@@ -40,13 +41,14 @@ int64_t Today() {
 }
 
 // A session report of `device` in `sample` that arrived `daysAgo` days ago, with its games
-// ("2W": level 2 won, "3L": level 3 lost) and `interstitials` shown, each earning 0.01.
+// ("2W": level 2 won, "3L": level 3 lost, "4A": level 4 left unfinished) and `interstitials` shown, each earning 0.01.
 NewReport Played(const std::string& key, const std::string& device, const std::string& sample, int daysAgo,
                  const std::vector<std::string>& games, int interstitials = 0) {
     std::string list, ads;
     for (const std::string& game : games)
         list += std::string(list.empty() ? "" : ",") + R"({"level":)" + game.substr(0, game.size() - 1) +
-                R"(,"score":0.0,"status":")" + (game.back() == 'W' ? "WIN" : "LOSE") + R"(","playtime":1000})";
+                R"(,"score":0.0,"status":")" + (game.back() == 'W' ? "WIN" : game.back() == 'L' ? "LOSE" : "START") +
+                R"(","playtime":1000})";
     for (int i = 0; i < interstitials; ++i) ads += std::string(ads.empty() ? "" : ",") + R"({"revenue":0.01})";
     NewReport report{key, device, "{}",
                      R"({"device_key":")" + device + R"(","game_ab_testing":")" + sample + R"(","session":{"key":")" + key +
@@ -57,30 +59,9 @@ NewReport Played(const std::string& key, const std::string& device, const std::s
 }
 
 // The same tests on a SQLite file and on a database of the private PostgreSQL cluster.
-class ReportStoreTest : public ::testing::TestWithParam<Kind> {
+class ReportStoreTest : public devserver_testing::StoreKindTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == Kind::Postgres) {
-            postgres = std::make_unique<devserver_testing::PostgresTestDatabase>();
-            ASSERT_EQ(postgres->error(), "");
-            db = postgres->conninfo();
-        } else {
-            std::string pattern = (std::filesystem::temp_directory_path() / "parasol-store-XXXXXX").string();
-            dir = ::mkdtemp(pattern.data());
-            db = dir + "/reports.db";
-        }
-    }
-    void TearDown() override {
-        postgres.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    std::unique_ptr<ReportStore> Open() {
-        std::string error;
-        std::unique_ptr<ReportStore> store = ReportStore::Open(db, error);
-        EXPECT_TRUE(store) << error;
-        return store;
-    }
+    std::unique_ptr<ReportStore> Open() { return OpenStore(); }
 
     // Runs `sql` on the database behind the store's back.
     void Raw(const std::string& sql) {
@@ -118,8 +99,6 @@ protected:
         return value;
     }
 
-    std::string db, dir;
-    std::unique_ptr<devserver_testing::PostgresTestDatabase> postgres;
 };
 
 }  // namespace
@@ -193,7 +172,7 @@ TEST_P(ReportStoreTest, StoresOnOneDatabaseKeepOneReportPerKeyWhoeverWritesIt) {
 }
 
 TEST_P(ReportStoreTest, ADatabaseFromBeforeTheVersionTableIsBroughtUpToDateWithItsReports) {
-    Raw(StoreSchema::Step(1, GetParam() == Kind::Sqlite ? StoreSchema::Dialect::Sqlite : StoreSchema::Dialect::Postgres));
+    Raw(StoreSchema::Step(1, GetParam() == devserver_testing::StoreKind::Sqlite ? StoreSchema::Dialect::Sqlite : StoreSchema::Dialect::Postgres));
     Raw(R"(INSERT INTO reports (session_key, received_ms, query, body, deliveries) VALUES)"
         R"( ('old', 1700000000000, '{}', '{"device_key":"phone-7","session":{"key":"old"}}', 3);)");
     auto store = Open();
@@ -273,10 +252,9 @@ TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
     EXPECT_DOUBLE_EQ(control.retention[0].value, 1);
     EXPECT_EQ(fast.name, "1-fast");
     EXPECT_EQ(fast.players, 2);
-    // Sessions 2 and 1: a mean of 1.5 with a standard error of 0.5.
+    // Sessions 2 and 1: a mean of 1.5, of too few players for an interval.
     EXPECT_DOUBLE_EQ(fast.sessions.value, 1.5);
-    EXPECT_NEAR(fast.sessions.low, 1.5 - 1.959964 * 0.5, 1e-6);
-    EXPECT_NEAR(fast.sessions.high, 1.5 + 1.959964 * 0.5, 1e-6);
+    EXPECT_FALSE(fast.sessions.interval);
     // Day 1: neither b nor c came back; day 7: only b's week has passed, and b came back.
     EXPECT_EQ(fast.retention[0].of, 2);
     EXPECT_DOUBLE_EQ(fast.retention[0].value, 0);
@@ -301,10 +279,193 @@ TEST_P(ReportStoreTest, TheAnalysesCountEachNewReportOnceAtIntake) {
     store.reset();
     Raw("UPDATE schema_version SET version = 2;");
     Raw("DROP TABLE devices; DROP TABLE device_days; DROP TABLE device_levels; DROP TABLE level_totals;"
-        "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals; DROP TABLE config;");
+        "DROP TABLE day_totals; DROP TABLE day_ads; DROP TABLE cohorts; DROP TABLE sample_totals; DROP TABLE config;"
+        "DROP TABLE device_windows; DROP TABLE window_totals; DROP TABLE segment_days; DROP TABLE segment_ads;"
+        "DROP TABLE segment_cohorts;");
+    if (postgres)  // the reports as version 2 kept them: one table, not one per day
+        Raw("CREATE TABLE flat AS SELECT * FROM reports; DROP TABLE reports; DROP TABLE report_keys; DROP TABLE raw_days;"
+            "ALTER TABLE flat RENAME TO reports; CREATE INDEX reports_by_device ON reports (device_key);"
+            "CREATE INDEX reports_by_time ON reports (received_ms);");
     auto rebuilt = Open();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(Analyses::ReadFrom(*rebuilt, error).Json(), before);
+}
+
+TEST_P(ReportStoreTest, ACohortsReturnDayCountsOnceThatDayIsOver) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<bool> added;
+    // Yesterday's players, one back today: today is their day 1, still in progress. The players
+    // of two days ago had their day 1 yesterday, and it is over.
+    ASSERT_EQ(store->AddReports({Played("y1", "y", "1-control", 1, {}), Played("y2", "y", "1-control", 0, {}),
+                                 Played("z1", "z", "1-control", 1, {}), Played("w1", "w", "1-control", 2, {}),
+                                 Played("w2", "w", "1-control", 1, {})},
+                                added),
+              "");
+    std::string error;
+    Analyses figures = Analyses::ReadFrom(*store, error);
+    ASSERT_EQ(figures.cohorts.size(), 2u);
+    EXPECT_EQ(figures.cohorts[0].due, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(figures.cohorts[1].installDay, Today() - 1);
+    EXPECT_EQ(figures.cohorts[1].due, (std::array<bool, 3>{false, false, false}));
+    EXPECT_TRUE(nlohmann::json::parse(figures.Json())["retention"][1]["day1"].is_null());
+    ASSERT_EQ(figures.samples.size(), 1u);
+    EXPECT_EQ(figures.samples[0].retention[0].of, 1);  // w alone
+    EXPECT_EQ(figures.samples[0].retention[0].hits, 1);
+}
+
+// Equal JSON, numbers to 1e-9.
+void ExpectSameFigures(const nlohmann::json& expected, const nlohmann::json& actual, const std::string& where = "") {
+    if (expected.is_number() && actual.is_number()) {
+        EXPECT_NEAR(expected.get<double>(), actual.get<double>(), 1e-9) << where;
+        return;
+    }
+    ASSERT_EQ(expected.type(), actual.type()) << where << ": " << expected << " against " << actual;
+    if (expected.is_object()) {
+        ASSERT_EQ(expected.size(), actual.size()) << where << ": " << expected << " against " << actual;
+        for (const auto& [name, value] : expected.items()) {
+            ASSERT_TRUE(actual.contains(name)) << where << "." << name;
+            ExpectSameFigures(value, actual[name], where + "." + name);
+        }
+    } else if (expected.is_array()) {
+        ASSERT_EQ(expected.size(), actual.size()) << where << ": " << expected << " against " << actual;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ExpectSameFigures(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
+    } else {
+        EXPECT_EQ(expected, actual) << where;
+    }
+}
+
+TEST_P(ReportStoreTest, ForgettingADeviceRemovesItsReportsAndEveryFigureDrawnFromThem) {
+    std::vector<NewReport> others{Played("b1", "b", "1-fast", 10, {"1W", "2L"}, 3), Played("b2", "b", "1-fast", 9, {"2W"}),
+                                  Played("c1", "c", "1-control", 10, {"1L"}, 1)};
+    std::vector<NewReport> forgotten{Played("a1", "a", "1-control", 10, {"1W", "2W", "3L"}, 5),
+                                     Played("a2", "a", "1-control", 9, {"3W"}, 2), Played("a3", "a", "1-control", 2, {"4L"})};
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<bool> added;
+    ASSERT_EQ(store->AddReports({forgotten[0], others[0], others[1]}, added), "");
+    ASSERT_EQ(store->AddReports({forgotten[1], forgotten[2], others[2]}, added), "");
+    int64_t removed = 0;
+    ASSERT_EQ(store->ForgetDevice("a", removed), "");
+    EXPECT_EQ(removed, 3);
+    EXPECT_EQ(store->ReportCount(), 3);
+    std::string error;
+    std::string after = Analyses::ReadFrom(*store, error).Json();
+    EXPECT_EQ(after.find("\"level\":4"), std::string::npos);
+    // The filtered figures too: days, networks, the triangle and the curve.
+    auto breakdown = [&](ReportStore& of) {
+        devserver::Breakdown figures = devserver::Breakdown::ReadFrom(of, {}, error);
+        nlohmann::json all = nlohmann::json::object();
+        for (const auto& d : figures.days)
+            all["days"].push_back({d.day, d.installs, d.players, d.sessions, d.games, d.wins, d.revenue, d.impressions});
+        for (const auto& n : figures.networks) all["networks"].push_back({n.format, n.network, n.impressions, n.revenue});
+        for (const auto& c : figures.cohorts) all["cohorts"].push_back({c.installDay, c.players, c.returned, c.revenue});
+        all["value"] = figures.lifetimeValue;
+        return all;
+    };
+    nlohmann::json afterBreakdown = breakdown(*store);
+    EXPECT_EQ(store->ForgetDevice("a", removed), "");
+    EXPECT_EQ(removed, 0);
+
+    // The same figures as a store that never had the device (sums taken apart may differ from
+    // sums never made in the last bits of a double).
+    store.reset();
+    TearDown();
+    SetUp();
+    auto fresh = Open();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->AddReports(others, added), "");
+    ExpectSameFigures(nlohmann::json::parse(Analyses::ReadFrom(*fresh, error).Json()), nlohmann::json::parse(after));
+    ExpectSameFigures(breakdown(*fresh), afterBreakdown);
+}
+
+TEST_P(ReportStoreTest, ReportsAreDatedWhenTheyWereMadeWithinSaneBounds) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    // Arrived today at 01:00 UTC; `made` is Unix seconds as the game sends it, 0: none.
+    auto made = [](const std::string& key, const std::string& device, int64_t madeMs, int interstitials = 0) {
+        NewReport report = Played(key, device, "", 0, {"1W"}, interstitials);
+        if (madeMs) report.queryJson = R"({"made_at":")" + std::to_string(madeMs / 1000) + "\"}";
+        return report;
+    };
+    int64_t today = Today() * kDayMs, arrival = today + 3600000;
+    std::vector<bool> added;
+    ASSERT_EQ(store->AddReports({made("backlog", "a", today - 3 * kDayMs + 60000, 2), made("now", "a", arrival),
+                                 made("future", "b", arrival + 3600000), made("none", "c", 0),
+                                 made("ancient", "d", arrival - 400 * kDayMs)},
+                                added),
+              "");
+    // Made before the device's install as the store knows it: a clock to doubt.
+    ASSERT_EQ(store->AddReports({made("before", "a", today - 5 * kDayMs)}, added), "");
+    std::string error;
+    Analyses figures = Analyses::ReadFrom(*store, error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(figures.cohorts.empty());
+    EXPECT_EQ(figures.cohorts[0].installDay, Today() - 3);  // a's install moved by no backlog
+    EXPECT_EQ(figures.cohorts[0].players, 1);
+    ASSERT_EQ(figures.days.size(), 2u);
+    EXPECT_EQ(figures.days[0].day, Today() - 3);
+    EXPECT_EQ(figures.days[0].sessions, 1);
+    EXPECT_EQ(figures.days[1].sessions, 5);
+    EXPECT_EQ(figures.days[1].arrivalDated, 3);  // future, ancient, before; a report without a time is not counted
+    double revenueThen = 0;
+    for (const Analyses::DayAds& ads : figures.dayAds)
+        if (ads.day == Today() - 3) revenueThen += ads.revenue;
+    EXPECT_NEAR(revenueThen, 0.02, 1e-12);
+
+}
+
+TEST_P(ReportStoreTest, DaysFollowTheStoresTimeZoneAndAStoreCountedInAnotherIsCountedAfresh) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    int64_t today = Today() * kDayMs;
+    // Made at 23:00 UTC yesterday and at 01:00 UTC today: both are today in UTC+02:00.
+    NewReport late = Played("late", "e", "", 0, {"1W"}), early = Played("early", "f", "", 0, {"1L"});
+    late.queryJson = R"({"made_at":")" + std::to_string((today - 3600000) / 1000) + "\"}";
+    early.queryJson = R"({"made_at":")" + std::to_string((today + 3600000) / 1000) + "\"}";
+    std::vector<bool> added;
+    ASSERT_EQ(store->AddReports({late, early}, added), "");
+    std::string error;
+    std::string utc = Analyses::ReadFrom(*store, error).Json();
+    EXPECT_EQ(Analyses::ReadFrom(*store, error).days.size(), 2u);
+    ASSERT_EQ(store->UseTimeZone(devserver::TimeZone{120}), "");
+    Analyses figures = Analyses::ReadFrom(*store, error);
+    ASSERT_EQ(figures.days.size(), 1u);
+    EXPECT_EQ(figures.days[0].day, Today());
+    EXPECT_EQ(figures.days[0].sessions, 2);
+    store.reset();
+    auto again = Open();
+    ASSERT_EQ(again->UseTimeZone(devserver::TimeZone{}), "");
+    EXPECT_EQ(Analyses::ReadFrom(*again, error).Json(), utc);
+}
+
+TEST_P(ReportStoreTest, TheFunnelCountsWinsOverFinishedAttemptsAndPlayersWhoStopAtALevelTheyNeverWon) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<bool> added;
+    // a wins 1 and 2 and has not started 3: no stop. b wins 1, loses 2 twice: stops at 2.
+    // c leaves 1 unfinished, then loses it: stops at 1. d wins 1 after leaving it once.
+    ASSERT_EQ(store->AddReports({Played("a1", "a", "", 1, {"1W", "2W"}), Played("b1", "b", "", 1, {"1W", "2L", "2L"}),
+                                 Played("c1", "c", "", 1, {"1A", "1L"}), Played("d1", "d", "", 1, {"1A", "1W"})},
+                                added),
+              "");
+    std::string error;
+    nlohmann::json funnel = nlohmann::json::parse(Analyses::ReadFrom(*store, error).Json())["funnel"];
+    ASSERT_EQ(funnel.size(), 2u);
+    nlohmann::json one = funnel[0], two = funnel[1];
+    EXPECT_EQ(one["players"], 4);
+    EXPECT_EQ(one["attempts"], 6);
+    EXPECT_EQ(one["abandoned"], 2);
+    EXPECT_DOUBLE_EQ(one["win_rate"].get<double>(), 3.0 / 4.0);  // of the finished attempts
+    EXPECT_DOUBLE_EQ(one["abandon_rate"].get<double>(), 2.0 / 6.0);
+    EXPECT_EQ(one["stops"], 1);
+    EXPECT_TRUE(one["conversion"].is_null());
+    EXPECT_EQ(two["players"], 2);
+    EXPECT_EQ(two["stops"], 1);
+    EXPECT_DOUBLE_EQ(two["win_rate"].get<double>(), 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(two["conversion"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(two["drop_off"].get<double>(), 0.5);
 }
 
 TEST_P(ReportStoreTest, TheConfigurationKeepsEachFieldAsSetUntilItIsTakenBack) {
@@ -328,15 +489,12 @@ TEST_P(ReportStoreTest, ANewerSchemaIsRefusedAndSaysWhichVersions) {
     Raw("UPDATE schema_version SET version = 99;");
     std::string error;
     EXPECT_EQ(ReportStore::Open(db, error), nullptr);
-    std::string shown = GetParam() == Kind::Sqlite ? db : devserver::PostgresReportStore::Redacted(db);
+    std::string shown = GetParam() == devserver_testing::StoreKind::Sqlite ? db : devserver::PostgresReportStore::Redacted(db);
     EXPECT_EQ(error, shown + " has schema version 99, newer than this devserver knows (" +
                          std::to_string(StoreSchema::kVersion) + "); run a newer devserver on it");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ReportStoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::Sqlite ? std::string("Sqlite") : std::string("Postgres");
-                         });
+PARASOL_ON_BOTH_STORES(ReportStoreTest);
 
 TEST(ReportStoreChoice, TheDatabaseTextChoosesTheStore) {
     struct Case {

@@ -6,8 +6,7 @@
 #include "engine/math/Math.h"
 #include "tests/support/TestWorld.h"
 
-class Player;
-class PlayerMovement;
+class PlayerCharacter;
 namespace engine {
 class Joystick;
 class Rigidbody;
@@ -15,19 +14,20 @@ class Rigidbody;
 
 /// Playing a level from a test, one physics step per frame (so a frame is exactly one
 /// FixedUpdate): the joystick and taps as a finger would give them, and an arena far from every
-/// map where the test builds the ground it needs. The same for a bare World and the whole game.
-class LevelDriver {
+/// map where the test builds the ground it needs. The same for a World of stand-ins, a bare
+/// World with the real state machine and the whole game.
+class ArenaDriver {
 public:
     static constexpr double kStep = 0.02;
     /// Where the arena is: far outside every map.
     static inline const engine::Vector3 kArena{1000, 0, 0};
 
-    virtual ~LevelDriver() = default;
+    virtual ~ArenaDriver() = default;
     virtual testing_support::TestWorld& test() = 0;
-    virtual Player& player() const = 0;
+    /// The World's player, as combat sees it.
+    virtual PlayerCharacter& player() const = 0;
     /// The in-game screen's joystick.
     virtual engine::Joystick& joystick() const = 0;
-    PlayerMovement& movement() const;
     engine::Rigidbody& body() const;
 
     void Step(int frames = 1);
