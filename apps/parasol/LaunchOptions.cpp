@@ -43,7 +43,8 @@ const char* LaunchOptions::Usage() {
            "               [--data-dir DIR] [--scene PATH] [--script FILE] [--trace FILE]\n"
            "               [--journal FILE] [--record FILE] [--sim-settings FILE] [--sim KEY=VALUE ...]\n"
            "               [--window WxH] [--screenshot FILE] [--draw-every N] [--validate-content [DIR]]\n"
-           "               [--until-level-ends] [--export-kit] [--dev-backend [URL]]\n";
+           "               [--until-level-ends] [--export-kit] [--editor-service]\n"
+           "               [--dev-backend [URL]]\n";
 }
 
 const char* LaunchOptions::Help() {
@@ -68,6 +69,7 @@ const char* LaunchOptions::Help() {
            "  --dev-backend [URL]    reports to the development backend (default http://127.0.0.1:8787/v)\n"
            "  --until-level-ends     a run without a script stops at the first win or loss\n"
            "  --export-kit           prints the templates a map may place, with their fields, as JSON\n"
+           "  --editor-service       (browser build) runs no game: the level editor's page calls the content checks\n"
            "  -h, --help             this text\n";
 }
 
@@ -154,6 +156,8 @@ bool LaunchOptions::Parse(int argc, char** argv, std::string& error) {
             }
         } else if (arg == "--until-level-ends") {
             untilLevelEnds = true;
+        } else if (arg == "--editor-service") {
+            editorService = true;
         } else if (arg == "--export-kit") {
             exportKit = true;
         } else if (arg == "--validate-content") {

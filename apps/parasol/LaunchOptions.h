@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::string scenePath = "Scenes/Game";
     bool validateContent = false;
     std::string validateDir;
+    bool editorService = false;           ///< --editor-service: the browser build waits for the level editor's calls
     bool exportKit = false;               ///< --export-kit: prints the level kit's templates and fields as JSON
     std::string scriptFile;
     std::string traceFile;

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 
-std::unique_ptr<WebView> WebView::Open(const LaunchOptions& options, std::string& error) {
+int WebView::CreateContext(const char* selector) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -20,14 +20,20 @@ std::unique_ptr<WebView> WebView::Open(const LaunchOptions& options, std::string
     attributes.antialias = false;
     // Kept so that a screenshot taken after the frame was shown still reads the frame.
     attributes.preserveDrawingBuffer = true;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector, &attributes);
+    if (context <= 0) return 0;
+    emscripten_webgl_make_context_current(context);
+    return static_cast<int>(context);
+}
+
+std::unique_ptr<WebView> WebView::Open(const LaunchOptions& options, std::string& error) {
+    int context = CreateContext("#canvas");
     if (context <= 0) {
         error = "this browser offers no WebGL 2 on the canvas";
         return nullptr;
     }
-    emscripten_webgl_make_context_current(context);
     auto view = std::unique_ptr<WebView>(new WebView());
-    view->_context = static_cast<int>(context);
+    view->_context = context;
     view->ReadCanvasSize();
     view->_renderer = std::make_unique<engine::gl::GlRenderer>();
     std::string problem = view->_renderer->Initialize();

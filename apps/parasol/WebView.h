@@ -14,6 +14,9 @@ public:
     /// Creates the WebGL 2 context on the page's canvas and the renderer; null with `error` set
     /// when either cannot start.
     static std::unique_ptr<WebView> Open(const LaunchOptions& options, std::string& error);
+    /// A WebGL 2 context on the page's canvas `selector` ("#canvas"), made current, for the
+    /// renderer; 0 where the browser offers none.
+    static int CreateContext(const char* selector);
     ~WebView() override;
 
     void BeforeFrame() override;

@@ -2,6 +2,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "apps/parasol/EditorService.h"
 #include "apps/parasol/WebView.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n", engine::KitExport::Build({VNBootstrapper::kTemplate}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return 0;
     }
+#ifndef __EMSCRIPTEN__
+    if (options.editorService) {
+        std::fprintf(stderr, "parasol: --editor-service runs in the browser build only (the level editor's page)\n");
+        return 2;
+    }
+#endif
     if (std::string problem = ContentFolderProblem(engine::Resources::Root(), options.scenePath); !problem.empty()) {
         std::fprintf(stderr, "parasol: %s\n", problem.c_str());
         return 2;
@@ -86,6 +93,10 @@ int main(int argc, char** argv) {
         return runner.Run();
     }
 #elif defined(__EMSCRIPTEN__)
+    if (options.editorService) {
+        EditorService::Serve();
+        return 0;
+    }
     if (!options.headless) {
         std::string problem;
         std::unique_ptr<WebView> view = WebView::Open(options, problem);

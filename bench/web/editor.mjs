@@ -1,6 +1,6 @@
 // The level editor's figures on one map, in headless Chromium against a running backend:
-// frames per second while a piece is dragged, an edit's check (the backend's round trip) and
-// redraw, and the time from Play to the game's first frame.
+// frames per second while a piece is dragged, an edit's check (in the page, by the browser build)
+// and redraw in the same frame, and the time from Play to the game's first frame.
 //   node bench/web/editor.mjs ADDRESS TOKEN MAP
 import { launch } from '../../tools/web/browser.mjs';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -9,13 +9,14 @@ import { join } from 'node:path';
 
 const [address, token, map] = process.argv.slice(2);
 const profile = mkdtempSync(join(tmpdir(), 'parasol-editor-bench-'));
-const browser = await launch({ profile, baselineWasm: true });
+const browser = await launch({ profile });
 const median = values => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 860 });
   await page.goto(address + '/editor/?map=' + map + '#token=' + token);
-  await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready && !parasolEditor.checkPending, { timeout: 60000 });
+  await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready && parasolEditor.checkerReady &&
+                             parasolEditor.checkedBy === 'page' && !parasolEditor.checkPending, { timeout: 60000 });
 
   // A drag of the first marker piece across the map for two seconds, counting animation frames.
   const [x, y] = await page.evaluate(() => {
@@ -42,17 +43,18 @@ try {
   console.log(`drag: ${(frames / (elapsed / 1000)).toFixed(1)} frames per second`);
 
   // Edits one at a time: the turn key on the selected piece, each checked and drawn before the next.
-  const checks = [], draws = [];
+  const checks = [], draws = [], editFrames = [];
   for (let i = 0; i < 9; ++i) {
     await page.waitForFunction(() => !parasolEditor.checkPending, { timeout: 20000 });
     const serial = await page.evaluate(() => parasolEditor.checkSerial);
     await page.keyboard.press('KeyR');
     await page.waitForFunction(serial => parasolEditor.checkSerial > serial && !parasolEditor.checkPending, { timeout: 20000 }, serial);
-    const figures = await page.evaluate(() => [parasolEditor.lastCheckMs, parasolEditor.lastDrawMs]);
+    const figures = await page.evaluate(() => [parasolEditor.lastCheckMs, parasolEditor.lastDrawMs, parasolEditor.lastFrameMs]);
     checks.push(figures[0]);
     draws.push(figures[1]);
+    editFrames.push(figures[2]);
   }
-  console.log(`edit: ${median(checks).toFixed(1)} ms checked by the backend, ${median(draws).toFixed(2)} ms drawn (median of ${checks.length})`);
+  console.log(`edit: ${median(checks).toFixed(1)} ms checked in the page, ${median(draws).toFixed(2)} ms drawn by the renderer, ${median(editFrames).toFixed(1)} ms in its frame (median of ${checks.length})`);
 
   const starts = [];
   for (let i = 0; i < 3; ++i) {

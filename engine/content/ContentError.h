@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -12,5 +13,19 @@ void ContentError(const std::string& file, const std::string& jsonPath, const st
 /// Number of content errors logged since start (or the last reset), for --validate-content.
 int ContentErrorCount();
 void ResetContentErrorCount();
+
+/// While one lives, content errors go to `listener` instead of the log (they still count): a
+/// caller that answers them itself (the level editor's check in the page) reads them as fields.
+class ContentErrorCapture {
+public:
+    using Listener = std::function<void(const std::string& file, const std::string& jsonPath, const std::string& problem)>;
+    explicit ContentErrorCapture(Listener listener);
+    ~ContentErrorCapture();
+    ContentErrorCapture(const ContentErrorCapture&) = delete;
+    ContentErrorCapture& operator=(const ContentErrorCapture&) = delete;
+
+private:
+    Listener _previous;
+};
 
 }  // namespace engine

@@ -67,6 +67,18 @@ const ContentValidator::Check* FindCheck(const std::string& path) {
     return best;
 }
 
+void CheckFile(const fs::path& root, const fs::path& file) {
+    fs::path relative = fs::relative(file, root);
+    std::string path = (relative.parent_path() / relative.stem()).generic_string();
+    if (const ContentValidator::Check* check = FindCheck(path)) (*check)(path, file);
+    else if (path.rfind("Scenes/", 0) == 0 && file.extension() == ".json") CheckScene(path, file);
+    else if (file.extension() == ".json") CheckJson(path, file);
+}
+
+void RunSetChecks() {
+    for (const auto& [name, check] : SetChecks()) check();
+}
+
 }  // namespace
 
 void ContentValidator::Register(std::string prefix, Check check) { Checks()[std::move(prefix)] = std::move(check); }
@@ -89,14 +101,21 @@ int ContentValidator::Validate(const fs::path& root) {
         if (it->is_regular_file()) files.push_back(it->path());
     if (files.empty()) ContentError(root.string(), "", "no content files in this folder");
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        fs::path relative = fs::relative(file, root);
-        std::string path = (relative.parent_path() / relative.stem()).generic_string();
-        if (const Check* check = FindCheck(path)) (*check)(path, file);
-        else if (path.rfind("Scenes/", 0) == 0 && file.extension() == ".json") CheckScene(path, file);
-        else if (file.extension() == ".json") CheckJson(path, file);
+    for (const fs::path& file : files) CheckFile(root, file);
+    RunSetChecks();
+    return ContentErrorCount() - before;
+}
+
+int ContentValidator::ValidateChanged(const std::vector<std::string>& files) {
+    const fs::path& root = Resources::Root();
+    int before = ContentErrorCount();
+    for (const std::string& file : files) {
+        fs::path relative(file);
+        Resources::Forget((relative.parent_path() / relative.stem()).generic_string());
+        std::error_code error;
+        if (fs::is_regular_file(root / relative, error)) CheckFile(root, root / relative);
     }
-    for (const auto& [name, check] : SetChecks()) check();
+    RunSetChecks();
     return ContentErrorCount() - before;
 }
 

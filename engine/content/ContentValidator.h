@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,11 @@ public:
     /// Checks every file under `root` (which becomes the content root). Answers the number of
     /// errors found.
     static int Validate(const std::filesystem::path& root);
+    /// Checks again, in the content root that Validate checked, the files given (content paths
+    /// with their extension, "Maps/Map3.json") and then the checks of several files together,
+    /// reading every other file as it was loaded then: what one changed file changes, without
+    /// loading the whole folder again. Answers the number of errors found.
+    static int ValidateChanged(const std::vector<std::string>& files);
 };
 
 }  // namespace engine

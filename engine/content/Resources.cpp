@@ -197,6 +197,11 @@ void Resources::Clear() {
     ResourceStore().cache.clear();
     ResourceStore().failed.clear();
 }
+void Resources::Forget(const std::string& path) {
+    ResourcesState& state = ResourceStore();
+    std::erase_if(state.cache, [&](const auto& entry) { return entry.first.second == path; });
+    std::erase_if(state.failed, [&](const auto& key) { return key.second == path; });
+}
 size_t Resources::cachedCount() { return ResourceStore().cache.size(); }
 
 }  // namespace engine

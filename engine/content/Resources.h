@@ -68,6 +68,9 @@ public:
     static void UnloadUnusedAssets();
     /// Drops the whole cache, and forgets which files failed to load.
     static void Clear();
+    /// Drops what is cached of one content path (of every type), and whether it failed to load:
+    /// the next load reads its file again.
+    static void Forget(const std::string& path);
     /// Number of cached assets.
     static size_t cachedCount();
 

@@ -8,7 +8,9 @@
 namespace engine {
 
 /// A perspective view from its object along its forward (+z) axis, onto the application's
-/// Screen (pixels, (0, 0) at the bottom left), shared by every camera.
+/// Screen (pixels, (0, 0) at the bottom left), shared by every camera. An orthographic one (the
+/// level editor's view from above) is drawn so by the renderer; the screen-point conversions
+/// below are the perspective view's.
 class Camera : public Behaviour {
     ENGINE_REFLECT(Camera, engine::Behaviour)
 
@@ -17,6 +19,8 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    bool orthographic = false;
+    float orthographicSize = 5;  ///< an orthographic view's half height, in world units
 
     /// The first enabled camera on an active object tagged "MainCamera", else the first enabled
     /// one, in the current World; null when there is none.

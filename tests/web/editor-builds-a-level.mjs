@@ -25,6 +25,8 @@ try {
   page.on('pageerror', error => console.error('page error: ' + error.message));
   await page.goto(address + '/editor/#token=' + token);
   await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready, { timeout: 30000 });
+  await page.waitForFunction(() => parasolEditor.checkerReady === true, { timeout: 30000 })
+    .catch(async () => fail('the browser build did not load in the editor: ' + await page.evaluate(() => parasolEditor.checkerReady)));
   // The game in the editor's frame waits before given frames for the touches of those frames.
   const drive = () => page.evaluate(() => { window.parasolDriven = { holdAt: 30 }; });
   await drive();
@@ -80,6 +82,29 @@ try {
   await page.waitForFunction(() => parasolEditor.errors.some(e => e.path === '/children/5' && /inputsMechanismArray/.test(e.message)),
                              { timeout: 20000 }).catch(() => fail('no error on the door without inputs'));
   if (!(await editor(() => document.querySelectorAll('#objects li')[5].classList.contains('faulty')))) await fail('the door is not marked in the list');
+  // Checked in the page, with the errors the backend's check (the native game's) gives.
+  const [checkedBy, inPage, byBackend] = await editor(async () => {
+    const answer = await fetch('/api/editor/check?name=' + parasolEditor.name, {
+      method: 'POST', headers: { Authorization: 'Bearer ' + sessionStorage.getItem('parasol-editor-token') },
+      body: JSON.stringify(parasolEditor.doc) });
+    const pairs = errors => JSON.stringify(errors.map(e => [e.path, e.message]));
+    return [parasolEditor.checkedBy, pairs(parasolEditor.errors), pairs((await answer.json()).errors)];
+  });
+  if (checkedBy !== 'page') await fail('the edit was checked by the ' + checkedBy + ', not in the page');
+  // The map is drawn by the game's renderer under the marks: the ground's pixels are the renderer's.
+  const [drawnBy, ground] = await editor(() => {
+    const scene = document.getElementById('scene'), probe = document.createElement('canvas');
+    probe.width = scene.width; probe.height = scene.height;
+    const context = probe.getContext('2d');
+    context.drawImage(scene, 0, 0);
+    const camera = parasolEditor.camera;
+    // A point of the ground between the spawner and the lever, clear of the marks.
+    const x = Math.round(scene.width / 2 + (-2 - camera.x) * camera.scale), y = Math.round(scene.height / 2 - (4 - camera.z) * camera.scale);
+    return [parasolEditor.view, Array.from(context.getImageData(x, y, 1, 1).data)];
+  });
+  if (drawnBy !== 'renderer') await fail('the map is drawn by the ' + drawnBy + ' view, not the game\'s renderer');
+  if (ground[3] === 0 || ground.slice(0, 3).every(c => c === 0)) await fail('the renderer drew no ground: ' + ground);
+  if (inPage !== byBackend) await fail('the page\'s check differs from the backend\'s: ' + inPage + ' / ' + byBackend);
   step('the door linked to the lever by clicking it');
   await page.click('#inspector .field[data-field="inputsMechanismArray"] button[data-pick]');
   await clickMap(2.6, 7);
@@ -99,6 +124,8 @@ try {
   step('work in progress survives a reload');
   await page.reload();
   await page.waitForFunction(() => window.parasolEditor && window.parasolEditor.ready, { timeout: 30000 });
+  await page.waitForFunction(() => parasolEditor.checkerReady === true, { timeout: 30000 })
+    .catch(async () => fail('the browser build did not load in the editor: ' + await page.evaluate(() => parasolEditor.checkerReady)));
   if ((await editor(() => parasolEditor.doc.children.length)) !== 7) await fail('the reload lost the work in progress');
   await drive();
 
@@ -117,9 +144,10 @@ try {
   // Frames from the first; positions are fractions of the game's canvas from its top left.
   const touches = [
     [30, 'down', 0.5, 0.74], [33, 'up'],  // Play
-    [66, 'down', 0.3, 0.75], [67, 'move', 0.3, 0.62], [143, 'move', 0.53, 0.75], [161, 'up'],  // up, then right
+    // The stick is centred at (250, 400) of the 1080 × 1920 screen from its bottom left.
+    [66, 'down', 0.2315, 0.7917], [67, 'move', 0.2315, 0.66], [143, 'move', 0.46, 0.7917], [161, 'up'],  // up, then right
     [163, 'down', 0.5, 0.35], [166, 'up'],  // a cut flips the lever
-    [238, 'down', 0.3, 0.75], [239, 'move', 0.07, 0.75], [254, 'move', 0.3, 0.62], [434, 'up'],  // left, then on to the goal
+    [238, 'down', 0.2315, 0.7917], [239, 'move', 0.01, 0.7917], [254, 'move', 0.2315, 0.66], [434, 'up'],  // left, then on to the goal
   ];
   await page.click('#record');
   const frameElement = await page.waitForSelector('#player-frame iframe');

@@ -313,7 +313,10 @@ GlRenderer::View GlRenderer::MakeView(const Camera* camera, float aspect) const 
         view.sky = Color{0.4f, 0.65f, 0.95f, 1};
     }
     view.view = glm::inverse(glm::translate(Matrix4(1), view.position) * glm::mat4_cast(rotation));
-    view.viewProj = glm::perspectiveLH_NO(fov * math::kDeg2Rad, aspect, nearPlane, farPlane) * view.view;
+    const float half = camera && camera->orthographic ? std::max(camera->orthographicSize, 0.01f) : 0;
+    const Matrix4 projection = half > 0 ? glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, nearPlane, farPlane)
+                                        : glm::perspectiveLH_NO(fov * math::kDeg2Rad, aspect, nearPlane, farPlane);
+    view.viewProj = projection * view.view;
     // Shadows cover what the camera looks at: where its axis meets the ground, or a little ahead.
     const Vector3 forward = rotation * math::kForward;
     float distance = 15;

@@ -21,7 +21,7 @@ export const state = {
   camera: { x: 0, z: 10, scale: 18 }, checkSerial: 0, lastCheckMs: null,
 };
 window.parasolEditor = state;  // for the browser tests and the curious
-export const hooks = { changed: () => {}, stopPlacing: () => {}, replayChanged: () => {} };
+export const hooks = { changed: () => {}, stopPlacing: () => {}, replayChanged: () => {}, beforeDraw: () => {} };
 
 export function status(text, bad) {
   $('status').textContent = text;

@@ -4,28 +4,68 @@
 import { $, GROW, SPAWNER, TURN, afterEdit, api, children, duplicate, edit, errorsOf, hooks, keepLocally, localKey, nudge, place,
          redo, remove, resize, state, status, templateOf, token, turn, undo, vector } from './document.js';
 import { finishPick, showInspector } from './inspector.js';
+import { checkInPage, loadEngine, pageEngine } from './engine.js';
 import { back, play } from './player.js';
 import { draw, eventWorld, fitView, frame, pieceAt, snap, view } from './view.js';
 
 // ---- checks -------------------------------------------------------------------------------
 
-let checkTimer = null;
+// In the page, by the browser build, in the frame that draws the edit; by the backend until the
+// build has loaded.
+let checkTimer = null, checkQueued = false;
 function check() {
-  clearTimeout(checkTimer);
   state.checkPending = true;
+  if (pageEngine.ready) {
+    checkQueued = true;
+    draw();
+    return;
+  }
+  clearTimeout(checkTimer);
   checkTimer = setTimeout(async () => {
     const serial = ++state.checkSerial;
     const started = performance.now();
     const { status: code, answer } = await api('POST', '/api/editor/check?name=' + state.name, state.doc);
     if (serial !== state.checkSerial) return;  // an edit came since: its own check follows
-    state.lastCheckMs = performance.now() - started;
-    state.checkPending = false;
-    if (code !== 200) { status('The check failed: ' + answer.error, true); return; }
-    state.errors = answer.errors;
-    showAll();
+    if (pageEngine.ready) return;  // the page's own check has taken over
+    checked(answer.errors, performance.now() - started, 'backend', code !== 200 && answer.error);
+    draw();
   }, 60);
 }
-
+let checkedLastFrame = false;
+hooks.beforeDraw = () => {
+  // While a piece is dragged, every other frame: the drag keeps the display's pace, and the drop
+  // is checked in the frame that draws it.
+  if (!checkQueued || (state.dragging && checkedLastFrame)) {
+    checkedLastFrame = false;
+    if (checkQueued) draw();
+    return;
+  }
+  checkQueued = false;
+  checkedLastFrame = true;
+  ++state.checkSerial;
+  const started = performance.now();
+  let errors = null;
+  try {
+    errors = checkInPage(Number(state.name.slice(3)), state.doc);
+  } catch (error) {
+    // The build in the page stopped: the backend checks from now on.
+    pageEngine.ready = false;
+    pageEngine.failed = String(error);
+    check();
+    return;
+  }
+  checked(errors, performance.now() - started, 'page', null);
+};
+function checked(errors, ms, where, problem) {
+  state.lastCheckMs = ms;
+  state.checkedBy = where;
+  state.checkPending = false;
+  if (problem) { status('The check failed: ' + problem, true); return; }
+  state.errors = errors;
+  showObjects();
+  showInspector();
+  showErrors();
+}
 
 view.addEventListener('pointerdown', event => {
   view.focus();
@@ -303,6 +343,7 @@ $('save').addEventListener('click', save);
 
 window.addEventListener('resize', fitView);
 async function start() {
+  const engineLoaded = loadEngine();  // beside the kit and the map, not after them
   fitView();
   if (!token) { status('Open the address scripts/editor printed: it carries the admin token', true); return; }
   const { status: code, answer } = await api('GET', '/api/editor/kit');
@@ -316,6 +357,10 @@ async function start() {
   await openMap(state.name);
   $('maps').value = state.name;
   state.ready = true;
+  const engine = await engineLoaded;
+  state.checkerReady = !engine.failed;
+  if (engine.failed) status('Checks go to the backend: ' + engine.failed, true);
+  else if ($('broken').hidden) check();  // a file that is not JSON keeps its own errors until mended
 }
 hooks.changed = () => { showAll(); check(); };
 hooks.stopPlacing = () => chooseTool(null);

@@ -1,6 +1,7 @@
 // The map drawn from above on a grid, with the editor's camera (zoom and pan), and which piece
 // stands under a point.
-import { $, FINE, STEP, SPAWNER, children, errorsOf, isSpawner, round, state, templateOf, vector } from './document.js';
+import { $, FINE, STEP, SPAWNER, children, errorsOf, hooks, isSpawner, round, state, templateOf, vector } from './document.js';
+import { drawInPage, pageEngine, showInPage, viewInPage } from './engine.js';
 
 export const view = $('view');
 const context = view.getContext('2d');
@@ -44,11 +45,33 @@ export function draw() {
   drawQueued = true;
   requestAnimationFrame(() => { drawQueued = false; drawNow(); });
 }
+// The document the renderer's view was last built from.
+let shown = { name: null, text: null };
+// The map by the game's renderer (once the browser build has loaded), the grid and the marks over it.
+function drawScene() {
+  const rendered = pageEngine.ready && viewInPage() && !!state.doc;
+  $('stage').classList.toggle('rendered', rendered);
+  state.view = rendered ? 'renderer' : '2d';
+  if (!rendered) return false;
+  const text = JSON.stringify(state.doc);
+  if (text !== shown.text || state.name !== shown.name) {
+    showInPage(Number(state.name.slice(3)), text);
+    shown = { name: state.name, text: text };
+  }
+  drawInPage(state.camera, view.width, view.height);
+  return true;
+}
 export function drawNow() {
+  const frameStarted = performance.now();
+  hooks.beforeDraw();  // an edit's check, so that its errors show in the frame that shows the edit
   const started = performance.now();
   context.setTransform(1, 0, 0, 1, 0, 0);
-  context.fillStyle = '#9A8C98';
-  context.fillRect(0, 0, view.width, view.height);
+  if (drawScene()) {
+    context.clearRect(0, 0, view.width, view.height);
+  } else {
+    context.fillStyle = '#9A8C98';
+    context.fillRect(0, 0, view.width, view.height);
+  }
   drawGrid();
   if (!state.doc) return;
   // Volumes from the lowest up, then the marks on top of them all.
@@ -56,6 +79,7 @@ export function drawNow() {
     .sort((a, b) => (b.volume - a.volume) || vector(a.child, 'position', [0, 0, 0])[1] - vector(b.child, 'position', [0, 0, 0])[1]);
   for (const { child, index } of order) drawPiece(child, index);
   state.lastDrawMs = performance.now() - started;
+  state.lastFrameMs = performance.now() - frameStarted;
 }
 export function drawGrid() {
   const s = state.camera.scale;
@@ -94,6 +118,11 @@ export function drawPiece(child, index) {
     context.fill();
   } else if (child.prefab === 'Prefabs/LevelEnd') {
     context.beginPath(); context.arc(0, 0, 0.7 * s, 0, 2 * Math.PI); context.fillStyle = '#38B000'; context.fill();
+  } else if (state.view === 'renderer') {
+    // The renderer has drawn the shape: a faint outline tells the pieces apart.
+    context.lineWidth = 1;
+    context.strokeStyle = 'rgba(34,34,59,0.5)';
+    if (child.prefab !== 'Prefabs/KillZone' || index === state.selected) context.strokeRect(-w * s / 2, -d * s / 2, w * s, d * s);
   } else {
     context.fillRect(-w * s / 2, -d * s / 2, w * s, d * s);
     // Outlined, so that a wall of the ground's colour still shows on it.
