@@ -52,7 +52,9 @@ std::vector<Vector4> SkyTiles(const Matrix4& viewProj, const std::vector<Matrix4
     const Matrix4 inverse = glm::inverse(viewProj);
     std::vector<Matrix4> toBox;
     toBox.reserve(boxes.size());
-    for (const Matrix4& box : boxes) toBox.push_back(glm::inverse(box));
+    // A box flattened to nothing (a scale of 0) is drawn as no pixel at all, and has no inverse.
+    for (const Matrix4& box : boxes)
+        if (std::abs(glm::determinant(glm::mat3(box))) > 1e-12f) toBox.push_back(glm::inverse(box));
     // The ray through a point of the screen (in pixels, not clamped to it), near plane to sky.
     auto ray = [&](float x, float y) {
         const float nx = x / static_cast<float>(width) * 2 - 1, ny = y / static_cast<float>(height) * 2 - 1;
@@ -71,7 +73,7 @@ std::vector<Vector4> SkyTiles(const Matrix4& viewProj, const std::vector<Matrix4
             const Segment corners[4] = {ray(left - kMargin, low - kMargin), ray(right + kMargin, low - kMargin),
                                         ray(right + kMargin, high + kMargin), ray(left - kMargin, high + kMargin)};
             bool covered = false;
-            for (size_t box = 0; box < boxes.size() && !covered; ++box)
+            for (size_t box = 0; box < toBox.size() && !covered; ++box)
                 covered = std::all_of(std::begin(corners), std::end(corners), [&](const Segment& s) { return meets(box, s); });
             if (covered) {
                 open = false;

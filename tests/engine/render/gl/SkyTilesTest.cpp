@@ -53,18 +53,20 @@ TEST(SkyTilesTest, ABoxBelowTheMiddleCoversTheRowsBelowIt) {
 }
 
 // What cannot hide the sky: a box behind the camera, one beyond the sky, one that covers only
-// part of each tile (a thin post), and two boxes that cover a tile only together.
+// part of each tile (a thin post), one flattened to nothing, and two boxes that cover a tile
+// only together.
 TEST(SkyTilesTest, BoxesThatDoNotHideAWholeTileLeaveItOpen) {
     const std::vector<std::vector<Matrix4>> cases = {
         {Box({0, 0, -10}, {100, 100, 1})},
         {Box({0, 0, 2000}, {10000, 10000, 1})},
         {Box({0, 0, 10}, {0.05f, 100, 1})},
+        {Box({0, 0, 10}, {100, 100, 0})},
         {Box({-50, 0, 10}, {100, 100, 1}), Box({50, 0, 10}, {100, 100, 1})},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
         const std::vector<Vector4> tiles = Tiles(cases[i]);
-        if (i < 3) {
+        if (i < 4) {
             ExpectEveryRowOpen(tiles);
         } else {
             // The middle column, where the two halves meet, stays open in every row.
