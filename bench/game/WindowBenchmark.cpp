@@ -103,6 +103,7 @@ void BM_DrawLevel(benchmark::State& state, int mapIndex, int width, int height) 
     state.counters["render_ms"] = 1000 * drawSeconds / frames;
     state.counters["render_cpu_ms"] = 1000 * drawCpu / frames;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["sky_tiles"] = renderer.stats().skyTiles;
     // What the renderer asked the driver to hold, apart from the driver's own memory.
     const engine::gl::GpuMemory memory = renderer.memory();
     state.counters["ours_mb"] = static_cast<double>(memory.total()) / 1e6;

@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlQuadBatch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine::gl {
@@ -28,12 +29,38 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
-in vec2 vUv;
+// Three programs, so that each pixel does only the work its shape needs (llvmpipe runs every
+// instruction of a shader, branches or not): a plain colour, a colour clipped to a rounded
+// rectangle, and a texture (or a texture of coverage) times the tint.
+const char* kSolidFragment = R"(
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    if (vColor.a <= 0.002) discard;
+    outColor = vColor;
+}
+)";
+
+const char* kRoundedFragment = R"(
 in vec4 vColor;
 in vec2 vLocal;
 in vec2 vHalf;
 in float vRadius;
+out vec4 outColor;
+void main() {
+    vec4 color = vColor;
+    // Distance to a rounded rectangle, anti-aliased over about one pixel.
+    vec2 q = abs(vLocal) - vHalf + vec2(vRadius);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+    color.a *= clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+    if (color.a <= 0.002) discard;
+    outColor = color;
+}
+)";
+
+const char* kTexturedFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uCoverage;
 out vec4 outColor;
@@ -41,12 +68,6 @@ void main() {
     vec4 texel = texture(uTexture, vUv);
     if (uCoverage != 0) texel = vec4(1.0, 1.0, 1.0, texel.r);
     vec4 color = texel * vColor;
-    if (vRadius > 0.0) {
-        // Distance to a rounded rectangle, anti-aliased over about one pixel.
-        vec2 q = abs(vLocal) - vHalf + vec2(vRadius);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
-        color.a *= clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
-    }
     if (color.a <= 0.002) discard;
     outColor = color;
 }
@@ -62,8 +83,11 @@ GlQuadBatch::~GlQuadBatch() {
 }
 
 std::string GlQuadBatch::Build() {
-    std::string error = _shader.Build("interface", kVertex, kFragment);
-    if (!error.empty()) return error;
+    for (std::string error : {_shaders[static_cast<int>(Fill::Solid)].Build("interface", kVertex, kSolidFragment),
+                              _shaders[static_cast<int>(Fill::Rounded)].Build("rounded interface", kVertex, kRoundedFragment),
+                              _shaders[static_cast<int>(Fill::Textured)].Build("textured interface", kVertex,
+                                                                               kTexturedFragment)})
+        if (!error.empty()) return error;
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -92,29 +116,48 @@ void GlQuadBatch::SetTexture(GLuint texture) { Use(texture, false); }
 
 void GlQuadBatch::SetCoverageTexture(GLuint texture) { Use(texture, true); }
 
+void GlQuadBatch::SetSolid() {
+    _solid = true;
+}
+
 void GlQuadBatch::Use(GLuint texture, bool coverage) {
-    if (texture == _texture && coverage == _coverage) return;
+    _solid = false;
+    if (_fill == Fill::Textured && texture == _texture && coverage == _coverage) return;
     Flush();
+    _fill = Fill::Textured;
     _texture = texture;
     _coverage = coverage;
 }
 
+void GlQuadBatch::Switch(float radius) {
+    if (!_solid) return;
+    const Fill fill = radius > 0 ? Fill::Rounded : Fill::Solid;
+    if (fill == _fill) return;
+    Flush();
+    _fill = fill;
+}
+
 void GlQuadBatch::Quad(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c, const QuadVertex& d) {
+    Switch(std::max({a.radius, b.radius, c.radius, d.radius}));
     _vertices.insert(_vertices.end(), {a, b, c, a, c, d});
 }
 
 void GlQuadBatch::Triangle(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c) {
+    Switch(std::max({a.radius, b.radius, c.radius}));
     _vertices.insert(_vertices.end(), {a, b, c});
 }
 
 void GlQuadBatch::Flush() {
     if (_vertices.empty()) return;
-    _shader.Use();
-    _shader.Set("uToClip", _toClip);
-    _shader.Set("uTexture", 0);
-    _shader.Set("uCoverage", _coverage ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _texture);
+    const GlShader& shader = _shaders[static_cast<int>(_fill)];
+    shader.Use();
+    shader.Set("uToClip", _toClip);
+    if (_fill == Fill::Textured) {
+        shader.Set("uTexture", 0);
+        shader.Set("uCoverage", _coverage ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _texture);
+    }
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(QuadVertex)), _vertices.data(),

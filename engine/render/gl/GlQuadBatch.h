@@ -20,8 +20,8 @@ struct QuadVertex {
     float radius;
 };
 
-/// Collects triangles that share a texture and draws them in one call: the user interface, text,
-/// particles and line ribbons all go through it, in order, with a transform to clip space.
+/// Collects triangles that share a texture (or are plain colour) and draws them in one call: the
+/// user interface, text and particles all go through it, in order, with a transform to clip space.
 class GlQuadBatch {
 public:
     GlQuadBatch();
@@ -35,6 +35,9 @@ public:
     void SetTexture(GLuint texture);
     /// A one-channel texture of coverage: drawn as white with it as alpha, times the tint.
     void SetCoverageTexture(GLuint texture);
+    /// Plain colour, the vertices' tint: square, or clipped to the rounded rectangle the vertices
+    /// give (a radius above 0), each with its own program.
+    void SetSolid();
     /// Two triangles a b c, a c d.
     void Quad(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c, const QuadVertex& d);
     void Triangle(const QuadVertex& a, const QuadVertex& b, const QuadVertex& c);
@@ -43,10 +46,15 @@ public:
     void ResetCounters() { _drawCalls = 0; }
 
 private:
+    enum class Fill { Solid, Rounded, Textured };
     void Use(GLuint texture, bool coverage);
+    /// Under SetSolid, the program the next shape needs: rounded when its corners are.
+    void Switch(float radius);
 
-    GlShader _shader;
+    GlShader _shaders[3];
     GLuint _vao = 0, _vbo = 0;
+    Fill _fill = Fill::Textured;
+    bool _solid = false;
     GLuint _texture = 0;
     bool _coverage = false;
     Matrix4 _toClip{1};

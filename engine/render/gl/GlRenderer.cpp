@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/gl/SkyTiles.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
@@ -48,10 +49,9 @@ uniform vec3 uCamera;
 uniform vec3 uHorizon;
 out vec3 vAmbient;
 out vec3 vSun;
-out vec4 vLightSpace;
+out vec3 vShadow;
 out vec2 vFloor;
 out float vFloorWeight;
-out float vBias;
 out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -61,8 +61,10 @@ void main() {
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     vAmbient = uColor.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + edge * edge * edge * 0.18 * uHorizon;
     vSun = uColor.rgb * uSunColor * facing;
-    vBias = mix(0.0025, 0.0006, facing);
-    vLightSpace = uLight * world;
+    // The light's projection is orthographic (w stays 1), so where the point falls in the shadow
+    // map, and the depth it is compared with, are linear across a triangle: worked out here once.
+    vec3 light = (uLight * world).xyz * 0.5 + 0.5;
+    vShadow = vec3(light.xy, light.z - mix(0.0025, 0.0006, facing));
     vFloor = world.xz;
     vFloorWeight = n.y > 0.999 ? 1.0 : 0.0;
     vFog = clamp((distance(uCamera, world.xyz) - 40.0) / 80.0, 0.0, 1.0);
@@ -73,19 +75,17 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vAmbient;
 in vec3 vSun;
-in vec4 vLightSpace;
+in vec3 vShadow;
 in vec2 vFloor;
 in float vFloorWeight;
-in float vBias;
 in float vFog;
 uniform float uAlpha;
 uniform vec3 uHorizon;
 uniform sampler2DShadow uShadow;
 out vec4 outColor;
 void main() {
-    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     // One linear-filtered comparison already blends the four nearest texels.
-    float lit = p.z > 1.0 ? 1.0 : texture(uShadow, vec3(p.xy, p.z - vBias));
+    float lit = vShadow.z > 1.0 ? 1.0 : texture(uShadow, vShadow);
     vec3 color = vAmbient + vSun * lit;
     // A faint metre grid on floors (facing straight up) shows how fast things move.
     if (vFloorWeight > 0.999) {  // every corner of the triangle faces up
@@ -107,19 +107,23 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// The ray through each corner of the screen-covering triangle, from the camera to the far plane.
-// Every point of that plane lies at the same depth, so the ray interpolates across the screen
-// exactly, and the pixels are spared a matrix and a division each.
+// The sky lies at this depth, behind everything the view's far plane keeps but just before it.
+constexpr float kSkyDepth = 0.9999f;
+
+// The ray through each corner of the sky's rectangles, from the camera to the far plane. Every
+// point of that plane lies at the same depth, so the ray interpolates across the screen exactly,
+// and the pixels are spared a matrix and a division each.
 const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aCorner;
 uniform mat4 uInverseViewProj;
 uniform vec3 uCamera;
+uniform float uDepth;
 out vec3 vRay;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vec2 ndc = corner * 2.0 - 1.0;
+    vec2 ndc = aCorner;
     vec4 far = uInverseViewProj * vec4(ndc, 1.0, 1.0);
     vRay = far.xyz / far.w - uCamera;
-    gl_Position = vec4(ndc, 0.9999, 1.0);
+    gl_Position = vec4(ndc, uDepth, 1.0);
 }
 )";
 
@@ -217,7 +221,8 @@ GlRenderer::GlRenderer() : _ui(_batch, _textures) {}
 GlRenderer::~GlRenderer() {
     if (_shadowMap) glDeleteTextures(1, &_shadowMap);
     if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
-    if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
+    if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
+    if (_skyVbo) glDeleteBuffers(1, &_skyVbo);
     if (_lineVao) glDeleteVertexArrays(1, &_lineVao);
     if (_lineVbo) glDeleteBuffers(1, &_lineVbo);
 }
@@ -267,7 +272,12 @@ std::string GlRenderer::Initialize() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) return "the shadow map's framebuffer is incomplete";
 
-    glGenVertexArrays(1, &_emptyVao);
+    glGenVertexArrays(1, &_skyVao);
+    glGenBuffers(1, &_skyVbo);
+    glBindVertexArray(_skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _skyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
     glGenVertexArrays(1, &_lineVao);
     glGenBuffers(1, &_lineVbo);
     glBindVertexArray(_lineVao);
@@ -329,8 +339,11 @@ void GlRenderer::Render(World& world, int width, int height) {
 
     GatherShapes(world, view, light);
 
-    glDisable(GL_CULL_FACE);  // the shadow pass draws both sides, which keeps thin shapes' shadows
     glDepthMask(GL_TRUE);
+    // The view's and the light's projections are both left-handed (z forward), which turns
+    // outward faces clockwise on screen and in the shadow map.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     DrawShadows(light);
     glViewport(0, 0, width, height);
     // The sky covers every pixel the shapes leave, so only depth needs clearing.
@@ -338,14 +351,13 @@ void GlRenderer::Render(World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    // The view's projection is left-handed (z forward), which turns outward faces clockwise on screen.
+    glDisable(GL_CULL_FACE);
+    DrawOccluders(world);
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
     DrawMeshes(view, light, _opaque);
     glDisable(GL_CULL_FACE);
     // The sky after the opaque shapes, at the far plane: only the pixels they left are shaded.
-    DrawSky(view);
+    DrawSky(view, width, height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawMeshes(view, light, _seeThrough);
@@ -435,6 +447,11 @@ void GlRenderer::DrawShadows(const Matrix4& light) {
     _depth.Use();
     for (int index : _casters) {  // see-through shapes cast no shadow
         const Shape& shape = _shapes[static_cast<size_t>(index)];
+        // A closed shape's faces turned from the sun lie behind those turned to it, so they
+        // never reach the map: leaving them out halves its pixels (the floors' undersides,
+        // as large as their tops). A plane has one side and casts with both.
+        if (shape.mesh->mesh == PrimitiveType::Plane) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
         _depth.Set("uLightModel", light * shape.model);
         _meshes[static_cast<int>(shape.mesh->mesh)]->Draw();
         ++_stats.drawCalls;
@@ -443,7 +460,19 @@ void GlRenderer::DrawShadows(const Matrix4& light) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawSky(const View& view) {
+// Only where the opaque boxes leave the screen open: the depth test would turn the sky away
+// everywhere else, but only after llvmpipe had walked every one of those pixels.
+void GlRenderer::DrawSky(const View& view, int width, int height) {
+    std::vector<Matrix4> boxes;
+    for (int index : _opaque)
+        if (_shapes[static_cast<size_t>(index)].mesh->mesh == PrimitiveType::Cube)
+            boxes.push_back(_shapes[static_cast<size_t>(index)].model);
+    std::vector<Vector2> corners;
+    for (const Vector4& tile : SkyTiles(view.viewProj, boxes, width, height, kSkyDepth - 0.0009f))
+        corners.insert(corners.end(), {{tile.x, tile.y}, {tile.z, tile.y}, {tile.z, tile.w},
+                                       {tile.x, tile.y}, {tile.z, tile.w}, {tile.x, tile.w}});
+    _stats.skyTiles = static_cast<int>(corners.size() / 6);
+    if (corners.empty()) return;
     const Vector3 zenith = ToVector3(view.sky);
     const Vector3 horizon = glm::mix(zenith, Vector3(1), 0.72f);
     glDepthMask(GL_FALSE);
@@ -454,8 +483,11 @@ void GlRenderer::DrawSky(const View& view) {
     _sky.Set("uHorizon", horizon);
     _sky.Set("uGround", horizon * Vector3(0.9f, 0.93f, 0.96f));
     _sky.Set("uToSun", kToSun);
-    glBindVertexArray(_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    _sky.Set("uDepth", kSkyDepth);
+    glBindVertexArray(_skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vector2)), corners.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
     ++_stats.drawCalls;
     glDepthMask(GL_TRUE);
 }
@@ -534,7 +566,7 @@ void GlRenderer::DrawLine(const LineRenderer& line, const View& view) {
 
 void GlRenderer::DrawParticles(World& world, const View& view) {
     _batch.Begin(view.viewProj);
-    _batch.SetTexture(_textures.white());
+    _batch.SetSolid();  // round, soft-edged sprites of plain colour
     for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>())
         if (system->isActiveAndEnabled() && system->particleCount() > 0) DrawParticleSystem(*system, view);
     _batch.Flush();
@@ -567,28 +599,53 @@ void GlRenderer::DrawParticleSystem(const ParticleSystem& system, const View& vi
     }
 }
 
+namespace {
+
+// The root canvases drawn this frame, on the screen or in the scene.
+std::vector<Canvas*> RootCanvases(World& world, bool screenSpace) {
+    std::vector<Canvas*> found;
+    if (UiSystem* ui = world.FindSystem<UiSystem>())
+        for (Canvas* canvas : ui->canvases())
+            if (canvas->isActiveAndEnabled() && canvas->isRootCanvas() && canvas->isScreenSpace() == screenSpace)
+                found.push_back(canvas);
+    return found;
+}
+
+// The interface is laid out in the Screen's pixels; it covers the framebuffer whatever its size.
+Matrix4 ScreenToClip() {
+    return glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f, static_cast<float>(Screen::height()), -1.0f, 1.0f);
+}
+
+}  // namespace
+
+// The screen's interface is drawn over the scene with no depth test, so the scene's pixels under
+// its opaque panels never show: the depth test turns them away once those panels' insides hold
+// the nearest depth (only the depth is written here; the panels themselves are drawn last).
+void GlRenderer::DrawOccluders(World& world) {
+    Matrix4 toNearPlane = ScreenToClip();
+    toNearPlane[2][2] = 0;
+    toNearPlane[3][2] = -1;  // every point at clip z -1: depth 0, in front of the whole scene
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    _batch.Begin(toNearPlane);
+    for (Canvas* canvas : RootCanvases(world, true)) _ui.DrawOccluders(*canvas);
+    _batch.Flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlRenderer::DrawCanvases(World& world, const View& view, int width, int height) {
-    UiSystem* ui = world.FindSystem<UiSystem>();
-    if (!ui) return;
-    std::vector<Canvas*> screen, inWorld;
-    for (Canvas* canvas : ui->canvases()) {
-        if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-        (canvas->isScreenSpace() ? screen : inWorld).push_back(canvas);
-    }
-    for (Canvas* canvas : inWorld) {
+    std::vector<Canvas*> screen = RootCanvases(world, true);
+    for (Canvas* canvas : RootCanvases(world, false)) {
         _batch.Begin(view.viewProj * GlUiRenderer::CanvasToWorld(*canvas));
         _ui.DrawCanvas(*canvas);
         ++_stats.canvases;
     }
     _batch.Flush();
-    // The interface is laid out in the Screen's pixels; it covers the framebuffer whatever its size.
     (void)width;
     (void)height;
     glDisable(GL_DEPTH_TEST);
     std::stable_sort(screen.begin(), screen.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    _batch.Begin(glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f, static_cast<float>(Screen::height()), -1.0f,
-                            1.0f));
+    _batch.Begin(ScreenToClip());
     for (Canvas* canvas : screen) {
         _ui.DrawCanvas(*canvas);
         ++_stats.canvases;

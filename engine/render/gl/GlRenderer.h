@@ -30,6 +30,7 @@ struct FrameStats {
     int particles = 0;
     int lines = 0;
     int canvases = 0;
+    int skyTiles = 0;  // rectangles of the screen the opaque boxes left open to the sky
     int drawCalls = 0;
 };
 
@@ -76,7 +77,7 @@ private:
     };
     View MakeView(const Camera* camera, float aspect) const;
     Matrix4 LightMatrix(const View& view) const;
-    void DrawSky(const View& view);
+    void DrawSky(const View& view, int width, int height);
     /// One shape to draw this frame, with its world matrix and a sphere around it.
     struct Shape {
         class MeshRenderer* mesh;
@@ -93,13 +94,14 @@ private:
     void DrawParticles(World& world, const View& view);
     void DrawParticleSystem(const ParticleSystem& system, const View& view);
     void DrawLine(const LineRenderer& line, const View& view);
+    void DrawOccluders(World& world);
     void DrawCanvases(World& world, const View& view, int width, int height);
     void CheckErrors();
 
     GlShader _lit, _depth, _sky, _line;
     std::unique_ptr<GlMesh> _meshes[5];
     GLuint _shadowMap = 0, _shadowFramebuffer = 0;
-    GLuint _emptyVao = 0, _lineVao = 0, _lineVbo = 0;
+    GLuint _skyVao = 0, _skyVbo = 0, _lineVao = 0, _lineVbo = 0;
     GlTextures _textures;
     GlQuadBatch _batch;
     GlUiRenderer _ui;

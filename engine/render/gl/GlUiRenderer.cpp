@@ -51,6 +51,23 @@ struct Char {
     float size, advance;
 };
 
+// The corner radius of a plain panel or button: square ones round (icon buttons, sticks, knobs),
+// and what runs from one edge of the screen to the other (backdrops, the banner) left square,
+// whatever the screen's shape: a wide dialog in landscape keeps its corners.
+float PanelRadius(const Rect& rect, float scale) {
+    const float shortest = std::min(rect.width, rect.height);
+    const bool square = std::abs(rect.width - rect.height) < 0.5f;
+    const float radius = square ? shortest * 0.5f : std::min(shortest * 0.22f, 36 * scale);
+    const bool edgeToEdge = rect.width >= static_cast<float>(Screen::width()) - 1 ||
+                            rect.height >= static_cast<float>(Screen::height()) - 1;
+    return shortest > 0 && !edgeToEdge ? radius : 0;
+}
+
+// A plain panel drawn in full: the one kind of image whose pixels are known to be opaque.
+bool IsPlainPanel(const Image& image) {
+    return !image.sprite && (image.type != ImageType::Filled || image.fillAmount() >= 1);
+}
+
 }  // namespace
 
 GlUiRenderer::GlUiRenderer(GlQuadBatch& batch, GlTextures& textures) : _batch(batch), _textures(textures) {}
@@ -81,6 +98,35 @@ RectTransform::Placement GlUiRenderer::WorldPlacement(Canvas& canvas) {
 void GlUiRenderer::DrawCanvas(Canvas& canvas) {
     const RectTransform::Placement root = RectTransform::ScreenPlacement(canvas.scaleFactor);
     DrawTree(canvas.gameObject(), root, canvas);
+}
+
+void GlUiRenderer::DrawOccluders(Canvas& canvas) {
+    _batch.SetSolid();
+    OccludersOf(canvas.gameObject(), RectTransform::ScreenPlacement(canvas.scaleFactor), canvas);
+}
+
+void GlUiRenderer::OccludersOf(GameObject& object, const RectTransform::Placement& parent, Canvas& canvas) {
+    if (!object.activeInHierarchy()) return;
+    RectTransform::Placement placed = parent;
+    auto* rect = object.GetComponent<RectTransform>();
+    if (rect && &object != &canvas.gameObject()) placed = rect->PlaceIn(parent);
+    if (rect) {
+        const float scale = std::abs(placed.scale.y) > 0 ? std::abs(placed.scale.y) : 1;
+        for (const auto& component : object.components()) {
+            auto* image = component->isBehaviour() ? dynamic_cast<Image*>(component.get()) : nullptr;
+            if (!image || !image->isActiveAndEnabled() || !IsPlainPanel(*image) || image->drawnColor().a < 1) continue;
+            const Rect& area = placed.pixels;
+            if (area.width <= 0 || area.height <= 0) continue;
+            // Inside the rounded corners (a circle keeps its inscribed square), and two pixels
+            // in from the edges, which are anti-aliased.
+            const float inset = PanelRadius(area, scale) * (1 - 0.7071f) + 2;
+            const Vector2 low = area.min() + Vector2(inset), high = area.max() - Vector2(inset);
+            if (high.x <= low.x || high.y <= low.y) continue;
+            auto corner = [](float x, float y) { return Flat(Vector2(x, y), {0, 0}, Vector4(1)); };
+            _batch.Quad(corner(low.x, low.y), corner(high.x, low.y), corner(high.x, high.y), corner(low.x, high.y));
+        }
+    }
+    for (const auto& child : object.children()) OccludersOf(*child, placed, canvas);
 }
 
 void GlUiRenderer::DrawTree(GameObject& object, const RectTransform::Placement& parent, Canvas& canvas) {
@@ -117,19 +163,16 @@ void GlUiRenderer::DrawTree(GameObject& object, const RectTransform::Placement& 
     for (const auto& child : object.children()) DrawTree(*child, placed, canvas);
 }
 
-void GlUiRenderer::UseText() { UseFont(_regular); }
-
 void GlUiRenderer::UseFont(const GlFont& font) {
     if (font.loaded()) _batch.SetCoverageTexture(font.texture());
     else _batch.SetTexture(_textures.white());
 }
 
 void GlUiRenderer::SolidRect(const Vector2& min, const Vector2& max, const Vector4& color, float radius) {
-    UseText();
-    const Vector2 uv = _regular.loaded() ? _regular.solidUv() : Vector2(0.5f);
+    _batch.SetSolid();
     const Vector2 half = (max - min) * 0.5f;
     auto corner = [&](float x, float y, float sx, float sy) {
-        return QuadVertex{Vector3(x, y, 0), uv, color, {sx * half.x, sy * half.y}, half, radius};
+        return QuadVertex{Vector3(x, y, 0), {0, 0}, color, {sx * half.x, sy * half.y}, half, radius};
     };
     _batch.Quad(corner(min.x, min.y, -1, -1), corner(max.x, min.y, 1, -1), corner(max.x, max.y, 1, 1),
                 corner(min.x, max.y, -1, 1));
@@ -148,24 +191,13 @@ void GlUiRenderer::DrawImage(const Image& image, const Rect& area, float scale) 
     const float amount = image.type == ImageType::Filled ? image.fillAmount() : 1;
     if (amount <= 0) return;
 
-    if (!sprite && amount >= 1) {
-        // Plain panels and buttons: rounded, square ones round (icon buttons, sticks, knobs), and
-        // what runs from one edge of the screen to the other (backdrops, the banner) left square,
-        // whatever the screen's shape: a wide dialog in landscape keeps its corners.
-        const float shortest = std::min(rect.width, rect.height);
-        const bool square = std::abs(rect.width - rect.height) < 0.5f;
-        const float radius = square ? shortest * 0.5f : std::min(shortest * 0.22f, 36 * scale);
-        const bool edgeToEdge = rect.width >= static_cast<float>(Screen::width()) - 1 ||
-                                rect.height >= static_cast<float>(Screen::height()) - 1;
-        SolidRect(rect.min(), rect.max(), color, shortest > 0 && !edgeToEdge ? radius : 0);
+    if (!sprite && amount >= 1) {  // plain panels and buttons
+        SolidRect(rect.min(), rect.max(), color, PanelRadius(rect, scale));
         return;
     }
     if (sprite) _batch.SetTexture(_textures.Get(sprite->file()));
-    else UseText();
-    const Vector2 solid = _regular.loaded() ? _regular.solidUv() : Vector2(0.5f);
-    auto vertex = [&](const Vector2& fraction) {
-        return Flat(rect.min() + fraction * rect.size(), sprite ? fraction : solid, color);
-    };
+    else _batch.SetSolid();
+    auto vertex = [&](const Vector2& fraction) { return Flat(rect.min() + fraction * rect.size(), fraction, color); };
     if (amount >= 1 || image.fillMethod == FillMethod::Horizontal || image.fillMethod == FillMethod::Vertical) {
         Vector2 low(0, 0), high(1, 1);
         if (amount < 1) {

@@ -29,6 +29,10 @@ public:
     /// Answers "" or what went wrong with the fonts (they are then drawn as boxes).
     std::string LoadFonts();
     void DrawCanvas(Canvas& canvas);
+    /// The insides of a screen canvas's opaque plain panels, as shapes at the near plane: drawn
+    /// into the depth buffer before the scene, they turn away the scene's pixels that the
+    /// interface covers anyway, before those are shaded.
+    void DrawOccluders(Canvas& canvas);
     /// The canvas-unit → world transform of a world-space canvas (the canvas's pivot at its object).
     static Matrix4 CanvasToWorld(Canvas& canvas);
     /// Where a world-space canvas's root lies in its own units: its rectangle around its pivot.
@@ -38,11 +42,11 @@ public:
 
 private:
     void DrawTree(GameObject& object, const RectTransform::Placement& parent, Canvas& canvas);
+    void OccludersOf(GameObject& object, const RectTransform::Placement& parent, Canvas& canvas);
     void DrawImage(const Image& image, const Rect& rect, float scale);
     void DrawRuns(const std::vector<TextRun>& runs, const Color& color, float fontSize, int alignment, const Rect& rect,
                   float scale);
     void SolidRect(const Vector2& min, const Vector2& max, const Vector4& color, float radius = 0);
-    void UseText();
     void UseFont(const GlFont& font);
 
     GlQuadBatch& _batch;

@@ -121,6 +121,49 @@ TEST_F(GlRendererTest, OnlyWhatCanBeSeenIsDrawnAndOnlyWhatCanShadeItCasts) {
     EXPECT_GT(beside.b, beside.r + 80) << "the far cube shows beside the near one";
 }
 
+// Closed shapes cast with the faces turned to the sun alone; a plane has one side, and casts
+// whichever way it faces.
+TEST_F(GlRendererTest, AStandingPlaneCastsWhicheverWayItFaces) {
+    cameraObject->transform().setPosition({0, 12, 8});
+    cameraObject->transform().LookAt(Vector3(0, 0, 0));
+    Shape(engine::PrimitiveType::Plane, {0, 0, 0}, {3, 1, 3}, Color{0.9f, 0.9f, 0.9f, 1});
+    engine::MeshRenderer* wall = Shape(engine::PrimitiveType::Plane, {0, 1, 0}, {0.2f, 1, 0.2f}, Color{0.5f, 0.5f, 0.5f, 1});
+    for (float degrees : {90.0f, -90.0f}) {
+        wall->transform().setLocalEulerAngles({degrees, 0, 0});  // a 2 m wall across z = 0
+        gl->Draw(world.world());
+        // The sun stands high towards -x and -z: the wall's shadow falls on the ground at +z.
+        const auto shadowed = Projected({0.4f, 0, 0.45f}), lit = Projected({-4, 0, -3});
+        EXPECT_LT(Light(shadowed), Light(lit) * 8 / 10) << "the wall turned " << degrees << " degrees casts";
+    }
+}
+
+// The screen's opaque panels hide the scene before it is drawn; wherever the interface does not
+// cover it completely (a see-through panel, the corners of a round button), this frame's scene
+// shows, not the last frame's.
+TEST_F(GlRendererTest, TheSceneShowsWhereverThePanelsDoNotCoverIt) {
+    engine::MeshRenderer* ground = Shape(engine::PrimitiveType::Cube, {0, 0, 0}, {40, 1, 40}, Color{0.1f, 0.8f, 0.1f, 1});
+    engine::Canvas* canvas = ScreenCanvas(0);
+    const Vector2 centre(width / 2.0f, height / 2.0f);
+    auto panel = [&](Vector2 at, Vector2 size, Color color) {
+        auto* image = Element<engine::Image>(&canvas->gameObject(), centre + at, size);
+        image->color = color;
+        return image;
+    };
+    panel({-120, 120}, {200, 80}, Color{0.1f, 0.1f, 0.9f, 1});      // opaque
+    panel({120, 120}, {200, 80}, Color{1, 1, 1, 0.5f});             // see-through
+    panel({-120, -120}, {120, 120}, Color{0.1f, 0.1f, 0.9f, 1});    // round
+    gl->Draw(world.world());  // a green scene
+    ground->setColor(Color{0.8f, 0.1f, 0.1f, 1});
+    gl->Draw(world.world());  // and now a red one
+
+    auto at = [&](float dx, float dy) { return gl->At(static_cast<int>(centre.x + dx), static_cast<int>(centre.y + dy)); };
+    const auto opaque = at(-120, 120), seeThrough = at(120, 120), roundCorner = at(-176, -176);
+    EXPECT_GT(opaque.b, opaque.r + 80) << "the opaque panel";
+    EXPECT_GT(seeThrough.r, seeThrough.g + 30) << "the red scene through the see-through panel";
+    EXPECT_GT(roundCorner.r, roundCorner.g + 80) << "the red scene in the round button's corner";
+    EXPECT_GT(at(-120, 170).r, at(-120, 170).g + 80) << "the red scene just above the opaque panel";
+}
+
 TEST_F(GlRendererTest, CanvasesDrawInSortingOrderAndFilledImagesShowTheirPart) {
     engine::Canvas* low = ScreenCanvas(1);
     engine::Canvas* high = ScreenCanvas(2);
