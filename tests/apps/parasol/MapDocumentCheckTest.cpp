@@ -43,32 +43,66 @@ protected:
 };
 
 struct Edit {
-    const char* what;
+    std::string what;
     std::function<void(Json&)> change;
-    const char* expectedPath;  // of one error the edit must cause; null: none
+    std::string expectedPath;  // of one error the edit must cause; empty: none
 };
+
+// Where a map's pieces stand: a door, a falling-rock spot and the player's spawner, by index.
+struct MapPieces {
+    int index = -1, door = -1, rocks = -1, spawner = -1, last = -1;
+};
+
+// The shipped map with the most pieces among those holding a door, rocks and a spawner, so that the
+// test follows the maps as they are re-authored.
+MapPieces BusiestMapWithADoorRocksAndASpawner(const fs::path& content) {
+    MapPieces best;
+    size_t most = 0;
+    for (int index = 0; fs::exists(content / ("Maps/Map" + std::to_string(index) + ".json")); ++index) {
+        Json map = Json::parse(Read(content / ("Maps/Map" + std::to_string(index) + ".json")));
+        MapPieces pieces{index};
+        const Json& children = map["children"];
+        for (int i = 0; i < static_cast<int>(children.size()); ++i) {
+            std::string prefab = children[i].value("prefab", "");
+            if (prefab == "Prefabs/Door") pieces.door = i;
+            if (prefab == "Prefabs/FallingRocks") pieces.rocks = i;
+            for (const Json& component : children[i].value("components", Json::array()))
+                if (component.value("type", "") == "PlayerSpawner") pieces.spawner = i;
+        }
+        pieces.last = static_cast<int>(children.size()) - 1;
+        if (pieces.door >= 0 && pieces.rocks >= 0 && pieces.spawner >= 0 && children.size() > most) {
+            best = pieces;
+            most = children.size();
+        }
+    }
+    return best;
+}
 
 // Later checks read only the document again: each must answer what a check of the whole folder
 // answers, also after other documents (of this map and of others) were checked before it.
 TEST_F(MapDocumentCheckTest, EachEditIsCheckedAsTheWholeFolderWouldBe) {
+    const MapPieces at = BusiestMapWithADoorRocksAndASpawner(content);
+    ASSERT_GE(at.index, 0) << "no shipped map holds a door, rocks and a spawner";
+    auto child = [](int i) { return "/children/" + std::to_string(i); };
     const Edit edits[] = {
-        {"unchanged", [](Json&) {}, nullptr},
-        {"a door with no lever", [](Json& map) { map["children"][5]["components"][0]["inputsMechanismArray"] = Json::array(); },
-         "/children/5"},
+        {"unchanged", [](Json&) {}, ""},
+        {"a door with no lever", [&](Json& map) { map["children"][at.door]["components"][0]["inputsMechanismArray"] = Json::array(); },
+         child(at.door)},
         {"a field of the wrong type",
-         [](Json& map) { map["children"][8]["components"][0]["fallDelay"] = "soon"; }, "/children/8/components/0/fallDelay"},
-        {"a missing template", [](Json& map) { map["children"][20]["prefab"] = "Prefabs/NoSuchThing"; }, "/children/20/prefab"},
-        {"no spawner", [](Json& map) { map["children"].erase(15); }, "/"},
-        {"the fix of them all", [](Json&) {}, nullptr},
+         [&](Json& map) { map["children"][at.rocks]["components"][0]["fallDelay"] = "soon"; }, child(at.rocks) + "/components/0/fallDelay"},
+        {"a missing template", [&](Json& map) { map["children"][at.last]["prefab"] = "Prefabs/NoSuchThing"; }, child(at.last) + "/prefab"},
+        {"no spawner", [&](Json& map) { map["children"].erase(at.spawner); }, "/"},
+        {"the fix of them all", [](Json&) {}, ""},
     };
     MapDocumentCheck check(content);
-    (void)check.Errors(3, Map(3).dump());  // loads the folder with another map's document
+    const int other = at.index == 3 ? 4 : 3;
+    (void)check.Errors(other, Map(other).dump());  // loads the folder with another map's document
     for (const Edit& edit : edits) {
-        Json document = Map(17);
+        Json document = Map(at.index);
         edit.change(document);
-        Json errors = check.Errors(17, document.dump());
-        EXPECT_EQ(errors, Fresh(17, document)) << edit.what;
-        if (!edit.expectedPath) {
+        Json errors = check.Errors(at.index, document.dump());
+        EXPECT_EQ(errors, Fresh(at.index, document)) << edit.what;
+        if (edit.expectedPath.empty()) {
             EXPECT_EQ(errors, Json::array()) << edit.what;
             continue;
         }
@@ -81,7 +115,9 @@ TEST_F(MapDocumentCheckTest, EachEditIsCheckedAsTheWholeFolderWouldBe) {
 
 // A new map (one past the series) is checked as the series' last; the folder is left as it was.
 TEST_F(MapDocumentCheckTest, ANewMapIsCheckedInALongerSeriesAndTheFolderIsPutBack) {
-    const std::string scene = Read(content / "Scenes/Game.json"), map17 = Read(content / "Maps/Map17.json");
+    const MapPieces at = BusiestMapWithADoorRocksAndASpawner(content);
+    ASSERT_GE(at.index, 0);
+    const std::string scene = Read(content / "Scenes/Game.json"), mapText = Read(content / ("Maps/Map" + std::to_string(at.index) + ".json"));
     int count = 0;
     while (fs::exists(content / ("Maps/Map" + std::to_string(count) + ".json"))) ++count;
     MapDocumentCheck check(content);
@@ -91,14 +127,14 @@ TEST_F(MapDocumentCheckTest, ANewMapIsCheckedInALongerSeriesAndTheFolderIsPutBac
         ASSERT_EQ(errors.size(), 1u) << errors.dump();
         EXPECT_EQ(errors[0]["path"], "/");
         EXPECT_NE(errors[0]["message"].get<std::string>().find("no active PlayerSpawner"), std::string::npos);
-        Json broken = Map(17);
-        broken["children"].erase(15);
-        EXPECT_FALSE(check.Errors(17, broken.dump()).empty());
+        Json broken = Map(at.index);
+        broken["children"].erase(at.spawner);
+        EXPECT_FALSE(check.Errors(at.index, broken.dump()).empty());
     }
-    EXPECT_EQ(check.Errors(17, Map(17).dump()), Json::array()) << "the broken document was not kept";
+    EXPECT_EQ(check.Errors(at.index, Map(at.index).dump()), Json::array()) << "the broken document was not kept";
     EXPECT_FALSE(fs::exists(content / ("Maps/Map" + std::to_string(count) + ".json")));
     EXPECT_EQ(Read(content / "Scenes/Game.json"), scene);
-    EXPECT_EQ(Read(content / "Maps/Map17.json"), map17);
+    EXPECT_EQ(Read(content / ("Maps/Map" + std::to_string(at.index) + ".json")), mapText);
 }
 
 }  // namespace
