@@ -100,7 +100,11 @@ TEST(ReplicaReadTest, TheAnalysesReadTheStandbyAndTheConfigurationThePrimary) {
     ASSERT_TRUE(standby.Exec("SELECT pg_wal_replay_resume();").ok());
     for (int i = 0; i < 100 && Sessions(*store) == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Sessions(*store), before + 1);
-    EXPECT_EQ(store->ReadsFrom().lagSeconds, 0.0);
+    // The standby reports its lag from its last replayed commit: caught up, it reads 0 soon after.
+    double lag = -1;
+    for (int i = 0; i < 100 && (lag = store->ReadsFrom().lagSeconds) != 0.0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(lag, 0.0);
 
     // The primary is lost: the standby the reads were on is promoted, and they say so; once the old
     // primary streams again as the standby, the reads go back to it.
@@ -116,7 +120,10 @@ TEST(ReplicaReadTest, TheAnalysesReadTheStandbyAndTheConfigurationThePrimary) {
     EXPECT_FALSE(source.standby);
     ASSERT_EQ(PgPrivate("rejoin"), 0);
     ASSERT_EQ(PgPrivate("wait-standby"), 0);
-    EXPECT_TRUE(store->ReadsFrom().standby);
+    bool onStandby = false;
+    for (int i = 0; i < 100 && !(onStandby = store->ReadsFrom().standby); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(onStandby);
 }
 
 TEST(ReplicaReadTest, ASqliteStoreTakesNoReadingDatabase) {
